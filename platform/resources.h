@@ -1,0 +1,33 @@
+#pragma once
+// Files embedded into a program at build time (cmake: vesk_embed_resources), found by name and type.
+// Names and types compare without regard to ASCII case; numeric ids are written "#202".
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+struct EmbeddedResourceEntry {
+  const char16_t* name;
+  const char16_t* type;
+  const unsigned char* begin;
+  const unsigned char* end;
+};
+
+// Lives in the generated source of each program that embeds files; registers them for its lifetime.
+class EmbeddedResourceRegistration {
+ public:
+  EmbeddedResourceRegistration(const EmbeddedResourceEntry* entries, size_t count);
+  ~EmbeddedResourceRegistration();
+  EmbeddedResourceRegistration(const EmbeddedResourceRegistration&) = delete;
+  EmbeddedResourceRegistration& operator=(const EmbeddedResourceRegistration&) = delete;
+
+ private:
+  const EmbeddedResourceEntry* entries_;
+};
+
+// The bytes of a resource, or an empty span with a null data pointer when there is none.
+std::span<const uint8_t> FindResource(std::u16string_view name, std::u16string_view type);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Run-time settings: a compiled-in default, overridden by "upgrade.ini" beside the executable,
+// overridden in turn by an environment variable of the same name (VESK_*).
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The value of a setting as UTF-8; the empty text for a name that has no default and is not set.
+std::string GetSetting(std::string_view name);
+std::u16string GetSettingText(std::string_view name);
+// "1", "true", "yes" and "on" (any case) are true; everything else false.
+bool GetSettingBool(std::string_view name);
+
+// The settings file consulted before the environment; tests point it elsewhere.
+std::string SettingsFilePath();
+void SetSettingsFilePathForTesting(std::string path);
+
+}  // namespace platform
