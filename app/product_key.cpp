@@ -1,0 +1,7 @@
+#include "app/product_key.h"
+
+RegistryKey OpenProductKey() {
+  RegistryKey key;
+  key.OpenKey(kProductKeyPath, true);
+  return key;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Per-user folders of the host and the few folder operations the product needs.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// "<home>/.config". The empty text when no home folder can be found. Not created here.
+std::string UserConfigFolder();
+
+// The per-user, non-roaming application-data folder: $XDG_DATA_HOME when it is an absolute path,
+// else "<home>/.local/share"; created (with its parents) when missing. The empty text when it
+// cannot be determined.
+std::u16string LocalAppDataFolder();
+
+// Creates a folder and its missing parents, private to the user (UTF-8 path); true when it exists after.
+bool CreateFolderTree(const std::string& path);
+
+// Creates one folder level; false when it exists already or its parent is missing.
+bool CreateDirectory(std::u16string_view path);
+bool DirectoryExists(std::u16string_view path);
+
+}  // namespace platform
