@@ -1,0 +1,1 @@
+vesk_fuzz_target(ui_markup LIBS norui)
