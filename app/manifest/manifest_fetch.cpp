@@ -1,0 +1,73 @@
+#include "app/manifest/manifest_fetch.h"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "platform/settings.h"
+#include "platform/tick.h"
+
+namespace {
+
+struct EasyFree {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Takes what still fits under the limit; returning less than offered ends the transfer there.
+size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
+  std::string& body = *static_cast<std::string*>(target);
+  const size_t offered = size * count;
+  const size_t taken = std::min(offered, kManifestBodyLimit - body.size());
+  body.append(data, taken);
+  return taken;
+}
+
+}  // namespace
+
+ManifestServers ManifestServers::FromSettings() {
+  return {platform::GetSetting("VESK_DATA_SERVER"), platform::GetSettingText("VESK_DOWNLOAD_SERVER")};
+}
+
+bool RequestManifestBody(const std::string& url, std::string& body) {
+  body.clear();
+  std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+  if (!easy) return false;
+  curl_slist* headers = curl_slist_append(nullptr, "Pragma: no-cache");
+  std::unique_ptr<curl_slist, ListFree> headerList(headers);
+  if (!headers || !curl_slist_append(headers, "Cache-Control: no-cache")) return false;
+  CURL* e = easy.get();
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, AppendBounded);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+  // A transfer cut short, by the limit or by the server, still leaves what arrived.
+  curl_easy_perform(e);
+  return !body.empty();
+}
+
+bool FetchManifest(const ManifestServers& servers, ManifestReader& reader, ManifestTexts& texts,
+                   std::deque<UpdateEntry>& entries) {
+  const int32_t tick = static_cast<int32_t>(platform::GetTickCount());
+  std::string body;
+  if (!RequestManifestBody(servers.dataServer + "/vesk/vesk.xml?a=" + std::to_string(tick), body)) return false;
+  std::string key = platform::GetSetting("VESK_MANIFEST_KEY");
+  reader.SetKey(key);
+  OPENSSL_cleanse(key.data(), key.size());
+  reader.SetDeciphering(true);
+  ReadManifest(reader, body, servers.downloadBase, texts, entries);
+  return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The manifest request to the data server and the reading of its answer.
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "app/manifest/manifest_contents.h"
+#include "app/manifest/manifest_reader.h"
+#include "app/manifest/update_entry.h"
+
+// The most bytes of a manifest body that are read; the rest of a longer body is not fetched.
+inline constexpr size_t kManifestBodyLimit = 1048576;
+
+struct ManifestServers {
+  std::string dataServer;       // scheme and host of the manifest server, no trailing "/"
+  std::u16string downloadBase;  // prefixed to relative package paths
+
+  // VESK_DATA_SERVER and VESK_DOWNLOAD_SERVER.
+  static ManifestServers FromSettings();
+};
+
+// GET of url with a request that caches must not answer, without proxy; redirects are followed and
+// an https server must present a valid certificate for its host. body receives up to
+// kManifestBodyLimit bytes of the answer, whatever its status. False when nothing was received.
+bool RequestManifestBody(const std::string& url, std::string& body);
+
+// Requests "/vesk/vesk.xml?a=<tick count>" from the data server and reads the answer with the key
+// of the setting VESK_MANIFEST_KEY, appending to entries. False when nothing was received; a body
+// that yields no manifest still gives true, with no entries and empty texts.
+bool FetchManifest(const ManifestServers& servers, ManifestReader& reader, ManifestTexts& texts,
+                   std::deque<UpdateEntry>& entries);

@@ -1,0 +1,90 @@
+#include "app/manifest/manifest_reader.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "app/manifest/manifest_cipher.h"
+#include "platform/strings.h"
+
+namespace {
+
+// Comments and processing instructions are nodes of the tree, as in a DOM document; whitespace-only
+// text between elements is dropped, as a DOM parser that does not preserve white space does.
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
+
+bool StartsWith(std::string_view data, std::string_view prefix) { return data.substr(0, prefix.size()) == prefix; }
+
+// UTF-16LE code units up to the first zero unit; an odd last byte is no unit.
+std::u16string Utf16LeUntilZero(std::string_view bytes) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
+std::u16string ManifestText(std::string_view data, std::string_view received) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+  if (StartsWith(data, kUtf8Mark)) {
+    const std::string_view rest = data.substr(kUtf8Mark.size());
+    return platform::Utf8ToUtf16(rest.substr(0, rest.find('\0')));
+  }
+  if (StartsWith(data, kUtf16LeMark)) return Utf16LeUntilZero(data.substr(kUtf16LeMark.size()));
+  // No mark: the body may have been sent unenciphered as UTF-16LE.
+  return Utf16LeUntilZero(received);
+}
+
+// A DOM document has exactly one document element; pugixml would accept several.
+bool HasOneDocumentElement(const pugi::xml_document& document) {
+  int elements = 0;
+  for (pugi::xml_node node : document.children()) elements += node.type() == pugi::node_element;
+  return elements == 1;
+}
+
+}  // namespace
+
+ManifestReader::~ManifestReader() { OPENSSL_cleanse(key_.data(), key_.size()); }
+
+void ManifestReader::SetKey(std::string_view key) {
+  OPENSSL_cleanse(key_.data(), key_.size());
+  std::copy_n(key.begin(), std::min(key.size(), key_.size() - 1), key_.begin());
+}
+
+bool ManifestReader::Load(const void* bytes, size_t length) {
+  document_.reset();
+  root_ = pugi::xml_node();
+  const std::string_view received(static_cast<const char*>(bytes), length);
+  std::string text;
+  if (deciphering_) {
+    const std::optional<std::string> deciphered =
+        DecipherManifestBody(received, ManifestDesKey(std::string_view(key_.data(), 8)));
+    text = platform::Utf16ToUtf8(ManifestText(deciphered ? *deciphered : std::string_view(), received));
+  } else {
+    text = platform::Utf16ToUtf8(ManifestText(received, received));
+  }
+  const pugi::xml_parse_result parsed = document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed || !HasOneDocumentElement(document_)) {
+    document_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool ManifestReader::SelectRoot() {
+  const std::string name = platform::Utf16ToUtf8(rootName_);
+  for (pugi::xml_node node : document_.children()) {
+    if (node.type() == pugi::node_element && name == node.name()) {
+      root_ = node;
+      return true;
+    }
+  }
+  document_.reset();
+  root_ = document_.append_child(name.c_str());
+  return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Holds the parsed manifest document: deciphers the received bytes, decodes them by their
+// byte-order mark and parses them into a DOM-like tree (comments, processing instructions and
+// CDATA kept as nodes).
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+class ManifestReader {
+ public:
+  ManifestReader() = default;
+  ~ManifestReader();
+  ManifestReader(const ManifestReader&) = delete;
+  ManifestReader& operator=(const ManifestReader&) = delete;
+
+  // Copies the key text into the reader's 64-byte key buffer (at most 63 bytes are kept); its first
+  // 8 bytes are the DES key.
+  void SetKey(std::string_view key);
+  // When set, Load deciphers the bytes first.
+  void SetDeciphering(bool decipher) { deciphering_ = decipher; }
+  void SetRootName(std::u16string name) { rootName_ = std::move(name); }
+
+  // Replaces the document with the one the bytes hold. The text is chosen by the first bytes of the
+  // (deciphered) data: EF BB BF starts UTF-8, FF FE starts UTF-16LE, each read up to its first zero;
+  // otherwise the bytes as received are read as UTF-16LE. False, with an empty document, when the
+  // text is not a well-formed document.
+  bool Load(const void* bytes, size_t length);
+
+  // Selects the element named by the root name directly under the document (names compared
+  // exactly). When there is none, the document is emptied and holds just a new empty element of
+  // that name, which becomes the root; the result is then false.
+  bool SelectRoot();
+
+  pugi::xml_node Root() const { return root_; }
+  const pugi::xml_document& Document() const { return document_; }
+
+ private:
+  pugi::xml_document document_;
+  std::u16string rootName_;
+  pugi::xml_node root_;
+  bool deciphering_ = false;
+  std::array<char, 64> key_{};
+};

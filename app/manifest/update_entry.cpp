@@ -1,0 +1,3 @@
+#include "app/manifest/update_entry.h"
+
+std::deque<UpdateEntry> UpdateEntries;
