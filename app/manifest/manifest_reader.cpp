@@ -11,9 +11,10 @@
 namespace {
 
 // Comments and processing instructions are nodes of the tree, as in a DOM document; whitespace-only
-// text between elements is dropped, as a DOM parser that does not preserve white space does.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
+// text between elements is dropped, as a DOM parser that does not preserve white space does. Text
+// outside the document element is kept only so that it can be refused (see IsOneDocument).
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
 bool StartsWith(std::string_view data, std::string_view prefix) { return data.substr(0, prefix.size()) == prefix; }
 
@@ -40,10 +41,14 @@ std::u16string ManifestText(std::string_view data, std::string_view received) {
   return Utf16LeUntilZero(received);
 }
 
-// A DOM document has exactly one document element; pugixml would accept several.
-bool HasOneDocumentElement(const pugi::xml_document& document) {
+// A DOM document has exactly one document element and no text beside it; pugixml would accept
+// several elements and stray text.
+bool IsOneDocument(const pugi::xml_document& document) {
   int elements = 0;
-  for (pugi::xml_node node : document.children()) elements += node.type() == pugi::node_element;
+  for (pugi::xml_node node : document.children()) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return false;
+    elements += node.type() == pugi::node_element;
+  }
   return elements == 1;
 }
 
@@ -69,7 +74,7 @@ bool ManifestReader::Load(const void* bytes, size_t length) {
     text = platform::Utf16ToUtf8(ManifestText(received, received));
   }
   const pugi::xml_parse_result parsed = document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed || !HasOneDocumentElement(document_)) {
+  if (!parsed || !IsOneDocument(document_)) {
     document_.reset();
     return false;
   }
