@@ -1,0 +1,1 @@
+vesk_fuzz_target(manifest_load LIBS vesk_app)
