@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Splits a command-line text into arguments the way Windows programs read theirs: blanks and tabs
+// separate, double quotes group (a doubled quote inside a group is a literal quote), and
+// backslashes escape a double quote only when they stand right before one: 2n backslashes before a
+// quote give n backslashes and the quote groups, 2n+1 give n backslashes and a literal quote.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view text);
+
+}  // namespace platform
