@@ -1,0 +1,53 @@
+#include "app/install/resource_extract.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/resources.h"
+#include "platform/strings.h"
+#include "platform/tick.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWriteAttempts = 5;
+constexpr uint32_t kAttemptPauseMs = 20;
+
+// Deletes a file, never a folder.
+bool DeleteFile(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(path, ec))) return false;
+  return fs::remove(path, ec);
+}
+
+bool WriteWhole(const fs::path& path, std::span<const uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace
+
+bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std::u16string_view path) {
+  const fs::path file(platform::Utf16ToUtf8(path));
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(file, ec)) && !DeleteFile(file)) {
+    // Whatever holds the old file keeps it under the new name; nothing on this system removes it
+    // at the next start, as Windows would.
+    const std::string aside =
+        file.string() + "." + std::to_string(static_cast<int32_t>(platform::GetTickCount())) + ".tmp";
+    fs::rename(file, aside, ec);
+    if (ec) return false;
+  }
+  const std::u16string name = u"#" + platform::Utf8ToUtf16(std::to_string(resourceId));
+  for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+    if (attempt > 0) platform::Sleep(kAttemptPauseMs);
+    const std::span<const uint8_t> bytes = platform::FindResource(name, resourceType);
+    if (bytes.data() && WriteWhole(file, bytes)) return true;
+  }
+  return false;
+}
