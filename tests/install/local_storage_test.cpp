@@ -1,0 +1,152 @@
+#include "app/install/local_storage.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/product_key.h"
+#include "platform/resources.h"
+#include "platform/strings.h"
+#include "tests/support/user_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string out;
+  for (const char c : ascii) out += {c, '\0'};
+  return out;
+}
+
+TEST(LocalStorageFileName, FollowsTheEngineNamingOfOrigins) {
+  const struct {
+    std::u16string origin, name;
+  } cases[] = {
+      {u"https://start.vesk.example", u"https_start.vesk.example_0.localstorage"},
+      {u"https://start.vesk.example/", u"https_start.vesk.example_0.localstorage"},
+      {u"HTTPS://Start.Vesk.Example/page?x=1", u"https_start.vesk.example_0.localstorage"},
+      {u"https://start.vesk.example:443", u"https_start.vesk.example_0.localstorage"},
+      {u"http://start.vesk.example:80", u"http_start.vesk.example_0.localstorage"},
+      {u"http://127.0.0.1:8080", u"http_127.0.0.1_8080.localstorage"},
+      {u"https://start.vesk.example:80", u"https_start.vesk.example_80.localstorage"},
+      {u"http://[::1]", u"http_[::1]_0.localstorage"},
+      {u"http://[::1]:81", u"http_[::1]_81.localstorage"},
+      {u"", u""},
+      {u"start.vesk.example", u""},
+      {u"https://", u""},
+      {u"://host", u""},
+      {u"https://host:port", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LocalStorageFileName(c.origin), c.name) << platform::Utf16ToUtf8(c.origin);
+  }
+}
+
+TEST(LocalStorageFilePath, LiesInTheDefaultProfileAndNeedsTheUserDataFolder) {
+  EXPECT_EQ(LocalStorageFilePath(u"/home/u/vesk", u"https://a.example"),
+            u"/home/u/vesk/Default/Local Storage/https_a.example_0.localstorage");
+  EXPECT_EQ(LocalStorageFilePath(u"/home/u/vesk/", u"https://a.example"),
+            u"/home/u/vesk/Default/Local Storage/https_a.example_0.localstorage");
+  EXPECT_EQ(LocalStorageFilePath(u"", u"https://a.example"), u"");
+  EXPECT_EQ(LocalStorageFilePath(u"/home/u/vesk", u"no origin"), u"");
+}
+
+TEST(LocalStorageTemplate, IsTheDatabaseTheBrowserReads) {
+  const auto bytes = platform::FindResource(u"#202", u"LOCALSTORAGE");
+  ASSERT_EQ(bytes.size(), 3072u);
+  const std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_EQ(data.substr(0, 16), std::string("SQLite format 3\0", 16));
+  EXPECT_EQ(data[16], '\x04');  // page size 1,024, big-endian
+  EXPECT_EQ(data[17], '\x00');
+  EXPECT_EQ(data.substr(28, 4), std::string("\0\0\0\x03", 4));  // three pages
+  EXPECT_EQ(data.substr(56, 4), std::string("\0\0\0\x02", 4));  // UTF-16LE
+  EXPECT_EQ(data.substr(60, 4), std::string("\0\0\0\0", 4));    // user version 0
+}
+
+class WriteLocalStorageFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    userData_ = home_.root() / "Vesk User Data";
+    storage_ = userData_ / "Default" / "Local Storage";
+    fs::create_directories(storage_);
+    setenv("VESK_LOCALSTORAGE_ORIGIN", "https://start.vesk.example", 1);
+  }
+  void TearDown() override { unsetenv("VESK_LOCALSTORAGE_ORIGIN"); }
+
+  void SetUserData(const std::u16string& path) {
+    ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, path));
+  }
+
+  testsupport::TemporaryUserFolders home_;
+  fs::path userData_, storage_;
+};
+
+TEST_F(WriteLocalStorageFileTest, WritesTheTemplateThatSqliteReadsBack) {
+  SetUserData(platform::Utf8ToUtf16(userData_.string()));
+  WriteLocalStorageFile();
+  const fs::path file = storage_ / "https_start.vesk.example_0.localstorage";
+  const auto resource = platform::FindResource(u"#202", u"LOCALSTORAGE");
+  ASSERT_EQ(ReadBytes(file), std::string(reinterpret_cast<const char*>(resource.data()), resource.size()));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM ItemTable ORDER BY rowid", -1, &rows, nullptr), SQLITE_OK);
+  std::vector<std::pair<std::string, std::string>> found;
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    const auto* value = static_cast<const char*>(sqlite3_column_blob(rows, 1));
+    found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
+                       std::string(value, static_cast<size_t>(sqlite3_column_bytes(rows, 1))));
+  }
+  sqlite3_finalize(rows);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"stopXP", Utf16Le("1")},
+                                                                     {"stopXPTime", Utf16Le("1476844107241")}};
+  EXPECT_EQ(found, expected);
+  sqlite3_stmt* pragma = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &pragma, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(pragma), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)), "UTF-16le");
+  sqlite3_finalize(pragma);
+  sqlite3_close(db);
+}
+
+TEST_F(WriteLocalStorageFileTest, ReplacesAFileThatAnotherProcessHoldsOpen) {
+  SetUserData(platform::Utf8ToUtf16(userData_.string()));
+  const fs::path file = storage_ / "https_start.vesk.example_0.localstorage";
+  std::ofstream(file) << "the browser's own data";
+  std::ifstream held(file);  // kept open, as a running browser would
+  WriteLocalStorageFile();
+  EXPECT_EQ(ReadBytes(file).size(), 3072u);
+  std::string old;
+  std::getline(held, old);
+  EXPECT_EQ(old, "the browser's own data");
+}
+
+TEST_F(WriteLocalStorageFileTest, WithoutUserDataFolderNothingIsWritten) {
+  // The current folder would otherwise receive "Default/Local Storage/...".
+  const fs::path previous = fs::current_path();
+  fs::create_directories(home_.root() / "cwd" / "Default" / "Local Storage");
+  fs::current_path(home_.root() / "cwd");
+  WriteLocalStorageFile();
+  fs::current_path(previous);
+  EXPECT_TRUE(fs::is_empty(home_.root() / "cwd" / "Default" / "Local Storage"));
+  EXPECT_TRUE(fs::is_empty(storage_));
+}
+
+TEST_F(WriteLocalStorageFileTest, OriginSettingNamesTheFile) {
+  SetUserData(platform::Utf8ToUtf16(userData_.string()));
+  setenv("VESK_LOCALSTORAGE_ORIGIN", "http://127.0.0.1:18731", 1);
+  WriteLocalStorageFile();
+  EXPECT_EQ(ReadBytes(storage_ / "http_127.0.0.1_18731.localstorage").size(), 3072u);
+}
+
+}  // namespace
