@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git ca-certificates
+  build-essential cmake pkg-config git ca-certificates openssl
   zlib1g-dev libminizip-dev libstb-dev libcurl4-openssl-dev libssl-dev
   libpugixml-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
