@@ -1,0 +1,29 @@
+#pragma once
+// The fixed version information of executables: the VS_FIXEDFILEINFO of a Windows image's version
+// resource (PE32 and PE32+), or the same record that our own programs carry (section
+// ".vesk_version" of an ELF file, and the embedded resource "#1" of type "#16" in memory).
+// Every offset taken from a file is checked against the file; anything malformed gives no answer.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+struct FixedVersion {
+  uint32_t fileMs = 0;
+  uint32_t fileLs = 0;
+  uint32_t productMs = 0;
+  uint32_t productLs = 0;
+};
+
+// A VS_VERSION_INFO record.
+std::optional<FixedVersion> ParseVersionRecord(std::span<const uint8_t> record);
+// A whole executable image in memory.
+std::optional<FixedVersion> ReadExecutableVersion(std::span<const uint8_t> image);
+// An executable file (UTF-8 path); only regular files are read.
+std::optional<FixedVersion> ReadExecutableVersion(const std::string& path);
+// The record embedded into the running program (cmake: vesk_embed_version).
+std::optional<FixedVersion> RunningProgramVersion();
+
+}  // namespace platform

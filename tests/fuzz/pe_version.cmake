@@ -1,0 +1,1 @@
+vesk_fuzz_target(pe_version LIBS vesk_platform)
