@@ -7,30 +7,16 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/support/subprocess.h"
+#include "tests/support/window_owner_process.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
 
 using platform::TopLevelWindow;
-using testsupport::Subprocess;
 
-// A window_owner process and the ids of the windows it mapped, in creation order.
-struct Owner {
-  std::unique_ptr<Subprocess> process;
-  std::vector<TopLevelWindow> windows;
-};
+using Owner = testsupport::WindowOwner;
 
-Owner StartOwner(std::vector<std::string> args) {
-  args.insert(args.begin(), WINDOW_OWNER);
-  Owner owner{std::make_unique<Subprocess>(args), {}};
-  const auto line = owner.process->ReadLine(30000);
-  EXPECT_TRUE(line && line->starts_with("ready")) << line.value_or("(nothing)");
-  std::istringstream in(line.value_or("").substr(5));
-  std::string id;
-  while (in >> id) owner.windows.push_back(std::stoull(id, nullptr, 16));
-  return owner;
-}
+Owner StartOwner(const std::vector<std::string>& args) { return testsupport::StartWindowOwner(WINDOW_OWNER, args); }
 
 bool Contains(const std::vector<TopLevelWindow>& list, TopLevelWindow w) {
   return std::find(list.begin(), list.end(), w) != list.end();

@@ -1,0 +1,178 @@
+#include "app/install/installer_launch.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/manifest/update_entry.h"
+#include "app/mode_flags.h"
+#include "app/product_key.h"
+#include "platform/strings.h"
+#include "platform/top_level_windows.h"
+#include "tests/support/user_folders.h"
+#include "tests/support/window_owner_process.h"
+#include "tests/support/xvfb_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::WindowOwner;
+
+// The main window as the handlers see it: every call, in order.
+class RecordingWindow : public IInstallWindow {
+ public:
+  void SetControlVisible(std::u16string_view name, bool visible) override {
+    calls.push_back((visible ? "show " : "hide ") + platform::Utf16ToUtf8(name));
+  }
+  void Hide() override { calls.push_back("hide window"); }
+  void PostClose() override { calls.push_back("close"); }
+  std::vector<std::string> calls;
+};
+
+UpdateEntry Entry(const std::string& name, const std::string& fileName, bool selected) {
+  UpdateEntry e;
+  e.name = platform::Utf8ToUtf16(name);
+  e.fileName = platform::Utf8ToUtf16(fileName);
+  e.selected = selected;
+  return e;
+}
+
+class InstallerLaunchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (testsupport::SharedXvfbDisplay().empty()) GTEST_FAIL() << "Xvfb could not be started";
+    UpdateEntries.clear();
+    X64Build = false;
+    downloads_ = home_.root() / "files";
+    fs::create_directories(downloads_);
+    log_ = home_.root() / "launcher.log";
+    const fs::path launcher = home_.root() / "launcher.sh";
+    std::ofstream(launcher) << "#!/bin/sh\necho \"$*\" >> '" << log_.string() << "'\n";
+    chmod(launcher.c_str(), 0755);
+    setenv("VESK_LAUNCHER", launcher.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VESK_LAUNCHER");
+    UpdateEntries.clear();
+    X64Build = false;
+  }
+
+  // A Windows installer in the download folder.
+  void PutInstaller(const std::string& fileName) { std::ofstream(downloads_ / fileName) << "MZ"; }
+
+  // The launcher's lines once `count` starts have arrived; the started programs run on their own.
+  std::vector<std::string> Launches(size_t count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+      lines.clear();
+      std::ifstream in(log_);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (lines.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return lines;
+  }
+
+  std::string Installer(const std::string& fileName) { return (downloads_ / fileName).string() + " /silentprovesk"; }
+
+  testsupport::TemporaryUserFolders home_;
+  fs::path downloads_, log_;
+  RecordingWindow window_;
+};
+
+TEST_F(InstallerLaunchTest, StartsTheSelectedInstallerSilentlyAndCloses) {
+  PutInstaller("vesk_setup.exe");
+  UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry("vesk", "vesk_setup.exe", true)};
+  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  EXPECT_EQ(window_.calls, (std::vector<std::string>{"hide window", "close"}));
+  EXPECT_EQ(Launches(1), std::vector<std::string>{Installer("vesk_setup.exe")});
+}
+
+TEST_F(InstallerLaunchTest, TwoSelectedEntriesStartTwoInstallersEachFollowedByClose) {
+  PutInstaller("a.exe");
+  PutInstaller("b.exe");
+  UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry("a", "a.exe", true), Entry("c", "c.exe", false),
+                   Entry("b", "b.exe", true)};
+  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  EXPECT_EQ(window_.calls, (std::vector<std::string>{"hide window", "close", "hide window", "close"}));
+  auto launches = Launches(2);
+  std::sort(launches.begin(), launches.end());
+  EXPECT_EQ(launches, (std::vector<std::string>{Installer("a.exe"), Installer("b.exe")}));
+}
+
+TEST_F(InstallerLaunchTest, FewerThanTwoEntriesDoNothing) {
+  PutInstaller("vesk_setup.exe");
+  UpdateEntries = {Entry("vesk", "vesk_setup.exe", true)};
+  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  EXPECT_TRUE(window_.calls.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(log_));
+}
+
+TEST_F(InstallerLaunchTest, UpgraderEntryLeftSelectedIsNoInstaller) {
+  PutInstaller("vesk_setup.exe");
+  UpdateEntries = {Entry("upgrade", "upgrade.exe", true), Entry("vesk", "vesk_setup.exe", true)};
+  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  EXPECT_EQ(window_.calls, (std::vector<std::string>{"hide window", "close"}));
+  EXPECT_EQ(Launches(1), std::vector<std::string>{Installer("vesk_setup.exe")});
+}
+
+TEST_F(InstallerLaunchTest, BrowserThatStaysShowsTheHintAndTheInstallerStartsAllTheSame) {
+  PutInstaller("vesk_setup.exe");
+  WindowOwner browser =
+      testsupport::StartWindowOwner(WINDOW_OWNER, {"--name", "vesk.exe", "--class", "Chrome_WidgetWin_1", "--ignore-close"});
+  ASSERT_FALSE(browser.windows.empty());
+  UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry("vesk", "vesk_setup.exe", true)};
+  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  EXPECT_EQ(window_.calls, (std::vector<std::string>{"show main_result2", "hide window", "close"}));
+  EXPECT_EQ(Launches(1), std::vector<std::string>{Installer("vesk_setup.exe")});
+}
+
+TEST_F(InstallerLaunchTest, RunningInstallerIsEndedFirstUnlessTheBuildIs64Bit) {
+  const std::string name = "vsk_inst_" + std::to_string(getpid());
+  PutInstaller(name + ".exe");
+  for (const bool x64 : {true, false}) {
+    WindowOwner running = testsupport::StartWindowOwner(
+        WINDOW_OWNER, {"--name", name + ".exe", "--class", name + "_Wnd", "--ignore-close"});
+    ASSERT_FALSE(running.windows.empty());
+    UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry(name, name + ".exe", true)};
+    UpdateEntries[1].windowClass = platform::Utf8ToUtf16(name + "_Wnd");
+    X64Build = x64;
+    InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+    if (x64) {
+      EXPECT_TRUE(running.Lines().empty());
+      EXPECT_TRUE(platform::IsTopLevelWindow(running.windows[0]));
+    } else {
+      EXPECT_EQ(running.process->Wait(), 128 + SIGKILL);
+    }
+  }
+  EXPECT_EQ(Launches(2), (std::vector<std::string>{Installer(name + ".exe"), Installer(name + ".exe")}));
+}
+
+TEST_F(InstallerLaunchTest, NextStartWithOneEntryRecordsOnlyTheRequest) {
+  UpdateEntries = {Entry("vesk", "vesk_setup.exe", true)};
+  InstallAtNextStart(window_);
+  RegistryKey key = OpenProductKey();
+  EXPECT_EQ(key.ReadString(kInstallNextValue), u"1");
+  EXPECT_EQ(key.ReadString(kInstallerNameValue, u"(none)"), u"(none)");
+  EXPECT_EQ(window_.calls, std::vector<std::string>{"close"});
+  EXPECT_FALSE(fs::exists(log_));
+}
+
+TEST_F(InstallerLaunchTest, NextStartKeepsTheLastSelectedInstallerFromTheSecondEntryOn) {
+  UpdateEntries = {Entry("upgrade", "upgrade.exe", true), Entry("a", "a.exe", true), Entry("b", "b.exe", true),
+                   Entry("c", "c.exe", false)};
+  InstallAtNextStart(window_);
+  RegistryKey key = OpenProductKey();
+  EXPECT_EQ(key.ReadString(kInstallNextValue), u"1");
+  EXPECT_EQ(key.ReadString(kInstallerNameValue), u"b.exe");
+  EXPECT_EQ(window_.calls, std::vector<std::string>{"close"});
+}
+
+}  // namespace
