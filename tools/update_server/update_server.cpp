@@ -1,0 +1,385 @@
+#include "tools/update_server/update_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "tools/update_server/byte_range.h"
+
+namespace updateserver {
+
+struct UpdateServer::Connection {
+  int fd = -1;
+  std::thread thread;
+  bool finished = false;  // guarded by connections_mutex_
+};
+
+namespace {
+
+constexpr size_t kMaxHeadBytes = 64 * 1024;
+constexpr size_t kReadChunk = 16 * 1024;
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+const char* StatusText(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 416: return "Range Not Satisfiable";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+std::string ResponseHead(int status, const HeaderList& headers, bool keepAlive) {
+  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) + "\r\n";
+  head += "Server: vesk-update-server\r\n";
+  for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
+  head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+  head += "\r\n";
+  return head;
+}
+
+bool SendAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    data += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
+
+// Streams a part of an open file straight from the page cache.
+bool SendFileRange(int fd, int fileFd, uint64_t offset, uint64_t length) {
+  off_t position = static_cast<off_t>(offset);
+  while (length > 0) {
+    const size_t chunk = length < (1u << 30) ? static_cast<size_t>(length) : (1u << 30);
+    const ssize_t sent = sendfile(fd, fileFd, &position, chunk);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;  // peer gone, or the file shrank under us
+    length -= static_cast<uint64_t>(sent);
+  }
+  return true;
+}
+
+// A short plain-text answer for errors and redirects.
+bool SendSimple(int fd, int status, bool headOnly, bool keepAlive, HeaderList headers = {}) {
+  const std::string body = std::to_string(status) + " " + StatusText(status) + "\n";
+  headers.emplace_back("Content-Type", "text/plain");
+  headers.emplace_back("Content-Length", std::to_string(body.size()));
+  std::string response = ResponseHead(status, headers, keepAlive);
+  if (!headOnly) response += body;
+  return SendAll(fd, response) && keepAlive;
+}
+
+std::string ContentTypeFor(const std::filesystem::path& file) {
+  const std::string extension = file.extension().string();
+  if (EqualsIgnoreCase(extension, ".html") || EqualsIgnoreCase(extension, ".htm")) return "text/html";
+  if (EqualsIgnoreCase(extension, ".xml")) return "text/xml";
+  if (EqualsIgnoreCase(extension, ".txt")) return "text/plain";
+  return "application/octet-stream";
+}
+
+bool HasDotDotSegment(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Whether `inner` (both canonical) lies in or below `outer`.
+bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto o = outer.begin();
+  auto i = inner.begin();
+  for (; o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // trailing separator of the root
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+// Reads and drops a request body announced by Content-Length; false when it cannot be skipped.
+bool SkipRequestBody(int fd, const HttpRequest& request, std::string* buffer) {
+  if (request.Header("Transfer-Encoding")) return false;
+  const auto lengthText = request.Header("Content-Length");
+  if (!lengthText) return true;
+  uint64_t remaining = 0;
+  const auto [end, error] = std::from_chars(lengthText->data(), lengthText->data() + lengthText->size(), remaining);
+  if (error != std::errc() || end != lengthText->data() + lengthText->size()) return false;
+  const uint64_t buffered = remaining < buffer->size() ? remaining : buffer->size();
+  buffer->erase(0, static_cast<size_t>(buffered));
+  remaining -= buffered;
+  char chunk[kReadChunk];
+  while (remaining > 0) {
+    const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    remaining -= static_cast<uint64_t>(got) < remaining ? static_cast<uint64_t>(got) : remaining;
+  }
+  return true;
+}
+
+}  // namespace
+
+UpdateServer::UpdateServer(std::filesystem::path root) : root_(std::move(root)) {}
+
+UpdateServer::~UpdateServer() { Stop(); }
+
+bool UpdateServer::Start(uint16_t port) {
+  if (listen_fd_ >= 0) return false;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(wake_pipe_, O_CLOEXEC) != 0) {
+    close(fd);
+    return false;
+  }
+  listen_fd_ = fd;
+  port_ = ntohs(address.sin_port);
+  stopping_ = false;
+  accept_thread_ = std::thread(&UpdateServer::AcceptLoop, this);
+  return true;
+}
+
+void UpdateServer::Stop() {
+  if (listen_fd_ < 0) return;
+  const char wake = 'q';
+  while (write(wake_pipe_[1], &wake, 1) < 0 && errno == EINTR) {
+  }
+  accept_thread_.join();
+  {
+    std::lock_guard lock(connections_mutex_);
+    stopping_ = true;
+    for (auto& connection : connections_) {
+      if (connection->fd >= 0) shutdown(connection->fd, SHUT_RDWR);
+    }
+  }
+  // The accept thread is gone, so the list no longer changes; the threads only take the lock to finish.
+  for (auto& connection : connections_) connection->thread.join();
+  connections_.clear();
+  close(listen_fd_);
+  close(wake_pipe_[0]);
+  close(wake_pipe_[1]);
+  listen_fd_ = -1;
+  wake_pipe_[0] = wake_pipe_[1] = -1;
+}
+
+std::string UpdateServer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void UpdateServer::AddRedirect(const std::string& path, const std::string& location, int status) {
+  std::lock_guard lock(routes_mutex_);
+  redirects_[path] = Redirect{location, status};
+}
+
+void UpdateServer::SetBody(const std::string& path, std::string body, std::string contentType) {
+  std::lock_guard lock(routes_mutex_);
+  bodies_[path] = Body{std::make_shared<const std::string>(std::move(body)), std::move(contentType)};
+}
+
+std::vector<HttpRequest> UpdateServer::Requests() const {
+  std::lock_guard lock(log_mutex_);
+  return log_;
+}
+
+void UpdateServer::ClearRequests() {
+  std::lock_guard lock(log_mutex_);
+  log_.clear();
+}
+
+void UpdateServer::AcceptLoop() {
+  // A peer that hangs up mid-body must give an error return, not a process-wide SIGPIPE; the
+  // connection threads inherit this mask.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+
+  for (;;) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if ((fds[0].revents & POLLIN) == 0) continue;
+    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ++connections_accepted_;
+    std::lock_guard lock(connections_mutex_);
+    ReapFinished();
+    auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
+    Connection* raw = connection.get();
+    connections_.push_back(std::move(connection));
+    raw->thread = std::thread(&UpdateServer::Serve, this, raw);
+  }
+}
+
+void UpdateServer::ReapFinished() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if ((*it)->finished) {
+      (*it)->thread.join();
+      it = connections_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void UpdateServer::Serve(Connection* connection) {
+  const int fd = connection->fd;
+  std::string buffer;
+  char chunk[kReadChunk];
+  for (bool open = true; open;) {
+    size_t headEnd;
+    while (open && (headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+      if (buffer.size() > kMaxHeadBytes) {
+        SendSimple(fd, 431, false, false);
+        open = false;
+        break;
+      }
+      const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) open = false;
+      else buffer.append(chunk, static_cast<size_t>(got));
+    }
+    if (!open) break;
+    HttpRequest request;
+    const bool parsed = ParseRequestHead(std::string_view(buffer).substr(0, headEnd), &request);
+    buffer.erase(0, headEnd + 4);
+    if (!parsed) {
+      SendSimple(fd, 400, false, false);
+      break;
+    }
+    {
+      std::lock_guard lock(log_mutex_);
+      log_.push_back(request);
+    }
+    if (!SkipRequestBody(fd, request, &buffer)) {
+      SendSimple(fd, 400, false, false);
+      break;
+    }
+    open = Respond(fd, request);
+  }
+  std::lock_guard lock(connections_mutex_);
+  close(fd);
+  connection->fd = -1;
+  connection->finished = true;
+}
+
+bool UpdateServer::Respond(int fd, const HttpRequest& request) {
+  const bool headOnly = request.method == "HEAD";
+  const bool keepAlive = request.KeepAlive();
+  if (request.method != "GET" && !headOnly) {
+    return SendSimple(fd, 405, false, keepAlive, {{"Allow", "GET, HEAD"}});
+  }
+  const auto path = DecodeTargetPath(request.target);
+  if (!path) return SendSimple(fd, 400, headOnly, false);
+
+  Content content;
+  {
+    std::lock_guard lock(routes_mutex_);
+    if (const auto redirect = redirects_.find(*path); redirect != redirects_.end()) {
+      return SendSimple(fd, redirect->second.status, headOnly, keepAlive, {{"Location", redirect->second.location}});
+    }
+    if (const auto found = bodies_.find(*path); found != bodies_.end()) {
+      content.memory = found->second.data;
+      content.size = found->second.data->size();
+      content.contentType = found->second.contentType;
+    }
+  }
+  if (content.memory) return SendContent(fd, request, content);
+
+  if (root_.empty()) return SendSimple(fd, 404, headOnly, keepAlive);
+  if (HasDotDotSegment(*path)) return SendSimple(fd, 403, headOnly, keepAlive);
+  std::error_code error;
+  const auto canonicalRoot = std::filesystem::canonical(root_, error);
+  if (error) return SendSimple(fd, 404, headOnly, keepAlive);
+  const auto file = std::filesystem::weakly_canonical(root_ / std::filesystem::path(path->substr(1)), error);
+  if (error) return SendSimple(fd, 404, headOnly, keepAlive);
+  if (!IsWithin(file, canonicalRoot)) return SendSimple(fd, 403, headOnly, keepAlive);
+
+  content.fileFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (content.fileFd < 0 || fstat(content.fileFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (content.fileFd >= 0) close(content.fileFd);
+    return SendSimple(fd, 404, headOnly, keepAlive);
+  }
+  content.size = static_cast<uint64_t>(info.st_size);
+  content.contentType = ContentTypeFor(file);
+  const bool open = SendContent(fd, request, content);
+  close(content.fileFd);
+  return open;
+}
+
+bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content) {
+  const bool headOnly = request.method == "HEAD";
+  const bool keepAlive = request.KeepAlive();
+  ByteRange range{0, content.size};
+  const RangeResult result = ParseRange(request.Header("Range").value_or(""), content.size, &range);
+  if (result == RangeResult::kUnsatisfiable) {
+    return SendSimple(fd, 416, headOnly, keepAlive, {{"Content-Range", "bytes */" + std::to_string(content.size)}});
+  }
+  HeaderList headers = {{"Content-Type", content.contentType}, {"Accept-Ranges", "bytes"}};
+  if (result == RangeResult::kIgnore) {
+    range = ByteRange{0, content.size};
+  } else {
+    headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                              std::to_string(range.first + range.length - 1) + "/" +
+                                              std::to_string(content.size));
+  }
+  headers.emplace_back("Content-Length", std::to_string(range.length));
+  const int status = result == RangeResult::kSatisfiable ? 206 : 200;
+  if (!SendAll(fd, ResponseHead(status, headers, keepAlive))) return false;
+  if (!headOnly) {
+    const bool sent = content.memory
+                          ? SendAll(fd, content.memory->data() + range.first, static_cast<size_t>(range.length))
+                          : SendFileRange(fd, content.fileFd, range.first, range.length);
+    if (!sent) return false;
+  }
+  return keepAlive;
+}
+
+}  // namespace updateserver

@@ -1,0 +1,93 @@
+#pragma once
+// A small HTTP/1.1 file server on 127.0.0.1 for update downloads: files of a root folder, bodies
+// registered in memory, a redirect map, byte ranges and keep-alive. Tests start it in-process and
+// read its request log; the vesk-update-server tool wraps it for manual runs.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/update_server/http_request.h"
+
+namespace updateserver {
+
+class UpdateServer {
+ public:
+  // root may be empty: then only registered bodies and redirects are served.
+  explicit UpdateServer(std::filesystem::path root = {});
+  ~UpdateServer();
+  UpdateServer(const UpdateServer&) = delete;
+  UpdateServer& operator=(const UpdateServer&) = delete;
+
+  // Listens on 127.0.0.1:port; port 0 lets the system choose (see Port()). False when already
+  // started or the socket cannot be bound.
+  bool Start(uint16_t port = 0);
+  // Closes the listener and every open connection and waits for their threads.
+  void Stop();
+
+  uint16_t Port() const { return port_; }
+  // "http://127.0.0.1:PORT" followed by path.
+  std::string Url(std::string_view path = "") const;
+
+  // Paths are matched after percent-decoding and without query. A redirect wins over a body, a body
+  // over a file of the root.
+  void AddRedirect(const std::string& path, const std::string& location, int status = 302);
+  void SetBody(const std::string& path, std::string body, std::string contentType = "application/octet-stream");
+
+  // Every request head received so far, in arrival order.
+  std::vector<HttpRequest> Requests() const;
+  void ClearRequests();
+  // Connections accepted so far.
+  int ConnectionCount() const { return connections_accepted_.load(); }
+
+ private:
+  struct Connection;
+  struct Redirect {
+    std::string location;
+    int status;
+  };
+  struct Body {
+    std::shared_ptr<const std::string> data;
+    std::string contentType;
+  };
+  struct Content {
+    std::shared_ptr<const std::string> memory;  // set for a registered body
+    int fileFd = -1;                            // otherwise the open file
+    uint64_t size = 0;
+    std::string contentType;
+  };
+
+  void AcceptLoop();
+  void Serve(Connection* connection);
+  // Answers one request; false when the connection must close.
+  bool Respond(int fd, const HttpRequest& request);
+  // Sends a body from memory or an open file, honouring a Range header; false when the connection must close.
+  bool SendContent(int fd, const HttpRequest& request, const Content& content);
+  void ReapFinished();
+
+  const std::filesystem::path root_;
+  uint16_t port_ = 0;
+  int listen_fd_ = -1;
+  int wake_pipe_[2] = {-1, -1};
+  std::thread accept_thread_;
+  std::atomic<int> connections_accepted_{0};
+
+  mutable std::mutex routes_mutex_;
+  std::map<std::string, Redirect> redirects_;
+  std::map<std::string, Body> bodies_;
+
+  mutable std::mutex log_mutex_;
+  std::vector<HttpRequest> log_;
+
+  std::mutex connections_mutex_;
+  std::list<std::unique_ptr<Connection>> connections_;
+  bool stopping_ = false;
+};
+
+}  // namespace updateserver
