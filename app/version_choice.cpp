@@ -1,0 +1,55 @@
+#include "app/version_choice.h"
+
+#include "app/mode_flags.h"
+#include "app/product_key.h"
+#include "app/version_text.h"
+#include "app/windows_probe.h"
+#include "platform/path_append.h"
+
+namespace {
+
+// Windows 7 and later take the "normal" packages.
+constexpr int kNewWindowsCode = 23;
+
+}  // namespace
+
+std::u16string BrowserInstallFolder(std::u16string_view newPath, std::u16string_view path) {
+  if (!newPath.empty()) return std::u16string(newPath);
+  const size_t versionFolder = path.find(u"/1.0.0.1");
+  if (versionFolder != std::u16string_view::npos && versionFolder > 0) path = path.substr(0, versionFolder);
+  return std::u16string(path);
+}
+
+std::u16string GetInstalledBrowserVersion() {
+  RegistryKey key = OpenProductKey();
+  const std::u16string folder =
+      BrowserInstallFolder(key.ReadString(kInstallNewPathValue), key.ReadString(kInstallPathValue));
+  return GetProductVersion(platform::PathAppend(folder, u"vesk.exe"));
+}
+
+void ChooseUpdates(std::deque<UpdateEntry>& entries, const ChoiceInputs& inputs) {
+  const std::u16string browserVersion = GetInstalledBrowserVersion();
+  const bool newWindows = inputs.windowsCode >= kNewWindowsCode;
+  const std::u16string_view package32 = newWindows ? u"vesksetupnormal" : u"vesksetup_xp";
+  const std::u16string_view package64 = newWindows ? u"vesksetup64normal" : u"vesksetup64_xp";
+
+  for (UpdateEntry& entry : entries) {
+    if (entry.name == u"upgrade") {
+      entry.installedVersion = GetProductVersion(inputs.upgraderFolder + entry.fileName);
+      entry.selected = IsVersionOlder(entry.installedVersion, entry.version);
+    } else if (entry.name == package32 || entry.name == package64) {
+      const bool is64 = entry.name == package64;
+      entry.installedVersion = browserVersion;
+      if (browserVersion.empty()) {
+        // Not installed: offered for a fresh install, except in silent mode.
+        entry.selected = is64 == inputs.x64Build && !inputs.silentMode;
+      } else if (is64 == inputs.x64Build) {
+        entry.selected = IsVersionOlder(browserVersion, entry.version);
+      }
+    }
+  }
+}
+
+void ChooseUpdates(std::u16string_view upgraderFolder) {
+  ChooseUpdates(UpdateEntries, ChoiceInputs{std::u16string(upgraderFolder), GetWindowsCode(), X64Build, SilentMode});
+}
