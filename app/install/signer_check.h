@@ -1,0 +1,18 @@
+#pragma once
+// The signer check of downloaded executables: only a file carrying a valid Authenticode signature
+// of the maker is started or handed on to be installed.
+#include <string>
+
+// The display names of a signature's signer certificate.
+struct tagSignerInfo {
+  std::u16string subject;
+  std::u16string issuer;
+};
+
+// Reads the signer certificate of the file's embedded signature; on success the record holds its
+// subject and issuer display names. Each failure writes one diagnostic line to standard output.
+bool ReadSignerInfo(const std::u16string& path, tagSignerInfo& record);
+
+// True only when the file's signature passes the trust check and the signer's subject name
+// contains the maker's name in any case. The file is not changed.
+bool CheckSigner(const std::u16string& path);

@@ -1,0 +1,124 @@
+#include "platform/linux/pe_signature_layout.h"
+
+#include <algorithm>
+#include <array>
+
+namespace platform {
+namespace {
+
+constexpr uint16_t kPe32Magic = 0x10B;
+constexpr uint16_t kPe32PlusMagic = 0x20B;
+constexpr uint32_t kCertificateTableIndex = 4;
+constexpr uint16_t kWinCertRevision2 = 0x0200;
+constexpr uint16_t kWinCertTypePkcsSignedData = 0x0002;
+// Real signatures take a few kilobytes; a larger entry is refused rather than held in memory.
+constexpr uint32_t kMaxSignatureSize = 16u << 20;
+constexpr size_t kPieceSize = 64 * 1024;
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool Read16(const FileReader& file, uint64_t offset, uint16_t& value) {
+  std::array<uint8_t, 2> b;
+  if (!file.ReadAt(offset, b)) return false;
+  value = Le16(b.data());
+  return true;
+}
+
+bool Read32(const FileReader& file, uint64_t offset, uint32_t& value) {
+  std::array<uint8_t, 4> b;
+  if (!file.ReadAt(offset, b)) return false;
+  value = Le32(b.data());
+  return true;
+}
+
+}  // namespace
+
+SignatureError ReadPeSignatureLayout(const FileReader& file, PeSignatureLayout& layout) {
+  std::array<uint8_t, 2> mz;
+  uint32_t peOffset = 0;
+  if (!file.ReadAt(0, mz) || mz[0] != 'M' || mz[1] != 'Z' || !Read32(file, 0x3C, peOffset)) {
+    return SignatureError::kNotPortableExecutable;
+  }
+  std::array<uint8_t, 4> peSignature;
+  uint16_t optionalSize = 0, magic = 0;
+  const uint64_t optionalOffset = uint64_t{peOffset} + 24;
+  if (!file.ReadAt(peOffset, peSignature) || peSignature != std::array<uint8_t, 4>{'P', 'E', 0, 0} ||
+      !Read16(file, uint64_t{peOffset} + 20, optionalSize) || !Read16(file, optionalOffset, magic) ||
+      optionalOffset + optionalSize > file.size()) {
+    return SignatureError::kNotPortableExecutable;
+  }
+  uint64_t countOffset = 0, directoriesOffset = 0;
+  if (magic == kPe32Magic) {
+    countOffset = 92;
+    directoriesOffset = 96;
+  } else if (magic == kPe32PlusMagic) {
+    countOffset = 108;
+    directoriesOffset = 112;
+  } else {
+    return SignatureError::kNotPortableExecutable;
+  }
+  if (optionalSize < directoriesOffset) return SignatureError::kNotPortableExecutable;
+  uint32_t directoryCount = 0;
+  if (!Read32(file, optionalOffset + countOffset, directoryCount)) return SignatureError::kNotPortableExecutable;
+
+  const uint64_t entryOffset = directoriesOffset + uint64_t{kCertificateTableIndex} * 8;
+  if (directoryCount <= kCertificateTableIndex || entryOffset + 8 > optionalSize) return SignatureError::kNoSignature;
+  layout.checksumOffset = optionalOffset + 64;
+  layout.directoryOffset = optionalOffset + entryOffset;
+  uint32_t tableOffset = 0;
+  if (!Read32(file, layout.directoryOffset, tableOffset) || !Read32(file, layout.directoryOffset + 4, layout.tableSize)) {
+    return SignatureError::kNotPortableExecutable;
+  }
+  if (tableOffset == 0 || layout.tableSize == 0) return SignatureError::kNoSignature;
+  layout.tableOffset = tableOffset;
+  // The table follows the headers and ends the file, so that no byte escapes the digest.
+  if (layout.tableOffset < optionalOffset + optionalSize || layout.tableOffset + layout.tableSize != file.size()) {
+    return SignatureError::kMalformedSignature;
+  }
+  return SignatureError::kNone;
+}
+
+SignatureError ReadPkcs7Entry(const FileReader& file, const PeSignatureLayout& layout, std::vector<uint8_t>& der) {
+  const uint64_t end = layout.tableOffset + layout.tableSize;
+  uint64_t position = layout.tableOffset;
+  while (end - position >= 8) {
+    std::array<uint8_t, 8> header;
+    if (!file.ReadAt(position, header)) return SignatureError::kFileUnreadable;
+    const uint32_t length = Le32(header.data());
+    if (length < 8 || length > end - position) return SignatureError::kMalformedSignature;
+    if (Le16(header.data() + 4) == kWinCertRevision2 && Le16(header.data() + 6) == kWinCertTypePkcsSignedData) {
+      if (length - 8 > kMaxSignatureSize) return SignatureError::kMalformedSignature;
+      der.resize(length - 8);
+      return file.ReadAt(position + 8, der) ? SignatureError::kNone : SignatureError::kFileUnreadable;
+    }
+    position += (uint64_t{length} + 7) & ~uint64_t{7};  // entries are aligned to eight bytes
+    if (position > end) break;
+  }
+  return SignatureError::kNoSignature;
+}
+
+bool ForEachDigestedPiece(const FileReader& file, const PeSignatureLayout& layout,
+                          const std::function<void(std::span<const uint8_t>)>& sink) {
+  const std::array<std::pair<uint64_t, uint64_t>, 3> ranges = {{
+      {0, layout.checksumOffset},
+      {layout.checksumOffset + 4, layout.directoryOffset},
+      {layout.directoryOffset + 8, layout.tableOffset},
+  }};
+  std::vector<uint8_t> buffer(kPieceSize);
+  for (const auto& [begin, end] : ranges) {
+    for (uint64_t at = begin; at < end;) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(kPieceSize, end - at));
+      const std::span<uint8_t> piece(buffer.data(), count);
+      if (!file.ReadAt(at, piece)) return false;
+      sink(piece);
+      at += count;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform

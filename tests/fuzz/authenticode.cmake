@@ -1,0 +1,1 @@
+vesk_fuzz_target(authenticode LIBS vesk_platform)

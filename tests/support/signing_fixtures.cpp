@@ -1,0 +1,216 @@
+#include "tests/support/signing_fixtures.h"
+
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "tests/support/minimal_pe.h"
+#include "tests/support/subprocess.h"
+
+namespace testsupport {
+
+struct TestCertificate::Keys {
+  X509* certificate = nullptr;
+  EVP_PKEY* key = nullptr;
+  ~Keys() {
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+  }
+};
+
+TestCertificate::TestCertificate() = default;
+TestCertificate::~TestCertificate() = default;
+TestCertificate::TestCertificate(TestCertificate&&) noexcept = default;
+TestCertificate& TestCertificate::operator=(TestCertificate&&) noexcept = default;
+EVP_PKEY* TestCertificate::privateKey() const { return keys->key; }
+
+namespace {
+
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+void AddExtension(X509* certificate, X509* issuer, int nid, const std::string& value) {
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+  Require(extension != nullptr && X509_add_ext(certificate, extension, -1) == 1, "extension");
+  X509_EXTENSION_free(extension);
+}
+
+}  // namespace
+
+TestCertificate IssueCertificate(const std::filesystem::path& folder, const std::string& name,
+                                 const CertificateRequest& request, const TestCertificate* issuer) {
+  TestCertificate result;
+  result.keys = std::make_unique<TestCertificate::Keys>();
+  auto& keys = *result.keys;
+  keys.key = EVP_EC_gen("P-256");
+  keys.certificate = X509_new();
+  Require(keys.key && keys.certificate, "allocation");
+  X509* certificate = keys.certificate;
+  X509_set_version(certificate, 2);
+  unsigned char serial[16];
+  Require(RAND_bytes(serial, sizeof serial) == 1, "serial");
+  serial[0] &= 0x7F;
+  BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
+  BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate));
+  BN_free(number);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), long{request.validFromDays} * 86400);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), long{request.validToDays} * 86400);
+  X509_NAME* subject = X509_get_subject_name(certificate);
+  for (const auto& [field, value] : request.subject) {
+    Require(X509_NAME_add_entry_by_txt(subject, field.c_str(), MBSTRING_UTF8,
+                                       reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1, 0) == 1,
+            "subject");
+  }
+  X509* issuerCertificate = issuer ? issuer->keys->certificate : certificate;
+  EVP_PKEY* issuerKey = issuer ? issuer->keys->key : keys.key;
+  Require(X509_set_issuer_name(certificate, X509_get_subject_name(issuerCertificate)) == 1, "issuer");
+  Require(X509_set_pubkey(certificate, keys.key) == 1, "key");
+  AddExtension(certificate, issuerCertificate, NID_subject_key_identifier, "hash");
+  AddExtension(certificate, issuerCertificate, NID_authority_key_identifier, "keyid:always");
+  AddExtension(certificate, issuerCertificate, NID_basic_constraints,
+               request.authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
+  const std::string usualKeyUsage = request.authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature";
+  AddExtension(certificate, issuerCertificate, NID_key_usage,
+               request.keyUsage.empty() ? usualKeyUsage : request.keyUsage);
+  if (!request.extendedKeyUsage.empty()) {
+    AddExtension(certificate, issuerCertificate, NID_ext_key_usage, request.extendedKeyUsage);
+  }
+  Require(X509_sign(certificate, issuerKey, EVP_sha256()) > 0, "signing");
+
+  result.certificatePath = folder / (name + ".pem");
+  result.keyPath = folder / (name + ".key");
+  FILE* out = std::fopen(result.certificatePath.c_str(), "w");
+  Require(out && PEM_write_X509(out, certificate) == 1, "writing the certificate");
+  std::fclose(out);
+  out = std::fopen(result.keyPath.c_str(), "w");
+  Require(out && PEM_write_PrivateKey(out, keys.key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "writing the key");
+  std::fclose(out);
+  return result;
+}
+
+void WriteBundle(const std::filesystem::path& path, const std::vector<const TestCertificate*>& certificates) {
+  std::ofstream out(path, std::ios::binary);
+  for (const TestCertificate* c : certificates) {
+    std::ifstream in(c->certificatePath, std::ios::binary);
+    out << in.rdbuf();
+  }
+}
+
+bool SignExecutable(const std::filesystem::path& in, const std::filesystem::path& out, const TestCertificate& signer,
+                    const std::string& hash, const std::vector<const TestCertificate*>& extraCertificates) {
+  std::filesystem::path certificates = signer.certificatePath;
+  if (!extraCertificates.empty()) {
+    certificates = out.string() + ".chain.pem";
+    std::vector<const TestCertificate*> all = {&signer};
+    all.insert(all.end(), extraCertificates.begin(), extraCertificates.end());
+    WriteBundle(certificates, all);
+  }
+  std::filesystem::remove(out);
+  const auto [status, output] = RunAndCapture({"osslsigncode", "sign", "-certs", certificates.string(), "-key",
+                                               signer.keyPath.string(), "-h", hash, "-in", in.string(), "-out",
+                                               out.string()});
+  return status == 0 && std::filesystem::exists(out);
+}
+
+bool OsslsigncodeVerifies(const std::filesystem::path& file, const TestCertificate& root) {
+  const auto [status, output] =
+      RunAndCapture({"osslsigncode", "verify", "-CAfile", root.certificatePath.string(), "-in", file.string()});
+  return status == 0;
+}
+
+void EditSignature(const std::filesystem::path& in, const std::filesystem::path& out,
+                   const std::function<void(PKCS7*)>& edit) {
+  std::vector<uint8_t> bytes = ReadFileBytes(in);
+  const auto le32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | bytes.at(at + 3) << 24);
+  };
+  const auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const size_t optional = le32(0x3C) + 24;
+  const bool pe32Plus = bytes.at(optional) == 0x0B && bytes.at(optional + 1) == 0x02;
+  const size_t directory = optional + (pe32Plus ? 112 : 96) + 4 * 8;
+  const size_t table = le32(directory);
+  const size_t length = le32(table);
+  const unsigned char* cursor = &bytes.at(table + 8);
+  PKCS7* pkcs7 = d2i_PKCS7(nullptr, &cursor, static_cast<long>(length - 8));
+  Require(pkcs7 != nullptr, "decoding the signature");
+  edit(pkcs7);
+  unsigned char* der = nullptr;
+  const int size = i2d_PKCS7(pkcs7, &der);
+  PKCS7_free(pkcs7);
+  Require(size > 0, "encoding the signature");
+  const uint32_t entry = (static_cast<uint32_t>(size) + 8 + 7) & ~7u;
+  bytes.resize(table + entry, 0);
+  put32(table, entry);
+  bytes.at(table + 4) = 0x00;
+  bytes.at(table + 5) = 0x02;
+  bytes.at(table + 6) = 0x02;
+  bytes.at(table + 7) = 0x00;
+  std::copy(der, der + size, bytes.begin() + static_cast<std::ptrdiff_t>(table + 8));
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(table + 8 + size), bytes.end(), 0);
+  OPENSSL_free(der);
+  put32(directory + 4, entry);
+  WriteFileBytes(out, bytes);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  Require(mkdtemp(pattern.data()) != nullptr, "temporary folder");
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+SigningWorld::SigningWorld() {
+  root = IssueCertificate(folder.path(), "root", {{{"CN", "Vesk Test Root"}}, true, ""}, nullptr);
+  untrustedRoot = IssueCertificate(folder.path(), "untrusted-root", {{{"CN", "Vesk Test Root"}}, true, ""}, nullptr);
+  bundle = Path("trusted.pem");
+  WriteBundle(bundle, {&root});
+  pe32 = Path("plain32.exe");
+  pe32Plus = Path("plain64.exe");
+  WriteFileBytes(pe32, MinimalPe(false));
+  WriteFileBytes(pe32Plus, MinimalPe(true));
+}
+
+const TestCertificate& SigningWorld::Leaf(const std::string& name, const CertificateRequest& request,
+                                          const TestCertificate& issuer) {
+  auto [it, added] = leaves_.try_emplace(name);
+  if (added) it->second = IssueCertificate(folder.path(), name, request, &issuer);
+  return it->second;
+}
+
+std::filesystem::path SigningWorld::Signed(const std::string& name, const std::filesystem::path& input,
+                                           const TestCertificate& signer, const std::string& hash,
+                                           const std::vector<const TestCertificate*>& extra) {
+  const std::filesystem::path out = Path(name);
+  return SignExecutable(input, out, signer, hash, extra) ? out : std::filesystem::path();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,104 @@
+#pragma once
+// Signed-executable fixtures made at test time: certificate authorities and signers created with
+// OpenSSL, executables signed with osslsigncode.
+#include <openssl/evp.h>
+#include <openssl/pkcs7.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// A certificate with its private key, both also written as PEM files.
+class TestCertificate {
+ public:
+  struct Keys;
+  TestCertificate();
+  ~TestCertificate();
+  TestCertificate(TestCertificate&&) noexcept;
+  TestCertificate& operator=(TestCertificate&&) noexcept;
+
+  EVP_PKEY* privateKey() const;
+
+  std::filesystem::path certificatePath;
+  std::filesystem::path keyPath;
+  std::unique_ptr<Keys> keys;
+};
+
+struct CertificateRequest {
+  // Name attributes in order, by their short names: {"CN", "..."}, {"O", "..."}, {"emailAddress", "..."}.
+  std::vector<std::pair<std::string, std::string>> subject;
+  bool authority = false;
+  // An extendedKeyUsage value such as "codeSigning" or "serverAuth"; empty for no extension.
+  std::string extendedKeyUsage = "codeSigning";
+  // A keyUsage value; empty for the usual one (certificate signing for authorities, signatures for leaves).
+  std::string keyUsage{};
+  int validFromDays = -1;  // relative to now
+  int validToDays = 30;
+};
+
+// Issues a certificate (self-signed when issuer is null) into folder, as <name>.pem and <name>.key.
+TestCertificate IssueCertificate(const std::filesystem::path& folder, const std::string& name,
+                                 const CertificateRequest& request, const TestCertificate* issuer);
+
+// Writes certificates' PEM texts one after another into one bundle file.
+void WriteBundle(const std::filesystem::path& path, const std::vector<const TestCertificate*>& certificates);
+
+// osslsigncode sign; extraCertificates are added to the signature after the signer's. True on success.
+bool SignExecutable(const std::filesystem::path& in, const std::filesystem::path& out, const TestCertificate& signer,
+                    const std::string& hash = "sha256",
+                    const std::vector<const TestCertificate*>& extraCertificates = {});
+
+// osslsigncode verify against one trusted root: the independent second opinion.
+bool OsslsigncodeVerifies(const std::filesystem::path& file, const TestCertificate& root);
+
+// Decodes the signature of a signed executable, lets edit change it, and writes the file with the
+// re-encoded signature to out.
+void EditSignature(const std::filesystem::path& in, const std::filesystem::path& out,
+                   const std::function<void(PKCS7*)>& edit);
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// A unique folder under the system's temporary folder, removed with its contents on destruction.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A trusted test root (named by VESK_TRUSTED_CERTS while a test runs), an untrusted root with the
+// same name, unsigned PE32 and PE32+ files, and signers and signed files made on demand in one folder.
+class SigningWorld {
+ public:
+  SigningWorld();
+  std::filesystem::path Path(const std::string& name) const { return folder.path() / name; }
+  // The certificate called name, issued on first use.
+  const TestCertificate& Leaf(const std::string& name, const CertificateRequest& request, const TestCertificate& issuer);
+  // input signed by signer into the file called name; the empty path when signing failed.
+  std::filesystem::path Signed(const std::string& name, const std::filesystem::path& input,
+                               const TestCertificate& signer, const std::string& hash = "sha256",
+                               const std::vector<const TestCertificate*>& extra = {});
+
+  TemporaryFolder folder{"vesk-signing"};
+  TestCertificate root, untrustedRoot;
+  std::filesystem::path bundle;  // the PEM bundle holding root
+  std::filesystem::path pe32, pe32Plus;
+
+ private:
+  std::map<std::string, TestCertificate> leaves_;
+};
+
+}  // namespace testsupport
