@@ -75,7 +75,7 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
 }
-// Offsets in the minimal PE32 image the fixtures start from.
+// Offsets in the PE32 fixture the signed files start from.
 size_t OptionalHeader(const std::vector<uint8_t>& b) { return Le32(b, 0x3C) + 24; }
 size_t CertificateDirectory(const std::vector<uint8_t>& b) { return OptionalHeader(b) + 96 + 32; }
 

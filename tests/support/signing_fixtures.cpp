@@ -13,7 +13,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "tests/support/minimal_pe.h"
 #include "tests/support/subprocess.h"
 
 namespace testsupport {
@@ -195,8 +194,8 @@ SigningWorld::SigningWorld() {
   WriteBundle(bundle, {&root});
   pe32 = Path("plain32.exe");
   pe32Plus = Path("plain64.exe");
-  WriteFileBytes(pe32, MinimalPe(false));
-  WriteFileBytes(pe32Plus, MinimalPe(true));
+  std::filesystem::copy_file(VESK_PE_FIXTURES "/version32.exe", pe32);
+  std::filesystem::copy_file(VESK_PE_FIXTURES "/version64.exe", pe32Plus);
 }
 
 const TestCertificate& SigningWorld::Leaf(const std::string& name, const CertificateRequest& request,

@@ -80,7 +80,8 @@ class TemporaryFolder {
 };
 
 // A trusted test root (named by VESK_TRUSTED_CERTS while a test runs), an untrusted root with the
-// same name, unsigned PE32 and PE32+ files, and signers and signed files made on demand in one folder.
+// same name, copies of the unsigned PE32 and PE32+ fixtures, and signers and signed files made on
+// demand, all in one temporary folder.
 class SigningWorld {
  public:
   SigningWorld();
