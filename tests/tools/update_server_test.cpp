@@ -9,14 +9,14 @@
 #include <future>
 
 #include "curl_client.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using servertest::CurlClient;
-using servertest::PatternBytes;
+using testsupport::PatternBytes;
 using servertest::Response;
-using servertest::TempDir;
+using testsupport::TempDir;
 using updateserver::UpdateServer;
 
 class UpdateServerTest : public ::testing::Test {

@@ -2,13 +2,13 @@
 #include <signal.h>
 
 #include "curl_client.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/subprocess.h"
 
 namespace {
 
 using servertest::CurlClient;
-using servertest::TempDir;
+using testsupport::TempDir;
 using testsupport::Subprocess;
 
 TEST(UpdateServerTool, ServesTheRootUntilTerminated) {

@@ -1,16 +1,17 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace servertest {
+namespace testsupport {
 
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-server-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~TempDir() {
@@ -44,4 +45,4 @@ inline std::string PatternBytes(size_t size) {
   return bytes;
 }
 
-}  // namespace servertest
+}  // namespace testsupport

@@ -1,0 +1,98 @@
+#include "download/lib_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/code_page.h"
+
+CLibFile::CLibLock::CLibLock() = default;
+
+CLibFile::CLibLock::~CLibLock() = default;
+
+void CLibFile::CLibLock::Lock() { mutex_.lock(); }
+
+void CLibFile::CLibLock::Unlock() { mutex_.unlock(); }
+
+class CLibFile::Locked {
+ public:
+  explicit Locked(CLibLock& lock) : lock_(lock) { lock_.Lock(); }
+  ~Locked() { lock_.Unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  CLibLock& lock_;
+};
+
+namespace {
+
+// Larger than the default so that a download's 8 KiB blocks reach the disk in few system calls.
+constexpr size_t kStreamBuffer = 256 * 1024;
+
+}  // namespace
+
+CLibFile::CLibFile() = default;
+
+CLibFile::~CLibFile() { Close(); }
+
+FILE* CLibFile::Open(std::u16string_view path, bool truncate) {
+  Close();
+  const std::string narrow = platform::Utf16ToAnsi(path);
+  struct stat info {};
+  const bool existingFile = !narrow.empty() && stat(narrow.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  Locked locked(lock_);
+  if (truncate || !existingFile) {
+    file_ = std::fopen(narrow.c_str(), "w+b");
+    position_ = 0;
+  } else {
+    file_ = std::fopen(narrow.c_str(), "r+b");
+    position_ = static_cast<int64_t>(info.st_size);
+  }
+  if (!file_) {
+    position_ = 0;
+    return nullptr;
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
+  stream_offset_ = 0;
+  return file_;
+}
+
+int CLibFile::Write(const void* data, uint32_t size) {
+  if (!data || size == 0) return -1;
+  Locked locked(lock_);
+  if (!file_) return -1;
+  if (stream_offset_ != position_ && fseeko(file_, static_cast<off_t>(position_), SEEK_SET) != 0) {
+    stream_offset_ = -1;
+    position_ += size;
+    return 0;
+  }
+  const size_t written = std::fwrite(data, size, 1, file_);
+  position_ += size;
+  stream_offset_ = written == 1 ? position_ : -1;
+  return static_cast<int>(written);
+}
+
+int CLibFile::Read(void* data, uint32_t size) {
+  if (!data || size == 0) return -1;
+  Locked locked(lock_);
+  if (!file_) return -1;
+  stream_offset_ = -1;
+  if (fseeko(file_, 0, SEEK_SET) != 0) return 0;
+  const uint32_t wanted = std::min<uint32_t>(size, std::numeric_limits<int>::max());
+  return static_cast<int>(std::fread(data, 1, wanted, file_));
+}
+
+void CLibFile::Close() {
+  Locked locked(lock_);
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  position_ = 0;
+  stream_offset_ = -1;
+}
+
+int64_t CLibFile::Position() const {
+  Locked locked(lock_);
+  return position_;
+}

@@ -1,0 +1,133 @@
+#include "download/lib_thread_pool.h"
+
+#include <algorithm>
+
+#include "platform/strings.h"
+
+CLibThreadPool::CLibThreadPool() = default;
+
+CLibThreadPool::~CLibThreadPool() { Shutdown(); }
+
+int CLibThreadPool::Init(int count) {
+  if (count <= 0 || started_.load()) return 0;
+  live_workers_ = 0;
+  busy_workers_ = 0;
+  {
+    std::lock_guard lock(signal_lock_);
+    task_count_ = 0;
+    quit_ = false;
+  }
+  {
+    std::lock_guard lock(tasks_lock_);
+    stopping_ = false;
+  }
+  {
+    std::lock_guard lock(workers_lock_);
+    for (int i = 0; i < count; ++i) {
+      auto record = std::make_unique<Worker>();
+      record->pool = this;
+      try {
+        record->thread = std::thread(&CLibThreadPool::WorkerProc, record.get());
+      } catch (const std::system_error&) {
+        continue;  // a worker that cannot start is skipped
+      }
+      workers_.push_back(std::move(record));
+    }
+  }
+  started_ = 1;
+  return 1;
+}
+
+int CLibThreadPool::AddTask(CLibThreadTask* task) {
+  if (!started_.load() || !task) return 0;
+  {
+    std::lock_guard lock(tasks_lock_);
+    tasks_.push_back(task);
+  }
+  {
+    std::lock_guard lock(signal_lock_);
+    ++task_count_;
+  }
+  signal_.notify_one();
+  return 1;
+}
+
+CLibThreadTask* CLibThreadPool::FindTask(const char16_t* name) {
+  if (!started_.load() || !name) return nullptr;
+  std::lock_guard lock(tasks_lock_);
+  for (CLibThreadTask* task : tasks_) {
+    if (task && platform::EqualsIgnoreCaseAscii(task->GetName(), name)) return task;
+  }
+  return nullptr;
+}
+
+std::unique_lock<std::recursive_mutex> CLibThreadPool::LockTasks() {
+  return std::unique_lock<std::recursive_mutex>(tasks_lock_);
+}
+
+void CLibThreadPool::Shutdown() {
+  if (!started_.exchange(0)) return;
+  {
+    std::lock_guard lock(tasks_lock_);
+    stopping_ = true;
+    for (CLibThreadTask* task : tasks_) {
+      if (task && task->GetState() == 1) task->Stop();
+    }
+  }
+  {
+    std::lock_guard lock(signal_lock_);
+    quit_ = true;
+  }
+  signal_.notify_all();
+  std::vector<std::unique_ptr<Worker>> workers;
+  {
+    std::lock_guard lock(workers_lock_);
+    workers.swap(workers_);
+  }
+  for (auto& worker : workers) worker->thread.join();
+  std::lock_guard lock(tasks_lock_);
+  std::vector<CLibThreadTask*> untaken;
+  untaken.swap(tasks_);
+  for (CLibThreadTask* task : untaken) {
+    if (task) task->SetState(0);
+  }
+}
+
+bool CLibThreadPool::WaitForWork() {
+  std::unique_lock lock(signal_lock_);
+  signal_.wait(lock, [this] { return quit_ || task_count_ > 0; });
+  if (quit_) return false;  // quit is looked at first, as it comes first in the wait list
+  --task_count_;
+  return true;
+}
+
+void CLibThreadPool::WorkerProc(Worker* record) {
+  if (!record || !record->pool) return;
+  CLibThreadPool& pool = *record->pool;
+  ++pool.live_workers_;
+  while (pool.WaitForWork()) {
+    CLibThreadTask* taken = nullptr;
+    {
+      std::lock_guard lock(pool.tasks_lock_);
+      for (CLibThreadTask* task : pool.tasks_) {
+        if (pool.stopping_) break;  // a count taken just before the shutdown starts nothing new
+        if (task && task->GetState() == 0) {
+          task->SetState(1);
+          taken = task;
+          break;
+        }
+      }
+    }
+    if (!taken) continue;  // a count that finds no waiting task is used up without effect
+    ++pool.busy_workers_;
+    taken->Run();
+    {
+      std::lock_guard lock(pool.tasks_lock_);
+      const auto it = std::find(pool.tasks_.begin(), pool.tasks_.end(), taken);
+      if (it != pool.tasks_.end()) pool.tasks_.erase(it);
+      taken->SetState(0);
+    }
+    --pool.busy_workers_;
+  }
+  --pool.live_workers_;
+}

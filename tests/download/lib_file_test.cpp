@@ -1,0 +1,111 @@
+#include "download/lib_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/strings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(LibFile, OpenCreatesMissingFilesAndAppendsToExistingOnes) {
+  TempDir dir;
+  CLibFile file;
+  const auto missing = dir.path() / "new.dlsm";
+  ASSERT_NE(file.Open(U16(missing), false), nullptr);
+  EXPECT_EQ(file.Position(), 0);
+  EXPECT_TRUE(std::filesystem::exists(missing));
+
+  const auto existing = dir.Write("old.dlsm", std::string(1000, 'a'));
+  ASSERT_NE(file.Open(U16(existing), false), nullptr);  // closes the first one
+  EXPECT_EQ(file.Position(), 1000);
+  EXPECT_EQ(file.Write("0123456789", 10), 1);
+  EXPECT_EQ(file.Position(), 1010);
+  file.Close();
+  EXPECT_EQ(file.Position(), 0);
+  EXPECT_EQ(Contents(existing), std::string(1000, 'a') + "0123456789");
+
+  ASSERT_NE(file.Open(U16(existing), true), nullptr);
+  EXPECT_EQ(file.Position(), 0);
+  file.Close();
+  EXPECT_EQ(std::filesystem::file_size(existing), 0u);
+}
+
+TEST(LibFile, OpenFailsForFoldersAndEmptyPaths) {
+  TempDir dir;
+  CLibFile file;
+  for (const std::u16string& path : {U16(dir.path()), std::u16string(), U16(dir.path() / "no" / "such" / "folder.cfg")}) {
+    EXPECT_EQ(file.Open(path, false), nullptr);
+    EXPECT_EQ(file.Position(), 0);
+  }
+  char byte = 'x';
+  EXPECT_EQ(file.Write(&byte, 1), -1);
+  EXPECT_EQ(file.Read(&byte, 1), -1);
+}
+
+TEST(LibFile, RefusesEmptyWritesAndReads) {
+  TempDir dir;
+  CLibFile file;
+  ASSERT_NE(file.Open(U16(dir.Write("f", "abc")), false), nullptr);
+  char buffer[4];
+  EXPECT_EQ(file.Write(buffer, 0), -1);
+  EXPECT_EQ(file.Write(nullptr, 3), -1);
+  EXPECT_EQ(file.Position(), 3);
+  EXPECT_EQ(file.Read(buffer, 0), -1);
+  EXPECT_EQ(file.Read(nullptr, 3), -1);
+}
+
+TEST(LibFile, ReadAlwaysStartsAtTheHeadAndLeavesThePosition) {
+  TempDir dir;
+  const auto path = dir.Write("state.cfg", std::string(100, 'h'));
+  CLibFile file;
+  ASSERT_NE(file.Open(U16(path), false), nullptr);
+  char buffer[264];
+  EXPECT_EQ(file.Read(buffer, sizeof buffer), 100);
+  EXPECT_EQ(file.Position(), 100);
+  EXPECT_EQ(file.Write("tail", 4), 1);
+  EXPECT_EQ(file.Read(buffer, 3), 3);  // after a write, still from offset 0
+  EXPECT_EQ(std::string(buffer, 3), "hhh");
+  EXPECT_EQ(file.Write("more", 4), 1);  // and writing goes on where it stopped
+  EXPECT_EQ(file.Position(), 108);
+  file.Close();
+  EXPECT_EQ(Contents(path), std::string(100, 'h') + "tailmore");
+}
+
+TEST(LibFile, HandlesFilesBeyondFourGigabytes) {
+  TempDir dir;
+  const auto path = dir.path() / "big.dlsm";
+  const off_t size = 5ll * 1024 * 1024 * 1024;
+  { std::ofstream create(path); }
+  ASSERT_EQ(truncate(path.c_str(), size), 0);  // sparse: takes no space
+  CLibFile file;
+  ASSERT_NE(file.Open(U16(path), false), nullptr);
+  EXPECT_EQ(file.Position(), size);
+  EXPECT_EQ(file.Write("end", 3), 1);
+  file.Close();
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, size + 3);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(size);
+  std::string tail(3, '\0');
+  in.read(tail.data(), 3);
+  EXPECT_EQ(tail, "end");
+}
+
+}  // namespace
