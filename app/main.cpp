@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/install/local_storage.h"
 #include "app/manifest/manifest_fetch.h"
 #include "app/manifest/manifest_json.h"
 #include "app/update_app.h"
@@ -10,6 +11,11 @@ namespace {
 
 // The check until the flow's pages exist: fetch and read the manifest, and show what it yielded.
 void InitWindow(platform::HWND hwnd) {
+  if (SeedLocalStorage) {
+    WriteLocalStorageFile();
+    platform::PostMessage(hwnd, platform::WM_CLOSE, 0, 0);
+    return;
+  }
   ManifestReader reader;
   ManifestTexts texts;
   if (FetchManifest(ManifestServers::FromSettings(), reader, texts, UpdateEntries)) {

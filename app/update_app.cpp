@@ -1,12 +1,13 @@
 #include "app/update_app.h"
 
 #include "app/command_line.h"
+#include "app/install/self_update.h"
 #include "app/single_instance.h"
 
 CUpdateApp::CUpdateApp(CHeadlessMainFrame::InitWindowFn initWindow) : initWindow_(std::move(initWindow)) {}
 
 bool CUpdateApp::Init() {
-  ParseCommandLine({});
+  ParseCommandLine(InstallSelf);
   if (ResetNew) return false;
   if (IsAnotherInstanceRunning()) return false;
   return true;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "tests/support/subprocess.h"
+#include "tests/support/user_folders.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
 }
 
 TEST(UpdateApp, ResetNewStartEndsWithoutAWindow) {
+  testsupport::TemporaryUserFolders home;  // the self-installation reads the product values there
   auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-resetnew", "-silent"});
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "ended\n");

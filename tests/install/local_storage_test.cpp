@@ -1,7 +1,6 @@
 #include "app/install/local_storage.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "app/product_key.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
+#include "tests/install/item_table.h"
 #include "tests/support/user_folders.h"
 
 namespace {
@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Utf16Le(std::string_view ascii) {
-  std::string out;
-  for (const char c : ascii) out += {c, '\0'};
-  return out;
 }
 
 TEST(LocalStorageFileName, FollowsTheEngineNamingOfOrigins) {
@@ -97,26 +91,10 @@ TEST_F(WriteLocalStorageFileTest, WritesTheTemplateThatSqliteReadsBack) {
   const auto resource = platform::FindResource(u"#202", u"LOCALSTORAGE");
   ASSERT_EQ(ReadBytes(file), std::string(reinterpret_cast<const char*>(resource.data()), resource.size()));
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* rows = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM ItemTable ORDER BY rowid", -1, &rows, nullptr), SQLITE_OK);
-  std::vector<std::pair<std::string, std::string>> found;
-  while (sqlite3_step(rows) == SQLITE_ROW) {
-    const auto* value = static_cast<const char*>(sqlite3_column_blob(rows, 1));
-    found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
-                       std::string(value, static_cast<size_t>(sqlite3_column_bytes(rows, 1))));
-  }
-  sqlite3_finalize(rows);
-  const std::vector<std::pair<std::string, std::string>> expected = {{"stopXP", Utf16Le("1")},
-                                                                     {"stopXPTime", Utf16Le("1476844107241")}};
-  EXPECT_EQ(found, expected);
-  sqlite3_stmt* pragma = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &pragma, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(pragma), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)), "UTF-16le");
-  sqlite3_finalize(pragma);
-  sqlite3_close(db);
+  const auto contents = testsupport::ReadLocalStorage(file.string());
+  ASSERT_TRUE(contents.opened);
+  EXPECT_EQ(contents.rows, testsupport::SeededRows());
+  EXPECT_EQ(contents.encoding, "UTF-16le");
 }
 
 TEST_F(WriteLocalStorageFileTest, ReplacesAFileThatAnotherProcessHoldsOpen) {

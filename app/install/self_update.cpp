@@ -1,0 +1,63 @@
+#include "app/install/self_update.h"
+
+#include <filesystem>
+
+#include "app/mode_flags.h"
+#include "app/product_key.h"
+#include "platform/path_append.h"
+#include "platform/paths.h"
+#include "platform/program_start.h"
+#include "platform/strings.h"
+#include "platform/tick.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kLookPauseMs = 100;
+constexpr int kMostLooks = 50;
+constexpr int kLooksThatStillStart = 9;
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Deletes a file, never a folder.
+void DeleteFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(path, ec))) fs::remove(path, ec);
+}
+
+}  // namespace
+
+std::u16string SelfInstallTarget(std::u16string_view userDataPath) {
+  if (userDataPath.empty()) return {};
+  return platform::PathAppend(platform::PathAppend(platform::PathAppend(userDataPath, u"Default"), u"upgrade"),
+                              u"upgrade.exe");
+}
+
+void InstallSelf() {
+  const std::u16string target = SelfInstallTarget(OpenProductKey().ReadString(kUserDataPathValue));
+  if (target.empty()) return;
+  InstallSelfTo(platform::Utf8ToUtf16(platform::ExecutablePath()), target, CommandLine);
+}
+
+void InstallSelfTo(std::u16string_view source, std::u16string_view target, std::u16string_view parameters,
+                   uint32_t oldCopyWaitLimitMs) {
+  const fs::path from(platform::Utf16ToUtf8(source));
+  const fs::path to(platform::Utf16ToUtf8(target));
+  for (uint32_t waited = 0; Exists(to); waited += kLookPauseMs) {
+    if (waited >= oldCopyWaitLimitMs) return;
+    platform::Sleep(kLookPauseMs);
+    DeleteFile(to);
+  }
+  std::error_code ec;
+  fs::copy_file(from, to, ec);
+  int looks = 0;
+  while (!Exists(to) && looks < kMostLooks) {
+    platform::Sleep(kLookPauseMs);
+    ++looks;
+  }
+  if (Exists(to) && looks <= kLooksThatStillStart) platform::StartProgram(target, parameters);
+}
