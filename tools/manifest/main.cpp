@@ -2,7 +2,8 @@
 //   vesk-manifest [--key-file FILE] encrypt IN OUT   plain XML (UTF-8 with or without mark, UTF-16LE) -> body
 //   vesk-manifest [--key-file FILE] decrypt IN OUT   body -> plain XML with its byte-order mark
 //   vesk-manifest [--key-file FILE] show IN          body -> JSON of what the upgrader reads from it
-// The key is the setting VESK_MANIFEST_KEY unless a key file is given; it is never printed.
+// The key is the setting VESK_MANIFEST_KEY unless a key file (its first line) is given; it is never
+// printed. show completes relative package paths with VESK_DOWNLOAD_SERVER, as the upgrader does.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
