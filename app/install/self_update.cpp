@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "app/install/signer_check.h"
+#include "app/manifest/update_entry.h"
 #include "app/mode_flags.h"
 #include "app/product_key.h"
+#include "app/version_text.h"
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/program_start.h"
@@ -14,6 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::u16string_view kUpgraderFileName = u"upgrade.exe";
 constexpr uint32_t kLookPauseMs = 100;
 constexpr int kMostLooks = 50;
 constexpr int kLooksThatStillStart = 9;
@@ -31,10 +35,24 @@ void DeleteFile(const fs::path& path) {
 
 }  // namespace
 
+void RunSelfUpdateStep(std::u16string_view downloadFolder, std::u16string_view upgraderFolder) {
+  std::u16string downloaded(downloadFolder);
+  downloaded += platform::kPathSeparator;
+  downloaded += kUpgraderFileName;
+  const std::u16string installed = std::u16string(upgraderFolder) + std::u16string(kUpgraderFileName);
+  const std::u16string newVersion = GetProductVersion(downloaded);
+  const std::u16string installedVersion = GetProductVersion(installed);
+  const bool isSigned = CheckSigner(downloaded);
+  if (!UpdateEntries.empty() && newVersion == UpdateEntries.front().version &&
+      IsVersionOlder(installedVersion, newVersion) && isSigned) {
+    platform::StartProgram(downloaded, CommandLine + u" -resetnew");
+  }
+}
+
 std::u16string SelfInstallTarget(std::u16string_view userDataPath) {
   if (userDataPath.empty()) return {};
   return platform::PathAppend(platform::PathAppend(platform::PathAppend(userDataPath, u"Default"), u"upgrade"),
-                              u"upgrade.exe");
+                              kUpgraderFileName);
 }
 
 void InstallSelf() {

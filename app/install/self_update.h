@@ -4,6 +4,13 @@
 #include <string>
 #include <string_view>
 
+// Called when the upgrader's own download has finished: starts the downloaded
+// "<downloadFolder>/upgrade.exe" with CommandLine followed by " -resetnew" when its product version
+// is exactly the version the first manifest entry announces, the installed
+// "<upgraderFolder>upgrade.exe" is older, and the download carries the maker's signature.
+// Otherwise starts nothing.
+void RunSelfUpdateStep(std::u16string_view downloadFolder, std::u16string_view upgraderFolder);
+
 // How long the self-installation waits for an old copy that cannot be deleted (for example one
 // whose process is still ending) before it gives up without copying.
 inline constexpr uint32_t kOldCopyWaitLimitMs = 30000;
