@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/module.h"
+
 namespace platform {
 
 struct EmbeddedResourceEntry {
@@ -29,5 +31,8 @@ class EmbeddedResourceRegistration {
 
 // The bytes of a resource, or an empty span with a null data pointer when there is none.
 std::span<const uint8_t> FindResource(std::u16string_view name, std::u16string_view type);
+// The same, among the files embedded into one module: the program (all files this program
+// registered) or a loaded shared library (only its own files). No module has no resources.
+std::span<const uint8_t> FindResource(ModuleHandle module, std::u16string_view name, std::u16string_view type);
 
 }  // namespace platform

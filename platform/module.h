@@ -1,0 +1,17 @@
+#pragma once
+// Modules: the running program and shared libraries loaded at run time (plug-ins), each a source
+// of embedded resources.
+#include <string_view>
+
+namespace platform {
+
+// Null stands for no module.
+using ModuleHandle = void*;
+
+ModuleHandle ProgramModule();
+// Null when the library cannot be loaded.
+ModuleHandle LoadModule(std::u16string_view path);
+// Releases a module from LoadModule; the program module and null are ignored.
+void FreeModule(ModuleHandle module);
+
+}  // namespace platform
