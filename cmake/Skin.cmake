@@ -14,3 +14,14 @@ function(vesk_zip_folder zip folder)
     COMMENT "Zipping ${folder}"
     VERBATIM)
 endfunction()
+
+# The shipped skin (skin/): zipped at build time and embedded into a program as the resource
+# "IDR_SKIN" of type "SKIN" with vesk_embed_skin(<target>).
+set(VESK_SKIN_ZIP ${PROJECT_BINARY_DIR}/skin.zip)
+vesk_zip_folder(${VESK_SKIN_ZIP} ${PROJECT_SOURCE_DIR}/skin)
+add_custom_target(vesk_skin_zip DEPENDS ${VESK_SKIN_ZIP})
+
+function(vesk_embed_skin target)
+  add_dependencies(${target} vesk_skin_zip)
+  vesk_embed_resources(${target} "IDR_SKIN" "SKIN" ${VESK_SKIN_ZIP})
+endfunction()
