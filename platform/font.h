@@ -8,7 +8,7 @@ namespace platform {
 inline constexpr int kDefaultFontSize = 12;
 
 struct FontDescription {
-  std::u16string face;  // family name
+  std::u16string face;  // family name; empty means the face of IconTitleFont()
   int size = 0;         // character height in pixels; 0 asks for the default height
   bool bold = false;
   bool underline = false;

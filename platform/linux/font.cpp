@@ -46,7 +46,8 @@ int PangoUnitsToPixels(int units) { return static_cast<int>(std::lround(static_c
 
 PangoFontDescription* ToPangoFontDescription(const FontDescription& font) {
   PangoFontDescription* description = pango_font_description_new();
-  pango_font_description_set_family(description, Utf16ToUtf8(font.face).c_str());
+  const std::u16string& face = font.face.empty() ? IconTitleFont().face : font.face;
+  pango_font_description_set_family(description, Utf16ToUtf8(face).c_str());
   pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   // A negative size asks for a cell height in the Windows sense; the character height is close enough.

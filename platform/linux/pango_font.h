@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// A new description (free it with pango_font_description_free): the face, the bold weight or the
+// A new description (free it with pango_font_description_free): the face (the icon-title font's
+// when none is given), the bold weight or the
 // normal one, the italic style and the size as an absolute pixel height. Underline is an attribute
 // of drawn text, not of the font, in Pango.
 PangoFontDescription* ToPangoFontDescription(const FontDescription& font);

@@ -104,7 +104,7 @@ TEST_F(ShippedSkin, FontsOfTheCatalogue) {
     EXPECT_EQ(font->underline, e.underline) << U8(e.id);
     EXPECT_FALSE(font->italic) << U8(e.id);
     EXPECT_EQ(font->faceName, u"") << U8(e.id);
-    EXPECT_EQ(font->font.face, platform::IconTitleFont().face) << U8(e.id);
+    EXPECT_EQ(font->font.face, u"") << U8(e.id);  // the icon-title font's face
   }
   EXPECT_EQ(manager_.GetFont(u"font1"), nullptr);  // main_title names it; the window's default font is used
 }

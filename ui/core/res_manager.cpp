@@ -151,8 +151,9 @@ void CUIResManager::ReadFonts(CUIMarkupNode section) {
     font->bold = IsTrue(entry.GetAttributeValue(u"bold"));
     font->underline = IsTrue(entry.GetAttributeValue(u"underline"));
     font->italic = IsTrue(entry.GetAttributeValue(u"italic"));
-    font->font = platform::IconTitleFont();
-    if (!face.empty()) font->font.face = Truncated(face, 31);
+    // Without a face name the font keeps the icon-title font's face, which the text layer looks up
+    // when the font is first measured or drawn.
+    font->font.face = Truncated(face, 31);
     font->font.size = font->size;
     font->font.bold = font->bold;
     font->font.underline = font->underline;
