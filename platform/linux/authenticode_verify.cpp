@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/linux/digest_algorithms.h"
 #include "platform/linux/embedded_signature.h"
 #include "platform/linux/signer_signature.h"
 #include "platform/linux/spc_indirect_data.h"
@@ -13,24 +14,11 @@
 namespace platform {
 namespace {
 
-// The image digests we accept; MD5 and anything unknown are refused.
 const EVP_MD* ImageDigestAlgorithm(std::span<const uint8_t> encodedOid) {
   const unsigned char* cursor = encodedOid.data();
   const Asn1ObjectHandle oid(d2i_ASN1_OBJECT(nullptr, &cursor, static_cast<long>(encodedOid.size())));
   ERR_clear_error();
-  if (!oid) return nullptr;
-  switch (OBJ_obj2nid(oid.get())) {
-    case NID_sha1:
-      return EVP_sha1();
-    case NID_sha256:
-      return EVP_sha256();
-    case NID_sha384:
-      return EVP_sha384();
-    case NID_sha512:
-      return EVP_sha512();
-    default:
-      return nullptr;
-  }
+  return AcceptedDigest(oid.get());
 }
 
 X509StoreHandle TrustedRoots() {

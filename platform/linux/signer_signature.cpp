@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include "platform/linux/digest_algorithms.h"
 #include "platform/linux/openssl_handles.h"
 
 namespace platform {
@@ -58,7 +59,7 @@ X509* VerifiedSigner(const PKCS7& pkcs7, std::span<const uint8_t> signedBytes) {
   }
   X509* certificate = X509_find_by_issuer_and_serial(data->cert, signer->issuer_and_serial->issuer,
                                                      signer->issuer_and_serial->serial);
-  const EVP_MD* algorithm = EVP_get_digestbyobj(signer->digest_alg->algorithm);
+  const EVP_MD* algorithm = AcceptedDigest(signer->digest_alg->algorithm);
   const bool ok = certificate != nullptr && algorithm != nullptr && ContentTypeMatches(signer, data->contents->type) &&
                   MessageDigestMatches(signer, algorithm, signedBytes) &&
                   AttributeSignatureVerifies(signer, algorithm, certificate);

@@ -90,6 +90,7 @@ TEST_F(Authenticode, TrustCheckOfSignedFiles) {
       w.Leaf("encipher-only", {kMaker, false, "codeSigning", "critical,keyEncipherment"}, w.root);
   const TestCertificate& anyUsage = w.Leaf("any-usage", {kMaker, false, "anyExtendedKeyUsage"}, w.root);
   const TestCertificate& expired = w.Leaf("expired", {kMaker, false, "codeSigning", "", -30, -1}, w.root);
+  const TestCertificate& rsaMaker = w.Leaf("rsa-maker", {.subject = kMaker, .rsa = true}, w.root);
   const TestCertificate& viaIntermediate = w.Leaf("via-ca", {kMaker}, w.intermediate);
   const TestCertificate& viaServerCa = w.Leaf("via-server-ca", {kMaker}, w.serverIntermediate);
 
@@ -112,6 +113,8 @@ TEST_F(Authenticode, TrustCheckOfSignedFiles) {
       {"maker, SHA-1, PE32+", w.Signed("sha1-64.exe", w.pe32Plus, maker, "sha1"), SignatureError::kNone},
       {"maker, SHA-384", w.Signed("sha384.exe", w.pe32, maker, "sha384"), SignatureError::kNone},
       {"maker, SHA-512, PE32+", w.Signed("sha512-64.exe", w.pe32Plus, maker, "sha512"), SignatureError::kNone},
+      {"maker with an RSA key", w.Signed("rsa.exe", w.pe32, rsaMaker), SignatureError::kNone},
+      {"MD5 image digest", w.Signed("md5.exe", w.pe32, rsaMaker, "md5"), SignatureError::kUnsupportedDigest},
       {"another publisher", w.Signed("other.exe", w.pe32, other), SignatureError::kNone},
       {"through an intermediate", w.Signed("via-ca.exe", w.pe32, viaIntermediate, "sha256", {&w.intermediate}),
        SignatureError::kNone},
@@ -300,6 +303,38 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     ASSERT_EQ(PKCS7_SIGNER_INFO_sign(signer), 1);
   });
   EXPECT_EQ(platform::VerifyEmbeddedSignature(resigned.string()), SignatureError::kNone);
+
+  // A signer digest of MD5, with the messageDigest attribute made with it and signed again.
+  const fs::path md5 = world().Path("signer-md5.exe");
+  EVP_PKEY* rsaKey = world().Leaf("rsa-maker", {.subject = kMaker, .rsa = true}, world().root).privateKey();
+  const fs::path rsaSigned = world().Signed("rsa-for-md5.exe", world().pe32,
+                                            world().Leaf("rsa-maker", {.subject = kMaker, .rsa = true}, world().root));
+  ASSERT_FALSE(rsaSigned.empty());
+  const auto resignWith = [rsaKey](PKCS7* p7, const EVP_MD* digest) {
+    PKCS7_SIGNER_INFO* signer = sk_PKCS7_SIGNER_INFO_value(p7->d.sign->signer_info, 0);
+    const ASN1_STRING* content = p7->d.sign->contents->d.other->value.sequence;
+    const unsigned char* data = ASN1_STRING_get0_data(content);
+    long length = 0;
+    int tag = 0, xclass = 0;
+    const unsigned char* inner = data;
+    ASN1_get_object(&inner, &length, &tag, &xclass, ASN1_STRING_length(content));
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int valueLength = 0;
+    ASSERT_EQ(EVP_Digest(inner, static_cast<size_t>(length), value, &valueLength, digest, nullptr), 1);
+    ASN1_OCTET_STRING* messageDigest = ASN1_OCTET_STRING_new();
+    ASN1_OCTET_STRING_set(messageDigest, value, static_cast<int>(valueLength));
+    ASSERT_EQ(PKCS7_add_signed_attribute(signer, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING, messageDigest), 1);
+    X509_ALGOR_set0(signer->digest_alg, OBJ_nid2obj(EVP_MD_get_type(digest)), V_ASN1_NULL, nullptr);
+    EVP_PKEY_up_ref(rsaKey);
+    signer->pkey = rsaKey;
+    ASSERT_EQ(PKCS7_SIGNER_INFO_sign(signer), 1);
+  };
+  testsupport::EditSignature(rsaSigned, md5, [&](PKCS7* p7) { resignWith(p7, EVP_md5()); });
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(md5.string()), SignatureError::kBadSignature);
+  // Made the same way with SHA-384, the signature passes: only the algorithm was refused.
+  const fs::path sha384 = world().Path("signer-sha384.exe");
+  testsupport::EditSignature(rsaSigned, sha384, [&](PKCS7* p7) { resignWith(p7, EVP_sha384()); });
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(sha384.string()), SignatureError::kNone);
 
   // The signer's certificate taken out of the signature.
   const fs::path noCertificate = world().Path("no-certificate.exe");

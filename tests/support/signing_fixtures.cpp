@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/rsa.h>
 #include <openssl/x509v3.h>
 
 #include <algorithm>
@@ -54,7 +55,7 @@ TestCertificate IssueCertificate(const std::filesystem::path& folder, const std:
   TestCertificate result;
   result.keys = std::make_unique<TestCertificate::Keys>();
   auto& keys = *result.keys;
-  keys.key = EVP_EC_gen("P-256");
+  keys.key = request.rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
   keys.certificate = X509_new();
   Require(keys.key && keys.certificate, "allocation");
   X509* certificate = keys.certificate;

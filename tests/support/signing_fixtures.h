@@ -41,6 +41,7 @@ struct CertificateRequest {
   std::string keyUsage{};
   int validFromDays = -1;  // relative to now
   int validToDays = 30;
+  bool rsa = false;  // an RSA key of 2048 bits instead of an EC key on P-256
 };
 
 // Issues a certificate (self-signed when issuer is null) into folder, as <name>.pem and <name>.key.
