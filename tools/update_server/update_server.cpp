@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 
@@ -211,6 +213,17 @@ void UpdateServer::AddRedirect(const std::string& path, const std::string& locat
   redirects_[path] = Redirect{location, status};
 }
 
+void UpdateServer::SetFault(const std::string& path, const Fault& fault) {
+  std::lock_guard lock(routes_mutex_);
+  faults_[path] = fault;
+}
+
+int UpdateServer::AnswerCount(const std::string& path) const {
+  std::lock_guard lock(routes_mutex_);
+  const auto found = answers_.find(path);
+  return found == answers_.end() ? 0 : found->second;
+}
+
 void UpdateServer::SetBody(const std::string& path, std::string body, std::string contentType) {
   std::lock_guard lock(routes_mutex_);
   bodies_[path] = Body{std::make_shared<const std::string>(std::move(body)), std::move(contentType)};
@@ -319,18 +332,30 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   if (!path) return SendSimple(fd, 400, headOnly, false);
 
   Content content;
+  Fault fault;
+  int answer = 0;
   {
     std::lock_guard lock(routes_mutex_);
     if (const auto redirect = redirects_.find(*path); redirect != redirects_.end()) {
       return SendSimple(fd, redirect->second.status, headOnly, keepAlive, {{"Location", redirect->second.location}});
     }
+    answer = ++answers_[*path];
+    if (const auto found = faults_.find(*path); found != faults_.end()) fault = found->second;
     if (const auto found = bodies_.find(*path); found != bodies_.end()) {
       content.memory = found->second.data;
       content.size = found->second.data->size();
       content.contentType = found->second.contentType;
     }
   }
-  if (content.memory) return SendContent(fd, request, content);
+  if (fault.status != 0) return SendSimple(fd, fault.status, headOnly, keepAlive);
+  Delivery delivery;
+  delivery.noContentLength = fault.noContentLength;
+  delivery.ignoreRange = fault.ignoreRange;
+  delivery.bytesPerSecond = fault.bytesPerSecond;
+  const bool cutNow = answer == fault.cutFrom ||
+                      (fault.cutEvery > 0 && answer > fault.cutFrom && (answer - fault.cutFrom) % fault.cutEvery == 0);
+  if (cutNow) delivery.cutAfter = fault.cutAfter;
+  if (content.memory) return SendContent(fd, request, content, delivery);
 
   if (root_.empty()) return SendSimple(fd, 404, headOnly, keepAlive);
   if (HasDotDotSegment(*path)) return SendSimple(fd, 403, headOnly, keepAlive);
@@ -349,16 +374,18 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   }
   content.size = static_cast<uint64_t>(info.st_size);
   content.contentType = ContentTypeFor(file);
-  const bool open = SendContent(fd, request, content);
+  const bool open = SendContent(fd, request, content, delivery);
   close(content.fileFd);
   return open;
 }
 
-bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content) {
+bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content, const Delivery& delivery) {
   const bool headOnly = request.method == "HEAD";
-  const bool keepAlive = request.KeepAlive();
+  const bool keepAlive = request.KeepAlive() && !delivery.noContentLength;
   ByteRange range{0, content.size};
-  const RangeResult result = ParseRange(request.Header("Range").value_or(""), content.size, &range);
+  const RangeResult result = delivery.ignoreRange
+                                 ? RangeResult::kIgnore
+                                 : ParseRange(request.Header("Range").value_or(""), content.size, &range);
   if (result == RangeResult::kUnsatisfiable) {
     return SendSimple(fd, 416, headOnly, keepAlive, {{"Content-Range", "bytes */" + std::to_string(content.size)}});
   }
@@ -370,16 +397,38 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
                                               std::to_string(range.first + range.length - 1) + "/" +
                                               std::to_string(content.size));
   }
-  headers.emplace_back("Content-Length", std::to_string(range.length));
+  if (!delivery.noContentLength) headers.emplace_back("Content-Length", std::to_string(range.length));
   const int status = result == RangeResult::kSatisfiable ? 206 : 200;
   if (!SendAll(fd, ResponseHead(status, headers, keepAlive))) return false;
-  if (!headOnly) {
-    const bool sent = content.memory
-                          ? SendAll(fd, content.memory->data() + range.first, static_cast<size_t>(range.length))
-                          : SendFileRange(fd, content.fileFd, range.first, range.length);
-    if (!sent) return false;
+  if (headOnly) return keepAlive;
+  const bool cut = delivery.cutAfter && *delivery.cutAfter < range.length;
+  const uint64_t length = cut ? *delivery.cutAfter : range.length;
+  if (!SendBody(fd, content, range.first, length, delivery.bytesPerSecond)) return false;
+  return keepAlive && !cut;
+}
+
+bool UpdateServer::SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond) {
+  const auto sendPart = [&](uint64_t offset, uint64_t size) {
+    return content.memory ? SendAll(fd, content.memory->data() + offset, static_cast<size_t>(size))
+                          : SendFileRange(fd, content.fileFd, offset, size);
+  };
+  if (bytesPerSecond == 0) return sendPart(first, length);
+  // Paced in slices of about 1/20 s, so that the rate holds over any window of a few slices.
+  const auto start = std::chrono::steady_clock::now();
+  const uint64_t slice = std::max<uint64_t>(1, bytesPerSecond / 20);
+  uint64_t sent = 0;
+  while (sent < length) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto allowed = static_cast<uint64_t>(seconds * static_cast<double>(bytesPerSecond));
+    if (allowed <= sent) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    const uint64_t part = std::min({allowed - sent, length - sent, slice});
+    if (!sendPart(first + sent, part)) return false;
+    sent += part;
   }
-  return keepAlive;
+  return true;
 }
 
 }  // namespace updateserver

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,18 @@
 #include "tools/update_server/http_request.h"
 
 namespace updateserver {
+
+// Misbehaviour of the answers for one path, for tests of a client's error handling. Answers to a
+// path are counted from 1, every GET or HEAD that is not redirected.
+struct Fault {
+  int status = 0;  // answer with this status and a short text body instead of the content (0: none)
+  std::optional<uint64_t> cutAfter;  // close the connection after this many body bytes...
+  int cutFrom = 1;                   // ...on this answer...
+  int cutEvery = 0;                  // ...and on every cutEvery-th answer after it (0: that one only)
+  bool noContentLength = false;      // no Content-Length: the body ends when the connection closes
+  bool ignoreRange = false;          // answer a range request with 200 and the whole body
+  uint64_t bytesPerSecond = 0;       // trickle the body at this rate (0: as fast as possible)
+};
 
 class UpdateServer {
  public:
@@ -39,6 +52,10 @@ class UpdateServer {
   // over a file of the root.
   void AddRedirect(const std::string& path, const std::string& location, int status = 302);
   void SetBody(const std::string& path, std::string body, std::string contentType = "application/octet-stream");
+  // Replaces the path's fault; a default Fault removes it. The answer count goes on.
+  void SetFault(const std::string& path, const Fault& fault);
+  // GET and HEAD requests for the path that were not redirected.
+  int AnswerCount(const std::string& path) const;
 
   // Every request head received so far, in arrival order.
   std::vector<HttpRequest> Requests() const;
@@ -67,8 +84,16 @@ class UpdateServer {
   void Serve(Connection* connection);
   // Answers one request; false when the connection must close.
   bool Respond(int fd, const HttpRequest& request);
+  // How one answer is to misbehave, resolved from the path's Fault and its answer number.
+  struct Delivery {
+    std::optional<uint64_t> cutAfter;
+    bool noContentLength = false;
+    bool ignoreRange = false;
+    uint64_t bytesPerSecond = 0;
+  };
   // Sends a body from memory or an open file, honouring a Range header; false when the connection must close.
-  bool SendContent(int fd, const HttpRequest& request, const Content& content);
+  bool SendContent(int fd, const HttpRequest& request, const Content& content, const Delivery& delivery);
+  bool SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond);
   void ReapFinished();
 
   const std::filesystem::path root_;
@@ -81,6 +106,8 @@ class UpdateServer {
   mutable std::mutex routes_mutex_;
   std::map<std::string, Redirect> redirects_;
   std::map<std::string, Body> bodies_;
+  std::map<std::string, Fault> faults_;
+  std::map<std::string, int> answers_;
 
   mutable std::mutex log_mutex_;
   std::vector<HttpRequest> log_;
