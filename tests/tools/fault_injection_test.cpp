@@ -115,6 +115,17 @@ TEST_F(FaultInjectionTest, AnswersRangeRequestsWithTheWholeBody) {
   EXPECT_TRUE(r.body == body_);
 }
 
+TEST_F(FaultInjectionTest, AddsAndReplacesAnswerHeaders) {
+  Fault fault;
+  fault.headers = {{"content-type", "text/html"}, {"X-Extra", "1"}, {"Content-Length", "10"}};
+  server_.SetFault("/file.bin", fault);
+  const Response r = client_.Get(server_.Url("/file.bin"));
+  EXPECT_EQ(r.Header("Content-Type"), "text/html");
+  EXPECT_EQ(r.Header("X-Extra"), "1");
+  EXPECT_EQ(r.Header("Content-Length"), "10");
+  EXPECT_TRUE(r.body == body_.substr(0, 10));  // the client believes the announced length
+}
+
 TEST_F(FaultInjectionTest, TricklesAtTheGivenRate) {
   Fault fault;
   fault.bytesPerSecond = 200000;

@@ -228,6 +228,7 @@ TEST_F(UpdateServerTest, RejectsMalformedRequestsAndOtherMethods) {
   };
   const Case cases[] = {
       {"NONSENSE\r\n\r\n", "HTTP/1.1 400 "},
+      {"\x16\x03\x01\x02\x31", "HTTP/1.1 400 "},  // a TLS hello, answered at once
       {"GET /page.html HTTP/2.0\r\n\r\n", "HTTP/1.1 400 "},
       {"GET /page.html HTTP/1.1\r\nno colon here\r\n\r\n", "HTTP/1.1 400 "},
       {"GET page.html HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},

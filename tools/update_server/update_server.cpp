@@ -152,6 +152,15 @@ bool SkipRequestBody(int fd, const HttpRequest& request, std::string* buffer) {
   return true;
 }
 
+// Whether the bytes so far may begin a request line: printable ASCII up to the first line end.
+bool CanStartRequestLine(const std::string& buffer) {
+  for (const char c : buffer) {
+    if (c == '\r' || c == '\n') return true;
+    if (c < 0x20 || c >= 0x7f) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 UpdateServer::UpdateServer(std::filesystem::path root) : root_(std::move(root)) {}
@@ -293,6 +302,11 @@ void UpdateServer::Serve(Connection* connection) {
         open = false;
         break;
       }
+      if (!CanStartRequestLine(buffer)) {  // a TLS handshake or other binary: answer now, not at a time-out
+        SendSimple(fd, 400, false, false);
+        open = false;
+        break;
+      }
       const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) open = false;
@@ -349,6 +363,7 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   }
   if (fault.status != 0) return SendSimple(fd, fault.status, headOnly, keepAlive);
   Delivery delivery;
+  delivery.headers = fault.headers;
   delivery.noContentLength = fault.noContentLength;
   delivery.ignoreRange = fault.ignoreRange;
   delivery.bytesPerSecond = fault.bytesPerSecond;
@@ -398,6 +413,11 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
                                               std::to_string(content.size));
   }
   if (!delivery.noContentLength) headers.emplace_back("Content-Length", std::to_string(range.length));
+  for (const auto& [name, value] : delivery.headers) {
+    const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return EqualsIgnoreCase(h.first, name); });
+    if (same != headers.end()) same->second = value;
+    else headers.emplace_back(name, value);
+  }
   const int status = result == RangeResult::kSatisfiable ? 206 : 200;
   if (!SendAll(fd, ResponseHead(status, headers, keepAlive))) return false;
   if (headOnly) return keepAlive;

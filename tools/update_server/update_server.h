@@ -28,6 +28,9 @@ struct Fault {
   bool noContentLength = false;      // no Content-Length: the body ends when the connection closes
   bool ignoreRange = false;          // answer a range request with 200 and the whole body
   uint64_t bytesPerSecond = 0;       // trickle the body at this rate (0: as fast as possible)
+  // Extra answer headers; one named like a header the server sends (Content-Length, Content-Type)
+  // replaces it, so that a test can announce a wrong or malformed length.
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 class UpdateServer {
@@ -86,6 +89,7 @@ class UpdateServer {
   bool Respond(int fd, const HttpRequest& request);
   // How one answer is to misbehave, resolved from the path's Fault and its answer number.
   struct Delivery {
+    std::vector<std::pair<std::string, std::string>> headers;
     std::optional<uint64_t> cutAfter;
     bool noContentLength = false;
     bool ignoreRange = false;

@@ -1,0 +1,33 @@
+#pragma once
+// Splitting an address into the parts an HTTP request is made from.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace httpsession {
+
+// Decode %xx escape sequences while splitting.
+inline constexpr uint32_t ICU_DECODE = 0x10000000;
+// Each part holds at most this many code units, terminator included.
+inline constexpr size_t kUrlPartUnits = 512;
+
+struct UrlParts {
+  std::u16string scheme;
+  std::u16string hostName;
+  std::u16string userName;
+  std::u16string password;
+  std::u16string urlPath;
+  std::u16string extraInfo;  // query and fragment, with the leading "?" or "#"
+  uint16_t port = 0;         // the scheme's default when the address gives none
+};
+
+// Splits an "http" or "https" address. False for other schemes, a missing host, a bad port or a
+// part longer than kUrlPartUnits - 1 units.
+bool CrackUrl(std::u16string_view url, uint32_t flags, UrlParts* parts);
+
+// The object name as it goes on the request line: bytes that may not appear there raw (spaces,
+// controls, non-ASCII) as %xx escapes; existing escapes stay as they are.
+std::string EscapeObjectName(std::u16string_view objectName);
+
+}  // namespace httpsession
