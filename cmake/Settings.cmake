@@ -11,3 +11,4 @@ set(VESK_WOW64 "false" CACHE STRING "Whether the probe answers that the process 
 set(VESK_TRUSTED_CERTS "" CACHE STRING "PEM bundle of extra trusted roots for the signer check")
 set(VESK_LAUNCHER "wine" CACHE STRING "Program that starts Windows executables")
 set(VESK_VERSION "1.0.0.1" CACHE STRING "Product version of the upgrade executable")
+set(VESK_WINDOW_BACKEND "auto" CACHE STRING "Window backend: auto (X11 when a display opens), x11 or offscreen")

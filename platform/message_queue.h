@@ -34,6 +34,20 @@ bool PeekMessage(MSG* msg, bool remove);
 bool WaitMessage(int timeoutMs);
 LRESULT DispatchMessage(const MSG& msg);
 
+// A source of events outside the queue (the window system) that the waiting calls watch beside the
+// queue: they call Dispatch before looking at the queue, and wait for the descriptor (when not -1)
+// and at most TimeoutMs (when not negative) as well as for messages.
+class MessagePump {
+ public:
+  virtual ~MessagePump() = default;
+  virtual int Fd() = 0;
+  virtual int TimeoutMs() = 0;
+  // Turns waiting events into messages; never blocks.
+  virtual void Dispatch() = 0;
+};
+// One pump for the process; null removes it.
+void SetMessagePump(MessagePump* pump);
+
 // A descriptor that is readable while the calling thread's queue holds messages, for poll() loops.
 int MessageQueueWakeFd();
 

@@ -1,8 +1,11 @@
 #include "platform/message_queue.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -136,7 +139,43 @@ bool TakePosted(ThreadQueue& q, MSG* msg, bool remove) {
   return false;
 }
 
+std::atomic<MessagePump*> g_pump{nullptr};
+
+// Lets the pump turn waiting outside events into messages; the queue's mutex is held on entry and exit.
+void RunPump(std::unique_lock<std::mutex>& lock) {
+  MessagePump* pump = g_pump.load();
+  if (!pump) return;
+  lock.unlock();
+  pump->Dispatch();
+  lock.lock();
+}
+
+// Waits until the queue may have work, the pump's descriptor is readable, the pump's time has come
+// or timeoutMs (negative: no limit) ran out. The mutex is held on entry and exit.
+void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock, int timeoutMs) {
+  MessagePump* pump = g_pump.load();
+  if (!pump || q.wakeFd < 0) {
+    if (timeoutMs < 0) {
+      q.cv.wait(lock, [&] { return q.HasWork(); });
+    } else {
+      q.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return q.HasWork(); });
+    }
+    return;
+  }
+  if (q.HasWork()) return;
+  const int pumpFd = pump->Fd();
+  const int pumpTimeout = pump->TimeoutMs();
+  int wait = timeoutMs;
+  if (pumpTimeout >= 0 && (wait < 0 || pumpTimeout < wait)) wait = pumpTimeout;
+  lock.unlock();
+  pollfd fds[2] = {{q.wakeFd, POLLIN, 0}, {pumpFd, POLLIN, 0}};
+  poll(fds, pumpFd >= 0 ? 2 : 1, wait);
+  lock.lock();
+}
+
 }  // namespace
+
+void SetMessagePump(MessagePump* pump) { g_pump = pump; }
 
 HWND RegisterWindow(WindowProc proc) {
   auto owner = CurrentQueue();
@@ -214,15 +253,17 @@ bool GetMessage(MSG* msg) {
   auto q = CurrentQueue();
   std::unique_lock lock(q->mutex);
   for (;;) {
+    RunPump(lock);
     HandleSent(*q, lock);
     if (TakePosted(*q, msg, true)) return msg->message != WM_QUIT;
-    q->cv.wait(lock, [&] { return q->HasWork(); });
+    WaitForWork(*q, lock, -1);
   }
 }
 
 bool PeekMessage(MSG* msg, bool remove) {
   auto q = CurrentQueue();
   std::unique_lock lock(q->mutex);
+  RunPump(lock);
   HandleSent(*q, lock);
   return TakePosted(*q, msg, remove);
 }
@@ -230,12 +271,20 @@ bool PeekMessage(MSG* msg, bool remove) {
 bool WaitMessage(int timeoutMs) {
   auto q = CurrentQueue();
   std::unique_lock lock(q->mutex);
-  HandleSent(*q, lock);
-  if (timeoutMs < 0) {
-    q->cv.wait(lock, [&] { return q->HasWork(); });
-    return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    RunPump(lock);
+    HandleSent(*q, lock);
+    if (q->HasWork()) return true;
+    q->DrainWakeIfIdle();
+    int left = -1;
+    if (timeoutMs >= 0) {
+      const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (remaining.count() <= 0) return false;
+      left = static_cast<int>(remaining.count());
+    }
+    WaitForWork(*q, lock, left);
   }
-  return q->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return q->HasWork(); });
 }
 
 LRESULT DispatchMessage(const MSG& msg) { return msg.hwnd ? CallProc(msg) : 0; }

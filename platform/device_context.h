@@ -1,0 +1,153 @@
+#pragma once
+// The device context: the drawing surface of windows and bitmaps, in the shape of the Windows drawing
+// calls, drawn with Cairo on premultiplied 32-bit pixels. Coordinates are logical: device = logical
+// - window origin + viewport origin. Clip regions are kept in device coordinates.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dib_section.h"
+#include "platform/font_handle.h"
+#include "platform/gdi_handles.h"
+#include "platform/geometry.h"
+#include "platform/messages.h"
+#include "platform/region.h"
+
+namespace platform {
+
+// A DC that draws into a bitmap; it starts with a 1 × 1 bitmap selected. The argument is unused.
+HDC CreateCompatibleDC(HDC reference);
+bool DeleteDC(HDC hdc);
+// Finishes pending drawing so that bitmap bits can be read.
+bool GdiFlush();
+
+// Each returns the object that was selected before, or null when the object cannot be selected
+// (a bitmap already selected into another DC, a null handle).
+HBITMAP SelectObject(HDC hdc, HBITMAP bitmap);
+HFONT SelectObject(HDC hdc, HFONT font);
+HBRUSH SelectObject(HDC hdc, HBRUSH brush);
+HPEN SelectObject(HDC hdc, HPEN pen);
+HBITMAP GetCurrentBitmap(HDC hdc);
+HFONT GetCurrentFont(HDC hdc);
+// The size in pixels of what the DC draws on (its bitmap or window client area).
+SIZE GetSurfaceSize(HDC hdc);
+
+// SaveDC returns the new depth (≥ 1) or 0; RestoreDC takes a depth or a negative count back.
+int SaveDC(HDC hdc);
+bool RestoreDC(HDC hdc, int saved);
+
+bool SetWindowOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old);
+bool GetWindowOrgEx(HDC hdc, POINT* out);
+bool OffsetWindowOrgEx(HDC hdc, int32_t dx, int32_t dy, POINT* old);
+bool SetViewportOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old);
+bool GetViewportOrgEx(HDC hdc, POINT* out);
+
+// Clipping. SelectClipRgn copies the region (null removes the clip). ExtSelectClipRgn combines it
+// with the current clip (no clip counts as the whole surface). GetClipBox answers in logical
+// coordinates and gives the surface bounds when there is no clip. GetClipRgn copies the clip into an
+// existing region: 1 when there is a clip, 0 when there is none, -1 on error.
+int SelectClipRgn(HDC hdc, HRGN region);
+int ExtSelectClipRgn(HDC hdc, HRGN region, int mode);
+int IntersectClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int ExcludeClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int GetClipBox(HDC hdc, RECT* box);
+int GetClipRgn(HDC hdc, HRGN region);
+
+// Brushes and pens. Stock objects are never deleted.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH GetStockBrush(int which);
+bool DeleteObject(HBRUSH brush);
+
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_DOT = 2;
+inline constexpr int PS_DASHDOT = 3;
+inline constexpr int PS_DASHDOTDOT = 4;
+inline constexpr int PS_NULL = 5;
+HPEN CreatePen(int style, int width, COLORREF color);
+HPEN GetStockPen(int which);
+bool DeleteObject(HPEN pen);
+
+// Fills with an opaque colour (alpha 255), inside the clip.
+int FillRect(HDC hdc, const RECT& rect, HBRUSH brush);
+// Fills with a premultiplied 32-bit colour value 0xAARRGGBB as it is stored, replacing the pixels
+// (alpha 0 clears them): the raw fill that DIB code does by writing bits.
+void FillPixels(HDC hdc, const RECT& rect, uint32_t premultipliedArgb);
+bool MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* old);
+bool LineTo(HDC hdc, int32_t x, int32_t y);
+// Outline with the selected pen, inside filled with the selected brush (NULL_BRUSH: not filled).
+bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
+               int32_t ellipseHeight);
+
+// Block transfers. Raster operations: SRCCOPY copies the source pixels (alpha included);
+// CAPTUREBLT is accepted and has no further effect.
+inline constexpr uint32_t SRCCOPY = 0x00CC0020;
+inline constexpr uint32_t CAPTUREBLT = 0x40000000;
+inline constexpr uint32_t BLACKNESS = 0x00000042;
+inline constexpr uint32_t WHITENESS = 0x00FF0062;
+bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
+            uint32_t rop);
+// Stretch modes: COLORONCOLOR picks the nearest pixel; HALFTONE filters (the high-quality path).
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
+
+inline constexpr uint8_t AC_SRC_OVER = 0x00;
+inline constexpr uint8_t AC_SRC_ALPHA = 0x01;
+struct BLENDFUNCTION {
+  uint8_t BlendOp = AC_SRC_OVER;
+  uint8_t BlendFlags = 0;
+  uint8_t SourceConstantAlpha = 255;
+  uint8_t AlphaFormat = 0;  // AC_SRC_ALPHA: the source has premultiplied per-pixel alpha
+};
+// Source-over blending, scaled like StretchBlt. Without AC_SRC_ALPHA the source counts as opaque and
+// only the constant alpha applies. False for a source rectangle outside the source surface or a
+// negative size, as in Windows.
+bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
+                int32_t srcWidth, int32_t srcHeight, BLENDFUNCTION blend);
+
+// Text. Background modes; alignment is always the top-left of the text cell.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+int SetBkMode(HDC hdc, int mode);
+
+bool GetTextMetrics(HDC hdc, TEXTMETRICW* out);
+bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out);
+bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text);
+
+// DrawText formats.
+inline constexpr UINT DT_TOP = 0x0;
+inline constexpr UINT DT_LEFT = 0x0;
+inline constexpr UINT DT_CENTER = 0x1;
+inline constexpr UINT DT_RIGHT = 0x2;
+inline constexpr UINT DT_VCENTER = 0x4;
+inline constexpr UINT DT_BOTTOM = 0x8;
+inline constexpr UINT DT_WORDBREAK = 0x10;
+inline constexpr UINT DT_SINGLELINE = 0x20;
+inline constexpr UINT DT_EXPANDTABS = 0x40;
+inline constexpr UINT DT_NOCLIP = 0x100;
+inline constexpr UINT DT_CALCRECT = 0x400;
+inline constexpr UINT DT_NOPREFIX = 0x800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
+inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
+// Draws (or with DT_CALCRECT measures, setting rect's right and bottom) the text in the rectangle.
+// Without DT_NOPREFIX an ampersand underlines the next character and "&&" shows one ampersand.
+// DT_VCENTER and DT_BOTTOM act on single-line text only. Returns the text height, 0 on failure.
+int DrawText(HDC hdc, std::u16string_view text, RECT* rect, UINT format);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Fonts in the Windows description (LOGFONT), made and measured through Pango.
+#include <cstdint>
+
+#include "platform/gdi_handles.h"
+
+namespace platform {
+
+inline constexpr int32_t FW_NORMAL = 400;
+inline constexpr int32_t FW_BOLD = 700;
+inline constexpr uint8_t DEFAULT_CHARSET = 1;
+inline constexpr int LF_FACESIZE = 32;
+
+struct LOGFONTW {
+  int32_t lfHeight = 0;  // negative: character height in pixels; positive: cell height; 0: default
+  int32_t lfWidth = 0;
+  int32_t lfEscapement = 0;
+  int32_t lfOrientation = 0;
+  int32_t lfWeight = FW_NORMAL;
+  uint8_t lfItalic = 0;
+  uint8_t lfUnderline = 0;
+  uint8_t lfStrikeOut = 0;
+  uint8_t lfCharSet = DEFAULT_CHARSET;
+  uint8_t lfOutPrecision = 0;
+  uint8_t lfClipPrecision = 0;
+  uint8_t lfQuality = 0;
+  uint8_t lfPitchAndFamily = 0;
+  char16_t lfFaceName[LF_FACESIZE] = {};
+};
+
+struct TEXTMETRICW {
+  int32_t tmHeight = 0;
+  int32_t tmAscent = 0;
+  int32_t tmDescent = 0;
+  int32_t tmInternalLeading = 0;
+  int32_t tmExternalLeading = 0;
+  int32_t tmAveCharWidth = 0;
+  int32_t tmMaxCharWidth = 0;
+  int32_t tmWeight = 0;
+  int32_t tmOverhang = 0;
+  int32_t tmDigitizedAspectX = 96;
+  int32_t tmDigitizedAspectY = 96;
+  char16_t tmFirstChar = 0x20;
+  char16_t tmLastChar = 0xFFFD;
+  char16_t tmDefaultChar = 0x20;
+  char16_t tmBreakChar = 0x20;
+  uint8_t tmItalic = 0;
+  uint8_t tmUnderlined = 0;
+  uint8_t tmStruckOut = 0;
+  uint8_t tmPitchAndFamily = 0;
+  uint8_t tmCharSet = DEFAULT_CHARSET;
+};
+
+// The desktop's UI font, in place of the icon-title font: the face fontconfig picks for
+// "sans-serif" with Chinese coverage, height -12.
+LOGFONTW GetIconTitleLogFont();
+
+// Null when the description cannot be used (an empty face gives the desktop's UI face).
+HFONT CreateFontIndirect(const LOGFONTW& font);
+bool GetObject(HFONT font, LOGFONTW* out);
+bool DeleteObject(HFONT font);
+
+// Stores a face name, cut to LF_FACESIZE - 1 units.
+void SetFaceName(LOGFONTW* font, const char16_t* face);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// Handles of the drawing surface's objects (device contexts, bitmaps, regions, fonts, brushes, pens)
+// and the colour value of the Windows drawing calls: 0x00BBGGRR.
+#include <cstdint>
+
+namespace platform {
+
+struct DeviceContext;
+struct BitmapObject;
+struct RegionObject;
+struct FontObject;
+struct BrushObject;
+struct PenObject;
+
+using HDC = DeviceContext*;
+using HBITMAP = BitmapObject*;
+using HRGN = RegionObject*;
+using HFONT = FontObject*;
+using HBRUSH = BrushObject*;
+using HPEN = PenObject*;
+
+using COLORREF = uint32_t;
+
+inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return COLORREF{r} | (COLORREF{g} << 8) | (COLORREF{b} << 16);
+}
+inline constexpr uint8_t GetRValue(COLORREF c) { return static_cast<uint8_t>(c & 0xFF); }
+inline constexpr uint8_t GetGValue(COLORREF c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+inline constexpr uint8_t GetBValue(COLORREF c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+
+}  // namespace platform

@@ -1,0 +1,577 @@
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device_context.h"
+#include "platform/linux/gdi_objects.h"
+
+namespace platform {
+namespace {
+
+cairo_region_t* CopyRegion(const cairo_region_t* region) {
+  return region ? cairo_region_copy(region) : nullptr;
+}
+
+DcState CopyState(const DcState& state) {
+  DcState copy = state;
+  copy.clip = CopyRegion(state.clip);
+  return copy;
+}
+
+void FreeState(DcState& state) {
+  if (state.clip) cairo_region_destroy(state.clip);
+  state.clip = nullptr;
+}
+
+cairo_rectangle_int_t SurfaceBounds(HDC hdc) {
+  cairo_surface_t* surface = SurfaceOf(hdc);
+  return cairo_rectangle_int_t{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+}
+
+// The clip that drawing actually uses: the DC's clip within the surface.
+cairo_region_t* EffectiveClip(HDC hdc) {
+  const cairo_rectangle_int_t bounds = SurfaceBounds(hdc);
+  cairo_region_t* region = cairo_region_create_rectangle(&bounds);
+  if (hdc->state.clip) cairo_region_intersect(region, hdc->state.clip);
+  return region;
+}
+
+int ClipKind(HDC hdc) {
+  cairo_region_t* region = EffectiveClip(hdc);
+  const int n = cairo_region_num_rectangles(region);
+  cairo_region_destroy(region);
+  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+cairo_filter_t FilterFor(HDC hdc) {
+  return hdc->state.stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
+}
+
+// Paints part of the source surface (device rectangle sx, sy, sw, sh) onto the destination rectangle
+// (logical), scaled, with the operator and constant alpha given.
+bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, cairo_surface_t* source, double sx, double sy,
+              double sw, double sh, cairo_operator_t op, double alpha) {
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+  cairo_surface_t* copy = nullptr;
+  if (source == SurfaceOf(dest)) {
+    // Reading and writing one surface at once is undefined: copy the source part first.
+    copy = cairo_surface_create_similar_image(source, CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(sw)),
+                                              static_cast<int>(std::ceil(sh)));
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, -sx, -sy);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    source = copy;
+    sx = sy = 0;
+  }
+  cairo_surface_t* part = cairo_surface_create_for_rectangle(source, sx, sy, sw, sh);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pattern, (sw == w && sh == h) ? CAIRO_FILTER_NEAREST : FilterFor(dest));
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, sw / w, sh / h);
+  cairo_matrix_translate(&matrix, -x, -y);
+  cairo_pattern_set_matrix(pattern, &matrix);
+  {
+    DcCanvas canvas(dest);
+    if (canvas.ok()) {
+      cairo_t* cr = canvas.cr();
+      cairo_set_operator(cr, op);
+      cairo_set_source(cr, pattern);
+      cairo_rectangle(cr, x, y, w, h);
+      cairo_clip(cr);
+      if (alpha >= 1.0) {
+        cairo_paint(cr);
+      } else {
+        cairo_paint_with_alpha(cr, alpha);
+      }
+    }
+  }
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(part);
+  if (copy) cairo_surface_destroy(copy);
+  return true;
+}
+
+void FillColor(HDC hdc, const RECT& rect, COLORREF color) {
+  DcCanvas canvas(hdc);
+  if (!canvas.ok()) return;
+  cairo_set_operator(canvas.cr(), CAIRO_OPERATOR_SOURCE);
+  SetSourceColor(canvas.cr(), color);
+  cairo_rectangle(canvas.cr(), rect.left, rect.top, Width(rect), Height(rect));
+  cairo_fill(canvas.cr());
+}
+
+void SetPen(cairo_t* cr, HPEN pen) {
+  SetSourceColor(cr, pen->color);
+  const double width = std::max(1, pen->width);
+  cairo_set_line_width(cr, width);
+  const double dash = 3 * width;
+  const double dot = width;
+  switch (pen->style) {
+    case PS_DASH: {
+      const double d[] = {dash, dot};
+      cairo_set_dash(cr, d, 2, 0);
+      break;
+    }
+    case PS_DOT: {
+      const double d[] = {dot, dot};
+      cairo_set_dash(cr, d, 2, 0);
+      break;
+    }
+    case PS_DASHDOT: {
+      const double d[] = {dash, dot, dot, dot};
+      cairo_set_dash(cr, d, 4, 0);
+      break;
+    }
+    case PS_DASHDOTDOT: {
+      const double d[] = {dash, dot, dot, dot, dot, dot};
+      cairo_set_dash(cr, d, 6, 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool PenDraws(HPEN pen) { return pen && pen->style != PS_NULL; }
+
+// Builds the rounded-rectangle path of RoundRect inside (l, t, r, b), inset by half a pixel so that
+// one-pixel lines cover whole pixels.
+void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double ew, double eh) {
+  const double rx = std::min(ew / 2, (r - l) / 2);
+  const double ry = std::min(eh / 2, (b - t) / 2);
+  cairo_new_path(cr);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(cr, l, t, r - l, b - t);
+    return;
+  }
+  auto corner = [&](double cx, double cy, double from, double to) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, from, to);
+    cairo_restore(cr);
+  };
+  corner(r - rx, t + ry, -M_PI / 2, 0);
+  corner(r - rx, b - ry, 0, M_PI / 2);
+  corner(l + rx, b - ry, M_PI / 2, M_PI);
+  corner(l + rx, t + ry, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+cairo_surface_t* SurfaceOf(HDC hdc) { return hdc->bitmap->surface; }
+
+POINT ToDevice(HDC hdc, POINT p) {
+  return POINT{p.x - hdc->state.windowOrg.x + hdc->state.viewportOrg.x, p.y - hdc->state.windowOrg.y + hdc->state.viewportOrg.y};
+}
+
+RECT ToDevice(HDC hdc, RECT r) {
+  const POINT d = ToDevice(hdc, POINT{0, 0});
+  OffsetRect(&r, d.x, d.y);
+  return r;
+}
+
+DcCanvas::DcCanvas(HDC hdc) {
+  if (!hdc || !hdc->bitmap) return;
+  surface_ = SurfaceOf(hdc);
+  // Pick up direct writes to the bits.
+  cairo_surface_mark_dirty(surface_);
+  cr_ = cairo_create(surface_);
+  if (hdc->state.clip) {
+    const int n = cairo_region_num_rectangles(hdc->state.clip);
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(hdc->state.clip, i, &r);
+      cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr_);
+  }
+  const POINT origin = ToDevice(hdc, POINT{0, 0});
+  cairo_translate(cr_, origin.x, origin.y);
+}
+
+DcCanvas::~DcCanvas() {
+  if (!cr_) return;
+  cairo_destroy(cr_);
+  cairo_surface_flush(surface_);
+}
+
+void SetSourceColor(cairo_t* cr, COLORREF color) {
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+}
+
+HDC CreateCompatibleDC(HDC) {
+  auto* dc = new DeviceContext;
+  dc->stockBitmap = CreateBitmap32(1, 1);
+  dc->bitmap = dc->stockBitmap;
+  dc->stockBitmap->selectedInto = dc;
+  return dc;
+}
+
+bool DeleteDC(HDC hdc) {
+  if (!hdc) return false;
+  if (hdc->bitmap) hdc->bitmap->selectedInto = nullptr;
+  FreeState(hdc->state);
+  for (DcState& s : hdc->saved) FreeState(s);
+  DeleteObject(hdc->stockBitmap);
+  delete hdc;
+  return true;
+}
+
+bool GdiFlush() { return true; }
+
+HBITMAP SelectObject(HDC hdc, HBITMAP bitmap) {
+  if (!hdc || !bitmap) return nullptr;
+  if (bitmap->selectedInto && bitmap->selectedInto != hdc) return nullptr;
+  HBITMAP old = hdc->bitmap;
+  old->selectedInto = nullptr;
+  bitmap->selectedInto = hdc;
+  hdc->bitmap = bitmap;
+  return old;
+}
+
+HFONT SelectObject(HDC hdc, HFONT font) {
+  if (!hdc || !font) return nullptr;
+  HFONT old = hdc->state.font ? hdc->state.font : DefaultGuiFont();
+  hdc->state.font = font;
+  return old;
+}
+
+HBRUSH SelectObject(HDC hdc, HBRUSH brush) {
+  if (!hdc || !brush) return nullptr;
+  HBRUSH old = hdc->state.brush ? hdc->state.brush : GetStockBrush(WHITE_BRUSH);
+  hdc->state.brush = brush;
+  return old;
+}
+
+HPEN SelectObject(HDC hdc, HPEN pen) {
+  if (!hdc || !pen) return nullptr;
+  HPEN old = hdc->state.pen ? hdc->state.pen : GetStockPen(BLACK_PEN);
+  hdc->state.pen = pen;
+  return old;
+}
+
+HBITMAP GetCurrentBitmap(HDC hdc) { return hdc ? hdc->bitmap : nullptr; }
+
+HFONT GetCurrentFont(HDC hdc) { return hdc ? (hdc->state.font ? hdc->state.font : DefaultGuiFont()) : nullptr; }
+
+SIZE GetSurfaceSize(HDC hdc) {
+  if (!hdc) return SIZE{};
+  const cairo_rectangle_int_t b = SurfaceBounds(hdc);
+  return SIZE{b.width, b.height};
+}
+
+int SaveDC(HDC hdc) {
+  if (!hdc) return 0;
+  hdc->saved.push_back(CopyState(hdc->state));
+  return static_cast<int>(hdc->saved.size());
+}
+
+bool RestoreDC(HDC hdc, int saved) {
+  if (!hdc) return false;
+  const int depth = static_cast<int>(hdc->saved.size());
+  const int target = saved < 0 ? depth + saved + 1 : saved;
+  if (target < 1 || target > depth) return false;
+  FreeState(hdc->state);
+  hdc->state = hdc->saved[static_cast<size_t>(target - 1)];
+  for (size_t i = static_cast<size_t>(target); i < hdc->saved.size(); ++i) FreeState(hdc->saved[i]);
+  hdc->saved.resize(static_cast<size_t>(target - 1));
+  return true;
+}
+
+bool SetWindowOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
+  if (!hdc) return false;
+  if (old) *old = hdc->state.windowOrg;
+  hdc->state.windowOrg = POINT{x, y};
+  return true;
+}
+
+bool GetWindowOrgEx(HDC hdc, POINT* out) {
+  if (!hdc || !out) return false;
+  *out = hdc->state.windowOrg;
+  return true;
+}
+
+bool OffsetWindowOrgEx(HDC hdc, int32_t dx, int32_t dy, POINT* old) {
+  if (!hdc) return false;
+  return SetWindowOrgEx(hdc, hdc->state.windowOrg.x + dx, hdc->state.windowOrg.y + dy, old);
+}
+
+bool SetViewportOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
+  if (!hdc) return false;
+  if (old) *old = hdc->state.viewportOrg;
+  hdc->state.viewportOrg = POINT{x, y};
+  return true;
+}
+
+bool GetViewportOrgEx(HDC hdc, POINT* out) {
+  if (!hdc || !out) return false;
+  *out = hdc->state.viewportOrg;
+  return true;
+}
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+  if (!hdc) return ERROR;
+  if (hdc->state.clip) cairo_region_destroy(hdc->state.clip);
+  hdc->state.clip = region ? cairo_region_copy(region->region) : nullptr;
+  return ClipKind(hdc);
+}
+
+int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
+  if (!hdc) return ERROR;
+  if (mode == RGN_COPY) return SelectClipRgn(hdc, region);
+  if (!region) return ERROR;
+  cairo_region_t* current = EffectiveClip(hdc);
+  switch (mode) {
+    case RGN_AND:
+      cairo_region_intersect(current, region->region);
+      break;
+    case RGN_OR:
+      cairo_region_union(current, region->region);
+      break;
+    case RGN_XOR:
+      cairo_region_xor(current, region->region);
+      break;
+    case RGN_DIFF:
+      cairo_region_subtract(current, region->region);
+      break;
+    default:
+      cairo_region_destroy(current);
+      return ERROR;
+  }
+  if (hdc->state.clip) cairo_region_destroy(hdc->state.clip);
+  hdc->state.clip = current;
+  return ClipKind(hdc);
+}
+
+int IntersectClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!hdc) return ERROR;
+  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
+  const int kind = ExtSelectClipRgn(hdc, r, RGN_AND);
+  DeleteObject(r);
+  return kind;
+}
+
+int ExcludeClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!hdc) return ERROR;
+  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
+  const int kind = ExtSelectClipRgn(hdc, r, RGN_DIFF);
+  DeleteObject(r);
+  return kind;
+}
+
+int GetClipBox(HDC hdc, RECT* box) {
+  if (!hdc || !box) return ERROR;
+  cairo_region_t* region = EffectiveClip(hdc);
+  const int n = cairo_region_num_rectangles(region);
+  cairo_rectangle_int_t extents{0, 0, 0, 0};
+  if (n > 0) cairo_region_get_extents(region, &extents);
+  cairo_region_destroy(region);
+  const POINT origin = ToDevice(hdc, POINT{0, 0});
+  *box = RECT{extents.x - origin.x, extents.y - origin.y, extents.x + extents.width - origin.x,
+              extents.y + extents.height - origin.y};
+  if (n == 0) *box = RECT{};
+  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+int GetClipRgn(HDC hdc, HRGN region) {
+  if (!hdc || !region) return -1;
+  if (!hdc->state.clip) return 0;
+  cairo_region_destroy(region->region);
+  region->region = cairo_region_copy(hdc->state.clip);
+  return 1;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto* brush = new BrushObject;
+  brush->color = color & 0x00FFFFFF;
+  return brush;
+}
+
+HBRUSH GetStockBrush(int which) {
+  static BrushObject white{RGB(255, 255, 255), false, true};
+  static BrushObject black{RGB(0, 0, 0), false, true};
+  static BrushObject none{0, true, true};
+  switch (which) {
+    case WHITE_BRUSH:
+      return &white;
+    case BLACK_BRUSH:
+      return &black;
+    case NULL_BRUSH:
+      return &none;
+    default:
+      return nullptr;
+  }
+}
+
+bool DeleteObject(HBRUSH brush) {
+  if (!brush || brush->stock) return false;
+  delete brush;
+  return true;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  auto* pen = new PenObject;
+  pen->style = style;
+  pen->width = width;
+  pen->color = color & 0x00FFFFFF;
+  return pen;
+}
+
+HPEN GetStockPen(int which) {
+  static PenObject black{PS_SOLID, 1, RGB(0, 0, 0), true};
+  static PenObject none{PS_NULL, 1, 0, true};
+  switch (which) {
+    case BLACK_PEN:
+      return &black;
+    case NULL_PEN:
+      return &none;
+    default:
+      return nullptr;
+  }
+}
+
+bool DeleteObject(HPEN pen) {
+  if (!pen || pen->stock) return false;
+  delete pen;
+  return true;
+}
+
+int FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
+  if (!hdc || !brush) return 0;
+  if (!brush->null && !IsRectEmpty(rect)) FillColor(hdc, rect, brush->color);
+  return 1;
+}
+
+void FillPixels(HDC hdc, const RECT& rect, uint32_t premultipliedArgb) {
+  if (!hdc || IsRectEmpty(rect)) return;
+  cairo_surface_t* surface = SurfaceOf(hdc);
+  cairo_surface_flush(surface);
+  cairo_region_t* region = EffectiveClip(hdc);
+  const RECT device = ToDevice(hdc, rect);
+  const cairo_rectangle_int_t target{device.left, device.top, Width(device), Height(device)};
+  cairo_region_intersect_rectangle(region, &target);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int n = cairo_region_num_rectangles(region);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      std::fill(row + r.x, row + r.x + r.width, premultipliedArgb);
+    }
+  }
+  cairo_region_destroy(region);
+  cairo_surface_mark_dirty(surface);
+}
+
+bool MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
+  if (!hdc) return false;
+  if (old) *old = hdc->state.position;
+  hdc->state.position = POINT{x, y};
+  return true;
+}
+
+bool LineTo(HDC hdc, int32_t x, int32_t y) {
+  if (!hdc) return false;
+  HPEN pen = hdc->state.pen ? hdc->state.pen : GetStockPen(BLACK_PEN);
+  const POINT from = hdc->state.position;
+  hdc->state.position = POINT{x, y};
+  if (!PenDraws(pen)) return true;
+  DcCanvas canvas(hdc);
+  if (!canvas.ok()) return false;
+  cairo_t* cr = canvas.cr();
+  SetPen(cr, pen);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
+  cairo_line_to(cr, x + 0.5, y + 0.5);
+  cairo_stroke(cr);
+  return true;
+}
+
+bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return RoundRect(hdc, left, top, right, bottom, 0, 0);
+}
+
+bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
+               int32_t ellipseHeight) {
+  if (!hdc) return false;
+  HBRUSH brush = hdc->state.brush ? hdc->state.brush : GetStockBrush(WHITE_BRUSH);
+  HPEN pen = hdc->state.pen ? hdc->state.pen : GetStockPen(BLACK_PEN);
+  DcCanvas canvas(hdc);
+  if (!canvas.ok()) return false;
+  cairo_t* cr = canvas.cr();
+  if (!brush->null) {
+    RoundRectPath(cr, left, top, right, bottom, ellipseWidth, ellipseHeight);
+    SetSourceColor(cr, brush->color);
+    cairo_fill(cr);
+  }
+  if (PenDraws(pen)) {
+    // The outline lies inside the rectangle, as the Windows one does.
+    const double inset = std::max(1, pen->width) / 2.0;
+    RoundRectPath(cr, left + inset, top + inset, right - inset, bottom - inset, ellipseWidth, ellipseHeight);
+    SetPen(cr, pen);
+    cairo_stroke(cr);
+  }
+  return true;
+}
+
+bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
+            uint32_t rop) {
+  if (!dest) return false;
+  rop &= ~CAPTUREBLT;
+  if (rop == BLACKNESS || rop == WHITENESS) {
+    FillColor(dest, RECT{x, y, x + width, y + height}, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    return true;
+  }
+  if (rop != SRCCOPY || !src) return false;
+  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, SRCCOPY);
+}
+
+int SetStretchBltMode(HDC hdc, int mode) {
+  if (!hdc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  const int old = hdc->state.stretchMode;
+  hdc->state.stretchMode = mode;
+  return old;
+}
+
+int GetStretchBltMode(HDC hdc) { return hdc ? hdc->state.stretchMode : 0; }
+
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+  if (!dest || !src || (rop & ~CAPTUREBLT) != SRCCOPY) return false;
+  if (width == 0 || height == 0) return true;
+  const POINT from = ToDevice(src, POINT{srcX, srcY});
+  return Transfer(dest, x, y, width, height, SurfaceOf(src), from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_SOURCE, 1.0);
+}
+
+bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
+                int32_t srcWidth, int32_t srcHeight, BLENDFUNCTION blend) {
+  if (!dest || !src || blend.BlendOp != AC_SRC_OVER) return false;
+  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return false;
+  const POINT from = ToDevice(src, POINT{srcX, srcY});
+  const cairo_rectangle_int_t bounds = SurfaceBounds(src);
+  if (from.x < 0 || from.y < 0 || from.x + srcWidth > bounds.width || from.y + srcHeight > bounds.height) return false;
+  if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return true;
+  cairo_surface_t* source = SurfaceOf(src);
+  cairo_surface_t* opaqueView = nullptr;
+  if (!(blend.AlphaFormat & AC_SRC_ALPHA)) {
+    // The same pixels read as opaque: only the constant alpha blends.
+    cairo_surface_flush(source);
+    opaqueView = cairo_image_surface_create_for_data(cairo_image_surface_get_data(source), CAIRO_FORMAT_RGB24,
+                                                     bounds.width, bounds.height, cairo_image_surface_get_stride(source));
+    source = opaqueView;
+  }
+  const bool done = Transfer(dest, x, y, width, height, source, from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
+                             blend.SourceConstantAlpha / 255.0);
+  if (opaqueView) cairo_surface_destroy(opaqueView);
+  return done;
+}
+
+}  // namespace platform

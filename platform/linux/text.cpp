@@ -1,0 +1,213 @@
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/device_context.h"
+#include "platform/linux/gdi_objects.h"
+#include "platform/linux/pango_text.h"
+#include "platform/strings.h"
+
+namespace platform {
+namespace {
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+HFONT FontOf(HDC hdc) { return hdc->state.font ? hdc->state.font : DefaultGuiFont(); }
+
+// The text without mnemonic ampersands, and the UTF-8 byte ranges of the characters they underline.
+struct PreparedText {
+  std::string utf8;
+  std::vector<std::pair<int, int>> underlined;
+};
+
+PreparedText Prepare(std::u16string_view text, bool prefixes) {
+  PreparedText out;
+  if (!prefixes) {
+    out.utf8 = Utf16ToUtf8(text);
+    return out;
+  }
+  std::u16string plain;
+  std::vector<size_t> marks;  // indexes in plain of underlined characters
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') {
+        plain.push_back(u'&');
+        ++i;
+      } else if (i + 1 < text.size()) {
+        marks.push_back(plain.size());
+      }
+      continue;
+    }
+    plain.push_back(text[i]);
+  }
+  out.utf8 = Utf16ToUtf8(plain);
+  for (size_t mark : marks) {
+    if (mark >= plain.size()) continue;
+    const size_t units = (mark + 1 < plain.size() && plain[mark] >= 0xD800 && plain[mark] < 0xDC00) ? 2 : 1;
+    const int start = static_cast<int>(Utf16ToUtf8(std::u16string_view(plain).substr(0, mark)).size());
+    const int length = static_cast<int>(Utf16ToUtf8(std::u16string_view(plain).substr(mark, units)).size());
+    out.underlined.emplace_back(start, start + length);
+  }
+  return out;
+}
+
+LayoutPtr MakeLayout(HFONT font, const PreparedText& text) {
+  LayoutPtr layout(pango_layout_new(ThreadPangoContext()));
+  pango_layout_set_font_description(layout.get(), font->description);
+  pango_layout_set_text(layout.get(), text.utf8.data(), static_cast<int>(text.utf8.size()));
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (font->logFont.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font->logFont.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(true));
+  for (const auto& [start, end] : text.underlined) {
+    PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    u->start_index = static_cast<guint>(start);
+    u->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, u);
+  }
+  pango_layout_set_attributes(layout.get(), attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+SIZE LayoutSize(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  return SIZE{logical.width, logical.height};
+}
+
+// Draws the layout with its top-left at (x, y) in logical coordinates, with the DC's colours.
+void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* clip) {
+  DcCanvas canvas(hdc);
+  if (!canvas.ok()) return;
+  cairo_t* cr = canvas.cr();
+  if (clip) {
+    cairo_rectangle(cr, clip->left, clip->top, Width(*clip), Height(*clip));
+    cairo_clip(cr);
+  }
+  if (hdc->state.bkMode == OPAQUE) {
+    const SIZE size = LayoutSize(layout);
+    SetSourceColor(cr, hdc->state.bkColor);
+    cairo_rectangle(cr, x, y, size.cx, size.cy);
+    cairo_fill(cr);
+  }
+  SetSourceColor(cr, hdc->state.textColor);
+  cairo_move_to(cr, x, y);
+  pango_cairo_update_layout(cr, layout);
+  pango_cairo_show_layout(cr, layout);
+}
+
+}  // namespace
+
+PangoContext* ThreadPangoContext() {
+  struct Holder {
+    PangoContext* context = nullptr;
+    Holder() {
+      context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+      pango_cairo_context_set_resolution(context, 96);
+      cairo_font_options_t* options = cairo_font_options_create();
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+      pango_cairo_context_set_font_options(context, options);
+      cairo_font_options_destroy(options);
+    }
+    ~Holder() { g_object_unref(context); }
+  };
+  thread_local Holder holder;
+  return holder.context;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  if (!hdc) return 0xFFFFFFFF;
+  const COLORREF old = hdc->state.textColor;
+  hdc->state.textColor = color;
+  return old;
+}
+
+COLORREF GetTextColor(HDC hdc) { return hdc ? hdc->state.textColor : 0; }
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+  if (!hdc) return 0xFFFFFFFF;
+  const COLORREF old = hdc->state.bkColor;
+  hdc->state.bkColor = color;
+  return old;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+  if (!hdc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int old = hdc->state.bkMode;
+  hdc->state.bkMode = mode;
+  return old;
+}
+
+bool GetTextMetrics(HDC hdc, TEXTMETRICW* out) {
+  if (!hdc || !out) return false;
+  *out = FontOf(hdc)->metrics;
+  return true;
+}
+
+bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out) {
+  if (!hdc || !out) return false;
+  HFONT font = FontOf(hdc);
+  LayoutPtr layout = MakeLayout(font, Prepare(text, false));
+  pango_layout_set_single_paragraph_mode(layout.get(), true);
+  *out = SIZE{LayoutSize(layout.get()).cx, font->metrics.tmHeight};
+  return true;
+}
+
+bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
+  if (!hdc) return false;
+  HFONT font = FontOf(hdc);
+  LayoutPtr layout = MakeLayout(font, Prepare(text, false));
+  pango_layout_set_single_paragraph_mode(layout.get(), true);
+  // The text cell's top is at y: the baseline sits at y + ascent.
+  const int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout.get()));
+  ShowLayout(hdc, layout.get(), x, y + font->metrics.tmAscent - baseline, nullptr);
+  return true;
+}
+
+int DrawText(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
+  if (!hdc || !rect) return 0;
+  HFONT font = FontOf(hdc);
+  LayoutPtr layout = MakeLayout(font, Prepare(text, !(format & DT_NOPREFIX)));
+  PangoLayout* l = layout.get();
+  const int32_t width = std::max(0, Width(*rect));
+  const bool single = (format & DT_SINGLELINE) != 0;
+  const bool wrap = (format & DT_WORDBREAK) && !single;
+  pango_layout_set_single_paragraph_mode(l, single);
+  if (wrap) {
+    pango_layout_set_width(l, width * PANGO_SCALE);
+    pango_layout_set_wrap(l, (format & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+  }
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+    pango_layout_set_width(l, width * PANGO_SCALE);
+    pango_layout_set_ellipsize(l, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+    if (wrap) pango_layout_set_height(l, std::max(1, Height(*rect)) * PANGO_SCALE);
+  }
+  const PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+  pango_layout_set_alignment(l, align);
+  const SIZE size = LayoutSize(l);
+  const bool laidToWidth = pango_layout_get_width(l) >= 0;
+
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + (laidToWidth ? std::min(size.cx, width) : size.cx);
+    rect->bottom = rect->top + size.cy;
+    return size.cy;
+  }
+
+  int32_t x = rect->left;
+  if (!laidToWidth) {
+    if (format & DT_CENTER) x = rect->left + (width - size.cx) / 2;
+    if (format & DT_RIGHT) x = rect->right - size.cx;
+  }
+  int32_t y = rect->top;
+  if (single && (format & DT_VCENTER)) y = rect->top + (Height(*rect) - size.cy) / 2;
+  if (single && (format & DT_BOTTOM)) y = rect->bottom - size.cy;
+  ShowLayout(hdc, l, x, y, (format & DT_NOCLIP) ? nullptr : rect);
+  return size.cy;
+}
+
+}  // namespace platform

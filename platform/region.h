@@ -1,0 +1,43 @@
+#pragma once
+// Regions: sets of pixels made of rectangles, for clipping and window shapes.
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/gdi_handles.h"
+
+namespace platform {
+
+// Region kinds returned by the region and clip calls.
+inline constexpr int ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
+// CombineRgn modes.
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+
+HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+HRGN CreateRectRgnIndirect(const RECT& rect);
+// The rounded rectangle from (left, top) to (right, bottom), right and bottom exclusive, with
+// corner ellipses of the given width and height, built from one rectangle per pixel row.
+HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                        int32_t ellipseHeight);
+HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool DeleteObject(HRGN region);
+
+// dest = a (mode) b; b is ignored for RGN_COPY. Returns the kind of the result or ERROR.
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+bool SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int OffsetRgn(HRGN region, int32_t dx, int32_t dy);
+int GetRgnBox(HRGN region, RECT* box);
+bool PtInRegion(HRGN region, int32_t x, int32_t y);
+bool RectInRegion(HRGN region, const RECT& rect);
+bool EqualRgn(HRGN a, HRGN b);
+// The region's rectangles in band order (what GetRegionData hands out in Windows).
+std::vector<RECT> GetRegionRects(HRGN region);
+
+}  // namespace platform

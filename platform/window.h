@@ -1,0 +1,298 @@
+#pragma once
+// Top-level windows in the shape of the Windows calls. A window handle is a message target of
+// platform/message_queue.h, owned by the thread that created the window: posted messages wait in
+// that thread's queue and the window system's input arrives there as Windows messages with their
+// parameters. Windows are drawn through device contexts (platform/device_context.h) and shown by a
+// backend chosen at first use: X11 when a display can be opened, offscreen otherwise or when the
+// setting VESK_WINDOW_BACKEND is "offscreen" ("x11" insists on X11).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi_handles.h"
+#include "platform/geometry.h"
+#include "platform/message_queue.h"
+
+namespace platform {
+
+using DWORD = uint32_t;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// Window styles.
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+inline constexpr DWORD WS_EX_LAYERED = 0x00080000;
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
+
+// Class styles.
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+
+// Windows is a large default position; here it means "let the backend place it" (at 0, 0).
+inline constexpr int32_t CW_USEDEFAULT = static_cast<int32_t>(0x80000000);
+
+// Cursors: a handle stands for one of the system shapes.
+struct CursorTag;
+using HCURSOR = CursorTag*;
+inline constexpr uintptr_t IDC_ARROW = 32512;
+inline constexpr uintptr_t IDC_IBEAM = 32513;
+inline constexpr uintptr_t IDC_WAIT = 32514;
+inline constexpr uintptr_t IDC_CROSS = 32515;
+inline constexpr uintptr_t IDC_UPARROW = 32516;
+inline constexpr uintptr_t IDC_SIZENWSE = 32642;
+inline constexpr uintptr_t IDC_SIZENESW = 32643;
+inline constexpr uintptr_t IDC_SIZEWE = 32644;
+inline constexpr uintptr_t IDC_SIZENS = 32645;
+inline constexpr uintptr_t IDC_SIZEALL = 32646;
+inline constexpr uintptr_t IDC_NO = 32648;
+inline constexpr uintptr_t IDC_HAND = 32649;
+inline constexpr uintptr_t IDC_APPSTARTING = 32650;
+// Null for an unknown shape.
+HCURSOR LoadCursor(uintptr_t id);
+// Sets the shape shown over the window under the pointer (or the captured window); returns the
+// previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+struct WNDCLASSEXW {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  std::u16string lpszClassName;
+};
+// False when the class exists already (ERROR_CLASS_ALREADY_EXISTS) or has no name or procedure.
+bool RegisterClassEx(const WNDCLASSEXW& cls);
+bool GetClassInfoEx(std::u16string_view className, WNDCLASSEXW* out);
+bool UnregisterClass(std::u16string_view className);
+inline constexpr uint32_t ERROR_CLASS_ALREADY_EXISTS = 1410;
+// Why the last window call of this thread failed (0 when it did not).
+uint32_t GetLastError();
+
+struct CREATESTRUCTW {
+  void* lpCreateParams = nullptr;
+  HWND hwndParent = nullptr;
+  DWORD style = 0;
+  DWORD dwExStyle = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t cx = 0;
+  int32_t cy = 0;
+  const char16_t* lpszName = nullptr;
+  const char16_t* lpszClass = nullptr;
+};
+
+// Creates a top-level window of a registered class (parent = owner). Sends WM_NCCREATE (lParam =
+// CREATESTRUCTW*; 0 fails the creation), WM_CREATE (-1 fails it), WM_SIZE and WM_MOVE; WS_VISIBLE
+// shows it. Position and size are screen pixels; the window has no frame of its own, so the window
+// and client rectangles have the same size.
+HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
+                    int32_t y, int32_t width, int32_t height, HWND parent, void* param);
+// Destroys the owned windows first, then sends WM_DESTROY and WM_NCDESTROY; the handle is gone after.
+bool DestroyWindow(HWND hwnd);
+// The default handling of messages a window procedure does not handle itself: WM_CLOSE destroys
+// the window, WM_PAINT validates, WM_NCHITTEST answers HTCLIENT, WM_SETCURSOR sets the class cursor,
+// WM_SYSCOMMAND closes, minimises, maximises, restores and starts moving or sizing, a caption or
+// border button press starts the move or size, WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE.
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ShowWindow commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_MAXIMIZE = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+// True when the window was visible before.
+bool ShowWindow(HWND hwnd, int command);
+bool IsWindowVisible(HWND hwnd);
+bool IsIconic(HWND hwnd);
+bool IsZoomed(HWND hwnd);
+
+// SetWindowPos flags and insert-after values.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+struct WINDOWPOS {
+  HWND hwnd = nullptr;
+  HWND hwndInsertAfter = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t cx = 0;
+  int32_t cy = 0;
+  UINT flags = 0;
+};
+// Moves, resizes and raises; sends WM_WINDOWPOSCHANGED (lParam = WINDOWPOS*) when something changed.
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
+bool MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+bool BringWindowToTop(HWND hwnd);
+bool SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+HWND GetActiveWindow();
+
+bool GetWindowRect(HWND hwnd, RECT* rect);
+bool GetClientRect(HWND hwnd, RECT* rect);
+bool ClientToScreen(HWND hwnd, POINT* point);
+bool ScreenToClient(HWND hwnd, POINT* point);
+// The owner given at creation (top-level windows have no parent of their own).
+HWND GetParent(HWND hwnd);
+HWND GetOwner(HWND hwnd);
+
+// Window data. GetWindowLongPtr/SetWindowLongPtr indexes.
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWLP_USERDATA = -21;
+intptr_t GetWindowLongPtr(HWND hwnd, int index);
+// Returns the previous value. Setting WS_EX_LAYERED off returns the window to ordinary painting.
+intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value);
+bool SetProp(HWND hwnd, std::u16string_view name, void* value);
+void* GetProp(HWND hwnd, std::u16string_view name);
+void* RemoveProp(HWND hwnd, std::u16string_view name);
+bool SetWindowText(HWND hwnd, std::u16string_view text);
+std::u16string GetWindowText(HWND hwnd);
+std::u16string GetClassName(HWND hwnd);
+bool EnableWindow(HWND hwnd, bool enable);
+bool IsWindowEnabled(HWND hwnd);
+
+// Painting. The update region collects invalidated client areas; the first invalidation posts one
+// WM_PAINT, which BeginPaint answers with a DC clipped to the update region before validating it.
+// EndPaint shows what was drawn (ordinary windows keep a back buffer of their client area).
+struct PAINTSTRUCT {
+  HDC hdc = nullptr;
+  bool fErase = false;
+  RECT rcPaint;
+};
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
+bool InvalidateRgn(HWND hwnd, HRGN region, bool erase);
+bool ValidateRect(HWND hwnd, const RECT* rect);
+// False when nothing waits to be painted; rect (may be null) receives the bounding box.
+bool GetUpdateRect(HWND hwnd, RECT* rect, bool erase);
+// Copies the update region into an existing region and returns its kind.
+int GetUpdateRgn(HWND hwnd, HRGN region, bool erase);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+// Sends WM_PAINT at once when something waits to be painted.
+bool UpdateWindow(HWND hwnd);
+// A DC on the window's client area, valid until ReleaseDC (which shows what was drawn).
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+
+// Window shape: the window takes over the region (null removes the shape). Pixels outside it are
+// not shown and receive no input.
+int SetWindowRgn(HWND hwnd, HRGN region, bool redraw);
+// Copies the shape into an existing region; ERROR when the window has none.
+int GetWindowRgn(HWND hwnd, HRGN region);
+
+// Layered windows (WS_EX_LAYERED).
+inline constexpr DWORD ULW_COLORKEY = 0x1;
+inline constexpr DWORD ULW_ALPHA = 0x2;
+inline constexpr DWORD ULW_OPAQUE = 0x4;
+inline constexpr DWORD LWA_COLORKEY = 0x1;
+inline constexpr DWORD LWA_ALPHA = 0x2;
+struct BLENDFUNCTION;
+// Shows the source DC's pixels (premultiplied alpha kept with ULW_ALPHA and AC_SRC_ALPHA, scaled by
+// the constant alpha) as the whole window, moving and resizing it to position and size when given.
+bool UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZE* size, HDC src,
+                         const POINT* srcPoint, COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags);
+// Whole-window opacity of an ordinary layered window.
+bool SetLayeredWindowAttributes(HWND hwnd, COLORREF colorKey, uint8_t alpha, DWORD flags);
+
+// Input state.
+HWND SetCapture(HWND hwnd);
+bool ReleaseCapture();
+HWND GetCapture();
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+// High bit set while the key is down, low bit toggled by each press, as Windows answers.
+int16_t GetKeyState(int virtualKey);
+bool GetCursorPos(POINT* point);
+// Turns a WM_KEYDOWN or WM_SYSKEYDOWN into WM_CHAR or WM_SYSCHAR messages (one per UTF-16 unit of
+// the text the key typed); true when it posted any.
+bool TranslateMessage(const MSG& msg);
+UINT GetDoubleClickTime();
+
+// Mouse leave and hover notices: WM_MOUSELEAVE once the pointer leaves the window, WM_MOUSEHOVER
+// (wParam MK_ flags, lParam client point) once it rests within 4 pixels for the hover time. Each
+// notice ends its tracking; TME_CANCEL ends it early.
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+  DWORD dwFlags = 0;
+  HWND hwndTrack = nullptr;
+  DWORD dwHoverTime = HOVER_DEFAULT;
+};
+bool TrackMouseEvent(const TRACKMOUSEEVENT& track);
+
+// Asked with WM_GETMINMAXINFO before maximising and while the user sizes the window.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+// Screen and desktop.
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXDOUBLECLK = 36;
+inline constexpr int SM_CYDOUBLECLK = 37;
+int GetSystemMetrics(int index);
+// The screen without the desktop's panels.
+RECT GetWorkArea();
+
+// Top-level windows. FindWindow and EnumWindows see this process's windows; EnumTopLevelWindows
+// sees every top-level window on the display (other programs' too), by class name.
+HWND FindWindow(std::u16string_view className, std::u16string_view title);
+std::vector<HWND> EnumWindows();
+struct TopLevelWindow {
+  uint64_t nativeId = 0;  // the window system's id
+  HWND hwnd = nullptr;    // set for this process's windows
+  std::u16string className;
+  std::u16string title;
+  int32_t processId = 0;  // 0 when the window does not say
+};
+// An empty class name lists every window that has a class.
+std::vector<TopLevelWindow> EnumTopLevelWindows(std::u16string_view className);
+
+// Which backend shows the windows: "x11" or "offscreen".
+std::string WindowBackendName();
+
+}  // namespace platform
