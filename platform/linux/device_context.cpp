@@ -50,28 +50,23 @@ cairo_filter_t FilterFor(HDC hdc) {
 
 // Paints part of the source surface (device rectangle sx, sy, sw, sh) onto the destination rectangle
 // (logical), scaled, with the operator and constant alpha given.
-bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, cairo_surface_t* source, double sx, double sy,
-              double sw, double sh, cairo_operator_t op, double alpha) {
+bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, cairo_surface_t* source, int32_t sx, int32_t sy,
+              int32_t sw, int32_t sh, cairo_operator_t op, double alpha) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
-  cairo_surface_t* copy = nullptr;
-  if (source == SurfaceOf(dest)) {
-    // Reading and writing one surface at once is undefined: copy the source part first.
-    copy = cairo_surface_create_similar_image(source, CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(sw)),
-                                              static_cast<int>(std::ceil(sh)));
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, source, -sx, -sy);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    source = copy;
-    sx = sy = 0;
-  }
-  cairo_surface_t* part = cairo_surface_create_for_rectangle(source, sx, sy, sw, sh);
+  // The source part is copied out first: scaling then samples only that part (its edge pixels
+  // repeat beyond it), and a copy within one surface reads the pixels from before the copy.
+  cairo_surface_mark_dirty(source);  // the bits may have been written directly
+  cairo_surface_t* part = cairo_image_surface_create(cairo_image_surface_get_format(source), sw, sh);
+  cairo_t* copy = cairo_create(part);
+  cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(copy, source, -sx, -sy);
+  cairo_paint(copy);
+  cairo_destroy(copy);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, (sw == w && sh == h) ? CAIRO_FILTER_NEAREST : FilterFor(dest));
   cairo_matrix_t matrix;
-  cairo_matrix_init_scale(&matrix, sw / w, sh / h);
+  cairo_matrix_init_scale(&matrix, static_cast<double>(sw) / w, static_cast<double>(sh) / h);
   cairo_matrix_translate(&matrix, -x, -y);
   cairo_pattern_set_matrix(pattern, &matrix);
   {
@@ -91,7 +86,6 @@ bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, cairo_surfac
   }
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(part);
-  if (copy) cairo_surface_destroy(copy);
   return true;
 }
 

@@ -1,0 +1,364 @@
+// The drawing surface: pixels are read back from 32-bit bitmaps after each operation.
+#include "platform/device_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace platform;
+
+// A bitmap selected into its own DC, with access to its premultiplied 0xAARRGGBB pixels.
+class Surface {
+ public:
+  Surface(int w, int h) : w_(w), h_(h) {
+    bitmap_ = CreateBitmap32(w, h, &bits_);
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Surface() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  HDC dc() const { return dc_; }
+  uint32_t& at(int x, int y) {
+    GdiFlush();
+    return static_cast<uint32_t*>(bits_)[y * w_ + x];
+  }
+  void Fill(uint32_t argb) {
+    for (int i = 0; i < w_ * h_; ++i) static_cast<uint32_t*>(bits_)[i] = argb;
+  }
+  int CountNot(uint32_t argb) {
+    int n = 0;
+    for (int i = 0; i < w_ * h_; ++i) n += static_cast<uint32_t*>(bits_)[i] != argb;
+    return n;
+  }
+  // The bounding box of pixels that differ from argb.
+  RECT InkBox(uint32_t argb) {
+    RECT box{w_, h_, 0, 0};
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_; ++x) {
+        if (at(x, y) != argb) {
+          box.left = std::min(box.left, x);
+          box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x + 1);
+          box.bottom = std::max(box.bottom, y + 1);
+        }
+      }
+    }
+    return box;
+  }
+
+ private:
+  int w_;
+  int h_;
+  void* bits_ = nullptr;
+  HBITMAP bitmap_;
+  HBITMAP old_;
+  HDC dc_;
+};
+
+TEST(DeviceContext, DibSectionsAreTopDownPremultipliedAndStartTransparent) {
+  BITMAPINFO info;
+  info.bmiHeader.biWidth = 3;
+  info.bmiHeader.biHeight = -2;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP desc;
+  ASSERT_TRUE(GetObject(bitmap, &desc));
+  EXPECT_EQ(desc.bmWidth, 3);
+  EXPECT_EQ(desc.bmHeight, 2);
+  EXPECT_EQ(desc.bmWidthBytes, 12);
+  EXPECT_EQ(desc.bmBits, bits);
+  EXPECT_EQ(static_cast<uint32_t*>(bits)[5], 0u);
+  info.bmiHeader.biBitCount = 24;
+  EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(CreateBitmap32(0, 5), nullptr);
+  DeleteObject(bitmap);
+}
+
+TEST(DeviceContext, ABitmapIsSelectedIntoOneDcAtATimeAndNotDeletedThere) {
+  HBITMAP bitmap = CreateBitmap32(2, 2);
+  HDC a = CreateCompatibleDC(nullptr);
+  HDC b = CreateCompatibleDC(nullptr);
+  HBITMAP stock = SelectObject(a, bitmap);
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(SelectObject(b, bitmap), nullptr);
+  EXPECT_FALSE(DeleteObject(bitmap));
+  SelectObject(a, stock);
+  EXPECT_TRUE(DeleteObject(bitmap));
+  DeleteDC(a);
+  DeleteDC(b);
+}
+
+TEST(DeviceContext, FillsStayInsideTheClipAndFollowTheWindowOrigin) {
+  Surface s(20, 20);
+  HRGN clip = CreateRectRgn(5, 5, 15, 15);
+  EXPECT_EQ(SelectClipRgn(s.dc(), clip), SIMPLEREGION);
+  DeleteObject(clip);  // the DC keeps its own copy
+  SetWindowOrgEx(s.dc(), 10, 0, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(s.dc(), RECT{10, 0, 30, 20}, red);  // device 0,0 .. 20,20
+  EXPECT_EQ(s.at(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(s.at(14, 14), 0xFFFF0000u);
+  EXPECT_EQ(s.at(4, 5), 0u);
+  EXPECT_EQ(s.at(15, 14), 0u);
+  EXPECT_EQ(s.CountNot(0), 100);
+  RECT box;
+  EXPECT_EQ(GetClipBox(s.dc(), &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{15, 5, 25, 15}));  // logical coordinates
+  DeleteObject(red);
+}
+
+TEST(DeviceContext, ClipCombinationsAndSavedStates) {
+  Surface s(20, 20);
+  RECT box;
+  EXPECT_EQ(GetClipBox(s.dc(), &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 20, 20}));
+  HRGN none = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(s.dc(), none), 0);
+  const int saved = SaveDC(s.dc());
+  EXPECT_EQ(IntersectClipRect(s.dc(), 2, 2, 10, 10), SIMPLEREGION);
+  HRGN other = CreateRectRgn(8, 8, 18, 18);
+  EXPECT_EQ(ExtSelectClipRgn(s.dc(), other, RGN_AND), SIMPLEREGION);
+  GetClipBox(s.dc(), &box);
+  EXPECT_EQ(box, (RECT{8, 8, 10, 10}));
+  HRGN apart = CreateRectRgn(0, 15, 3, 18);
+  EXPECT_EQ(ExtSelectClipRgn(s.dc(), apart, RGN_OR), COMPLEXREGION);
+  DeleteObject(apart);
+  EXPECT_EQ(ExcludeClipRect(s.dc(), 0, 0, 20, 20), NULLREGION);
+  EXPECT_EQ(GetClipRgn(s.dc(), none), 1);
+  ASSERT_TRUE(RestoreDC(s.dc(), saved));
+  EXPECT_EQ(GetClipRgn(s.dc(), none), 0);
+  EXPECT_FALSE(RestoreDC(s.dc(), -1));
+  DeleteObject(none);
+  DeleteObject(other);
+}
+
+TEST(DeviceContext, BitBltCopiesPixelsWithTheirAlpha) {
+  Surface src(4, 4);
+  src.at(1, 1) = 0x80402010;
+  src.at(2, 1) = 0xFF00FF00;
+  Surface dst(4, 4);
+  dst.Fill(0xFFFFFFFF);
+  ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 1, SRCCOPY | CAPTUREBLT));
+  EXPECT_EQ(dst.at(0, 0), 0x80402010u);
+  EXPECT_EQ(dst.at(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(dst.at(2, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(dst.at(0, 1), 0xFFFFFFFFu);
+  // Within one surface an overlapping copy reads the pixels from before the copy.
+  Surface one(4, 1);
+  one.at(0, 0) = 0xFF000001;
+  one.at(1, 0) = 0xFF000002;
+  one.at(2, 0) = 0xFF000003;
+  BitBlt(one.dc(), 1, 0, 3, 1, one.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(one.at(1, 0), 0xFF000001u);
+  EXPECT_EQ(one.at(2, 0), 0xFF000002u);
+  EXPECT_EQ(one.at(3, 0), 0xFF000003u);
+}
+
+TEST(DeviceContext, StretchBltScalesWithTheNearestPixelOrFiltered) {
+  Surface src(2, 1);
+  src.at(0, 0) = 0xFF000000;
+  src.at(1, 0) = 0xFFFFFFFF;
+  Surface dst(8, 1);
+  SetStretchBltMode(dst.dc(), COLORONCOLOR);
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 2, 1, SRCCOPY));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.at(x, 0), 0xFF000000u) << x;
+  for (int x = 4; x < 8; ++x) EXPECT_EQ(dst.at(x, 0), 0xFFFFFFFFu) << x;
+  SetStretchBltMode(dst.dc(), HALFTONE);
+  StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 2, 1, SRCCOPY);
+  const uint32_t middle = dst.at(3, 0) & 0xFF;
+  EXPECT_GT(middle, 0u);
+  EXPECT_LT(middle, 255u);
+  // Only the source part is read: the edge does not pull in pixels beside it.
+  Surface wide(3, 1);
+  wide.at(0, 0) = 0xFF0000FF;
+  wide.at(1, 0) = 0xFF0000FF;
+  wide.at(2, 0) = 0xFFFF0000;
+  StretchBlt(dst.dc(), 0, 0, 8, 1, wide.dc(), 0, 0, 2, 1, SRCCOPY);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.at(x, 0), 0xFF0000FFu) << x;
+}
+
+TEST(DeviceContext, AlphaBlendUsesPerPixelAndConstantAlpha) {
+  Surface src(1, 1);
+  src.at(0, 0) = 0x80800000;  // half-transparent red, premultiplied
+  Surface dst(1, 1);
+  struct Case {
+    uint8_t constant;
+    uint8_t format;
+    uint32_t expect;
+  };
+  const Case cases[] = {
+      {255, AC_SRC_ALPHA, 0xFF7F0080u},  // red over blue at half
+      {0, AC_SRC_ALPHA, 0xFF0000FFu},    // nothing
+      {255, 0, 0xFF800000u},             // the source counts as opaque
+      {128, 0, 0xFF40007Fu},             // only the constant blends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.constant) * 10 + c.format);
+    dst.at(0, 0) = 0xFF0000FF;
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, c.constant, c.format}));
+    const uint32_t got = dst.at(0, 0);
+    for (int shift = 0; shift < 32; shift += 8) {
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.expect >> shift) & 0xFF), 1) << shift;
+    }
+  }
+  // A source rectangle outside the source fails, as in Windows.
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, -1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
+}
+
+TEST(DeviceContext, FillPixelsWritesTheValueAsItIsWithinTheClip) {
+  Surface s(4, 4);
+  s.Fill(0xFFFFFFFF);
+  IntersectClipRect(s.dc(), 0, 0, 2, 4);
+  FillPixels(s.dc(), RECT{1, 1, 4, 3}, 0);
+  EXPECT_EQ(s.at(1, 1), 0u);
+  EXPECT_EQ(s.at(1, 2), 0u);
+  EXPECT_EQ(s.at(2, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(s.at(0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(s.CountNot(0xFFFFFFFF), 2);
+}
+
+TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
+  Surface s(20, 20);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  HPEN oldPen = SelectObject(s.dc(), pen);
+  HBRUSH oldBrush = SelectObject(s.dc(), GetStockBrush(NULL_BRUSH));
+  ASSERT_TRUE(Rectangle(s.dc(), 2, 2, 12, 8));
+  EXPECT_EQ(s.at(2, 2), 0xFF0000FFu);
+  EXPECT_EQ(s.at(11, 7), 0xFF0000FFu);
+  EXPECT_EQ(s.at(6, 5), 0u);  // not filled
+  EXPECT_EQ(s.at(12, 8), 0u);  // right and bottom edges are outside
+  MoveToEx(s.dc(), 0, 15, nullptr);
+  LineTo(s.dc(), 10, 15);
+  EXPECT_EQ(s.at(5, 15), 0xFF0000FFu);
+  SelectObject(s.dc(), oldPen);
+  SelectObject(s.dc(), oldBrush);
+  DeleteObject(pen);
+}
+
+class DeviceContextText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LOGFONTW lf;
+    lf.lfHeight = -14;
+    SetFaceName(&lf, u"WenQuanYi Micro Hei");
+    font_ = CreateFontIndirect(lf);
+    ASSERT_NE(font_, nullptr);
+  }
+  void TearDown() override { DeleteObject(font_); }
+  HFONT font_ = nullptr;
+};
+
+TEST_F(DeviceContextText, MetricsAndExtentsFollowTheFont) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetrics(s.dc(), &tm));
+  EXPECT_GE(tm.tmHeight, 14);
+  EXPECT_LE(tm.tmHeight, 24);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+  SIZE one;
+  SIZE three;
+  ASSERT_TRUE(GetTextExtentPoint32(s.dc(), u"W", &one));
+  ASSERT_TRUE(GetTextExtentPoint32(s.dc(), u"WWW", &three));
+  EXPECT_GT(one.cx, 0);
+  EXPECT_NEAR(three.cx, 3 * one.cx, 2);
+  EXPECT_EQ(three.cy, tm.tmHeight);
+  // Chinese text has glyphs of about the character height.
+  SIZE chinese;
+  GetTextExtentPoint32(s.dc(), u"升级", &chinese);
+  EXPECT_NEAR(chinese.cx, 28, 6);
+  // The weight picks the face's bold (DejaVu Sans has one; its bold is wider).
+  LOGFONTW face;
+  GetObject(font_, &face);
+  SetFaceName(&face, u"DejaVu Sans");
+  HFONT regular = CreateFontIndirect(face);
+  face.lfWeight = FW_BOLD;
+  HFONT bold = CreateFontIndirect(face);
+  SIZE regularSize;
+  SIZE boldSize;
+  SelectObject(s.dc(), regular);
+  GetTextExtentPoint32(s.dc(), u"WWW", &regularSize);
+  SelectObject(s.dc(), bold);
+  GetTextExtentPoint32(s.dc(), u"WWW", &boldSize);
+  EXPECT_GT(boldSize.cx, regularSize.cx);
+  SelectObject(s.dc(), font_);
+  DeleteObject(regular);
+  DeleteObject(bold);
+}
+
+TEST_F(DeviceContextText, DrawTextMeasuresWrapsAlignsAndClips) {
+  Surface s(200, 100);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), TRANSPARENT);
+  SetTextColor(s.dc(), RGB(0, 0, 0));
+  RECT single{0, 0, 60, 0};
+  const int h = DrawText(s.dc(), u"one two three four", &single, DT_SINGLELINE | DT_CALCRECT);
+  RECT wrapped{0, 0, 60, 0};
+  const int wrappedHeight = DrawText(s.dc(), u"one two three four", &wrapped, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GT(Width(single), 60);  // one line does not wrap
+  EXPECT_EQ(Height(single), h);
+  EXPECT_LE(Width(wrapped), 60);
+  EXPECT_GE(wrappedHeight, 2 * h);
+  EXPECT_EQ(s.CountNot(0), 0);  // measuring draws nothing
+
+  // Centred in both directions: the ink sits around the rectangle's centre.
+  RECT box{20, 20, 180, 80};
+  DrawText(s.dc(), u"Vesk", &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  const RECT ink = s.InkBox(0);
+  ASSERT_FALSE(IsRectEmpty(ink));
+  EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2, 50, 5);
+
+  // Nothing is drawn outside the rectangle.
+  Surface clipped(200, 40);
+  SelectObject(clipped.dc(), font_);
+  SetBkMode(clipped.dc(), TRANSPARENT);
+  RECT narrow{10, 5, 40, 35};
+  DrawText(clipped.dc(), u"a rather long line of text", &narrow, DT_SINGLELINE);
+  const RECT clippedInk = clipped.InkBox(0);
+  EXPECT_GE(clippedInk.left, 10);
+  EXPECT_LE(clippedInk.right, 40);
+
+  // An ellipsis keeps the text inside the width.
+  RECT ellipsis{0, 0, 50, 0};
+  DrawText(s.dc(), u"a rather long line of text", &ellipsis, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+  EXPECT_LE(Width(ellipsis), 50);
+}
+
+TEST_F(DeviceContextText, PrefixesAreHiddenUnlessTurnedOff) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  RECT plain{0, 0, 500, 0};
+  DrawText(s.dc(), u"Save", &plain, DT_SINGLELINE | DT_CALCRECT);
+  RECT prefixed{0, 0, 500, 0};
+  DrawText(s.dc(), u"&Save", &prefixed, DT_SINGLELINE | DT_CALCRECT);
+  RECT literal{0, 0, 500, 0};
+  DrawText(s.dc(), u"&Save", &literal, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(Width(prefixed), Width(plain));
+  EXPECT_GT(Width(literal), Width(plain));
+}
+
+TEST_F(DeviceContextText, TextOutUsesTheColoursAndTheBackgroundMode) {
+  Surface s(60, 30);
+  SelectObject(s.dc(), font_);
+  SetTextColor(s.dc(), RGB(255, 0, 0));
+  SetBkColor(s.dc(), RGB(0, 255, 0));
+  SetBkMode(s.dc(), OPAQUE);
+  ASSERT_TRUE(TextOut(s.dc(), 2, 2, u"x"));
+  EXPECT_EQ(s.at(2, 2), 0xFF00FF00u);  // the cell's background
+  bool red = false;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 60; ++x) red = red || s.at(x, y) == 0xFFFF0000u;
+  }
+  EXPECT_TRUE(red);
+}
+
+}  // namespace
