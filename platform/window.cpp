@@ -1491,17 +1491,6 @@ std::vector<HWND> EnumWindows() {
   return result;
 }
 
-std::vector<TopLevelWindow> EnumTopLevelWindows(std::u16string_view className) {
-  std::vector<TopLevelWindow> all = Backend().TopLevelWindows();
-  std::vector<TopLevelWindow> result;
-  for (auto& window : all) {
-    if (window.className.empty()) continue;
-    if (!className.empty() && !EqualsIgnoreCaseAscii(window.className, className)) continue;
-    result.push_back(std::move(window));
-  }
-  return result;
-}
-
 HCURSOR LoadCursor(uintptr_t id) {
   switch (id) {
     case IDC_ARROW:

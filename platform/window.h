@@ -278,19 +278,10 @@ int GetSystemMetrics(int index);
 // The screen without the desktop's panels.
 RECT GetWorkArea();
 
-// Top-level windows. FindWindow and EnumWindows see this process's windows; EnumTopLevelWindows
-// sees every top-level window on the display (other programs' too), by class name.
+// This process's top-level windows, topmost first (every program's windows are walked with
+// platform/top_level_windows.h). The class name is compared without case; an empty title matches any.
 HWND FindWindow(std::u16string_view className, std::u16string_view title);
 std::vector<HWND> EnumWindows();
-struct TopLevelWindow {
-  uint64_t nativeId = 0;  // the window system's id
-  HWND hwnd = nullptr;    // set for this process's windows
-  std::u16string className;
-  std::u16string title;
-  int32_t processId = 0;  // 0 when the window does not say
-};
-// An empty class name lists every window that has a class.
-std::vector<TopLevelWindow> EnumTopLevelWindows(std::u16string_view className);
 
 // Which backend shows the windows: "x11" or "offscreen".
 std::string WindowBackendName();

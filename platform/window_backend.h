@@ -64,7 +64,6 @@ class WindowBackend {
   virtual SIZE ScreenSize() = 0;
   virtual RECT WorkArea() = 0;
   virtual POINT CursorPos() = 0;
-  virtual std::vector<TopLevelWindow> TopLevelWindows() = 0;
 
   // A descriptor readable while native events wait (-1: events are never pending), and the call
   // that turns them into the layer's On* calls without blocking.

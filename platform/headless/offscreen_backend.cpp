@@ -131,14 +131,6 @@ class OffscreenBackend : public WindowBackend {
     std::lock_guard lock(mutex_);
     return cursor_;
   }
-  std::vector<TopLevelWindow> TopLevelWindows() override {
-    std::lock_guard lock(mutex_);
-    std::vector<TopLevelWindow> out;
-    for (const auto& [hwnd, n] : natives_) {
-      out.push_back(TopLevelWindow{reinterpret_cast<uint64_t>(hwnd), hwnd, n.className, n.title, 0});
-    }
-    return out;
-  }
   int EventFd() override { return -1; }
   void DispatchEvents() override {}
 

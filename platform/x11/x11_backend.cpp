@@ -346,37 +346,6 @@ class X11Backend : public WindowBackend {
     return POINT{rootX, rootY};
   }
 
-  std::vector<TopLevelWindow> TopLevelWindows() override {
-    std::lock_guard lock(mutex_);
-    std::vector<TopLevelWindow> out;
-    ::Window rootReturn;
-    ::Window parent;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count)) return out;
-    for (unsigned i = 0; i < count; ++i) {
-      // A window manager puts the program's window inside a frame: look one level down as well.
-      ::Window client = children[i];
-      if (!HasClass(client)) client = ClassedChild(client);
-      if (!client) continue;
-      TopLevelWindow w;
-      w.nativeId = client;
-      const auto ours = byId_.find(client);
-      w.hwnd = ours == byId_.end() ? nullptr : ours->second;
-      XClassHint hint{};
-      if (XGetClassHint(display_, client, &hint)) {
-        if (hint.res_class) w.className = Utf8ToUtf16(hint.res_class);
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-      }
-      w.title = ReadTitle(client);
-      w.processId = static_cast<int32_t>(ReadCardinal(client, netWmPid_));
-      out.push_back(std::move(w));
-    }
-    if (children) XFree(children);
-    return out;
-  }
-
   int EventFd() override { return ConnectionNumber(display_); }
 
   void DispatchEvents() override {
@@ -434,67 +403,6 @@ class X11Backend : public WindowBackend {
     } else {
       XDeleteProperty(display_, id, netWmState_);
     }
-  }
-
-  bool HasClass(::Window id) {
-    XClassHint hint{};
-    if (!XGetClassHint(display_, id, &hint)) return false;
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    return true;
-  }
-
-  ::Window ClassedChild(::Window frame) {
-    ::Window rootReturn;
-    ::Window parent;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (XQueryTree(display_, frame, &rootReturn, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        if (HasClass(children[i])) found = children[i];
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  std::u16string ReadTitle(::Window id) {
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long after;
-    unsigned char* data = nullptr;
-    std::u16string title;
-    if (XGetWindowProperty(display_, id, netWmName_, 0, 1024, False, utf8String_, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 8) {
-      title = Utf8ToUtf16(std::string(reinterpret_cast<const char*>(data), count));
-    } else {
-      char* name = nullptr;
-      if (XFetchName(display_, id, &name) && name) {
-        title = Utf8ToUtf16(name);
-        XFree(name);
-      }
-    }
-    if (data) XFree(data);
-    return title;
-  }
-
-  unsigned long ReadCardinal(::Window id, Atom property) {
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long after;
-    unsigned char* data = nullptr;
-    unsigned long value = 0;
-    if (XGetWindowProperty(display_, id, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1) {
-      value = *reinterpret_cast<const unsigned long*>(data);
-    }
-    if (data) XFree(data);
-    return value;
   }
 
   // The window's position on the screen (a window manager may have put it in a frame).

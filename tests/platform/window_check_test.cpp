@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/top_level_windows.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/xvfb_display.h"
-
-// Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -61,19 +59,14 @@ uint32_t ScreenPixel(const XServer& x, int px, int py, const std::string& shot) 
   return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
 }
 
-// What a window manager does when the user presses the close button.
-void SendDeleteWindow(const XServer& x, unsigned long window) {
-  Display* d = XOpenDisplay(x.display().c_str());
-  ASSERT_NE(d, nullptr);
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = window;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, window, False, NoEventMask, &ev);
-  XCloseDisplay(d);
+// The window-check window, found by its class among every program's windows.
+platform::TopLevelWindow FindCheckWindow(pid_t pid) {
+  for (platform::TopLevelWindow w : platform::EnumTopLevelWindows()) {
+    if (platform::GetTopLevelWindowClass(w) == u"VeskWindowCheck" && platform::GetTopLevelWindowProcessId(w) == static_cast<uint32_t>(pid)) {
+      return w;
+    }
+  }
+  return 0;
 }
 
 TEST(WindowCheck, RealInputArrivesAsWindowsMessagesAndThePictureIsShown) {
@@ -84,9 +77,8 @@ TEST(WindowCheck, RealInputArrivesAsWindowsMessagesAndThePictureIsShown) {
   ASSERT_TRUE(WaitFor(check, "ready", &lines));
   EXPECT_FALSE(Find(lines, "WM_SETFOCUS").empty());  // shown with activation
 
-  const auto [found, ids] = RunAndCapture({"xdotool", "search", "--class", "VeskWindowCheck"}, {x.env()}, 30000);
-  ASSERT_EQ(found, 0);
-  const unsigned long window = std::stoul(ids);
+  const platform::TopLevelWindow window = FindCheckWindow(check.pid());
+  ASSERT_NE(window, 0u);
 
   // The window sits at 100,100: screen 150,160 is client 50,60 (lParam 0x003C0032).
   ASSERT_EQ(RunAndCapture({"xdotool", "mousemove", "150", "160", "click", "1"}, {x.env()}, 30000).first, 0);
@@ -113,7 +105,7 @@ TEST(WindowCheck, RealInputArrivesAsWindowsMessagesAndThePictureIsShown) {
   EXPECT_EQ(ScreenPixel(x, 590, 500, shot), 0xF08020u);
   EXPECT_EQ(ScreenPixel(x, 50, 50, shot), 0x000000u);
 
-  SendDeleteWindow(x, window);
+  ASSERT_TRUE(platform::RequestTopLevelWindowClose(window));
   ASSERT_TRUE(WaitFor(check, "quit", &lines));
   EXPECT_FALSE(Find(lines, "WM_CLOSE").empty());
   EXPECT_FALSE(Find(lines, "WM_DESTROY").empty());
