@@ -2,6 +2,7 @@
 // 32-bit device-independent bitmaps: premultiplied blue, green, red, alpha bytes per pixel, rows
 // stored top-down, 4 × width bytes per row. This is both the layout of a top-down 32-bit DIB section
 // and the pixel layout the drawing surface draws in, so code may read and write the bits directly.
+// The bits are held in a platform::Bitmap (platform/bitmap.h), the skin's bitmap type.
 #include <cstdint>
 
 #include "platform/gdi_handles.h"

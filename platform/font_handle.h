@@ -51,8 +51,8 @@ struct TEXTMETRICW {
   uint8_t tmCharSet = DEFAULT_CHARSET;
 };
 
-// The desktop's UI font, in place of the icon-title font: the face fontconfig picks for
-// "sans-serif" with Chinese coverage, height -12.
+// The desktop's UI font, in place of the icon-title font: IconTitleFont() of platform/font.h as a
+// LOGFONT, height -12.
 LOGFONTW GetIconTitleLogFont();
 
 // Null when the description cannot be used (an empty face gives the desktop's UI face).

@@ -1,5 +1,8 @@
 #include <cairo.h>
 
+#include <memory>
+#include <utility>
+
 #include "platform/dib_section.h"
 #include "platform/linux/gdi_objects.h"
 
@@ -12,15 +15,19 @@ constexpr int32_t kMaxSide = 32767;
 
 HBITMAP CreateBitmap32(int32_t width, int32_t height, void** bits) {
   if (bits) *bits = nullptr;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (width > kMaxSide || height > kMaxSide) return nullptr;
+  std::unique_ptr<Bitmap> pixels = Bitmap::Create(width, height);
+  if (!pixels) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels->pixels()), CAIRO_FORMAT_ARGB32, width, height, pixels->stride());
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return nullptr;
   }
   auto* bitmap = new BitmapObject;
+  bitmap->pixels = std::move(pixels);
   bitmap->surface = surface;
-  if (bits) *bits = cairo_image_surface_get_data(surface);
+  if (bits) *bits = bitmap->pixels->pixels();
   return bitmap;
 }
 
@@ -47,6 +54,7 @@ bool GetObject(HBITMAP bitmap, BITMAP* out) {
 
 bool DeleteObject(HBITMAP bitmap) {
   if (!bitmap || bitmap->selectedInto) return false;
+  // The surface draws on the pixels, so it goes first.
   cairo_surface_destroy(bitmap->surface);
   delete bitmap;
   return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/font.h"
 #include "platform/font_handle.h"
 #include "platform/linux/gdi_objects.h"
 #include "platform/linux/pango_text.h"
@@ -68,24 +69,10 @@ void SetFaceName(LOGFONTW* font, const char16_t* face) {
 }
 
 LOGFONTW GetIconTitleLogFont() {
-  static const std::u16string face = [] {
-    // The face fontconfig chooses for the UI: sans-serif, preferring one that covers Chinese.
-    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    pango_context_set_language(context, pango_language_from_string("zh-cn"));
-    PangoFontDescription* desc = pango_font_description_from_string("sans-serif 12px");
-    std::u16string name;
-    if (PangoFont* font = pango_context_load_font(context, desc)) {
-      PangoFontDescription* actual = pango_font_describe(font);
-      if (const char* family = pango_font_description_get_family(actual)) name = Utf8ToUtf16(family);
-      pango_font_description_free(actual);
-      g_object_unref(font);
-    }
-    pango_font_description_free(desc);
-    g_object_unref(context);
-    return name;
-  }();
+  // The same face the skin's fonts start from.
+  static const std::u16string face = IconTitleFont().face;
   LOGFONTW font;
-  font.lfHeight = -12;
+  font.lfHeight = -kDefaultFontSize;
   font.lfWeight = FW_NORMAL;
   SetFaceName(&font, face.c_str());
   return font;
@@ -97,7 +84,7 @@ HFONT CreateFontIndirect(const LOGFONTW& font) {
     const LOGFONTW ui = GetIconTitleLogFont();
     SetFaceName(&lf, ui.lfFaceName);
   }
-  double pixelSize = lf.lfHeight < 0 ? -static_cast<double>(lf.lfHeight) : 12.0;
+  double pixelSize = lf.lfHeight < 0 ? -static_cast<double>(lf.lfHeight) : static_cast<double>(kDefaultFontSize);
   if (lf.lfHeight > 0) {
     // A positive height is the cell height: find the character height whose cell it is.
     PangoFontDescription* probe = Describe(lf, lf.lfHeight);

@@ -3,14 +3,18 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/device_context.h"
 
 namespace platform {
 
+// The pixels are a platform::Bitmap, the skin's bitmaps' layout, which Cairo draws on in place.
 struct BitmapObject {
-  cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_ARGB32, owned
+  std::unique_ptr<Bitmap> pixels;
+  cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_ARGB32 over pixels, owned
   DeviceContext* selectedInto = nullptr;
 };
 

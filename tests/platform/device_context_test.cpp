@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "platform/font.h"
 
 namespace {
 
@@ -292,6 +295,14 @@ TEST_F(DeviceContextText, MetricsAndExtentsFollowTheFont) {
   SelectObject(s.dc(), font_);
   DeleteObject(regular);
   DeleteObject(bold);
+}
+
+// Windows and skin fonts without a face name start from the same face.
+TEST(DeviceContext, TheUiLogFontIsTheSkinsIconTitleFont) {
+  const LOGFONTW ui = GetIconTitleLogFont();
+  EXPECT_EQ(std::u16string(ui.lfFaceName), IconTitleFont().face);
+  EXPECT_FALSE(std::u16string(ui.lfFaceName).empty());
+  EXPECT_EQ(ui.lfHeight, -kDefaultFontSize);
 }
 
 TEST_F(DeviceContextText, DrawTextMeasuresWrapsAlignsAndClips) {
