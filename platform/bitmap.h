@@ -1,7 +1,8 @@
 #pragma once
 // A 32-bit top-down bitmap with premultiplied alpha. Each pixel is one 0xAARRGGBB value in native
 // byte order (bytes blue, green, red, alpha): the layout of a Windows DIB section and of Cairo's
-// ARGB32 image surfaces, so the drawing layer can use the pixels in place.
+// ARGB32 image surfaces (rows of width x 4 bytes, no padding), so the drawing layer can use the
+// pixels in place.
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,6 @@ class Bitmap {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  int stride() const { return width_ * 4; }  // bytes per row
   uint32_t* pixels() { return pixels_.data(); }
   const uint32_t* pixels() const { return pixels_.data(); }
   uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }

@@ -46,7 +46,7 @@ int PangoUnitsToPixels(int units) { return static_cast<int>(std::lround(static_c
 
 PangoFontDescription* ToPangoFontDescription(const FontDescription& font) {
   PangoFontDescription* description = pango_font_description_new();
-  const std::u16string& face = font.face.empty() ? IconTitleFont().face : font.face;
+  const std::u16string face = font.face.empty() ? IconTitleFont().face : font.face;
   pango_font_description_set_family(description, Utf16ToUtf8(face).c_str());
   pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -84,7 +84,11 @@ TextMetrics MeasureFont(const FontDescription& font) {
 
 }  // namespace platform
 
-// Fontconfig keeps the values of its patterns as offsets rather than pointers, so the leak checker
-// of sanitizer builds cannot see that its caches are still referenced. Programs that use fonts
-// tell it so through this hook, which only sanitizer runtimes call.
+// Hooks that only sanitizer runtimes call. Fontconfig keeps the values of its patterns as offsets
+// rather than pointers, so the leak checker cannot see that its caches are still referenced; and
+// Pango hands fontconfig work to threads synchronised by GLib's futex-based locks, which the thread
+// checker cannot see either.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n";
+}
