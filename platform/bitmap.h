@@ -20,6 +20,7 @@ class Bitmap {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  int stride() const { return width_ * 4; }  // bytes per row
   uint32_t* pixels() { return pixels_.data(); }
   const uint32_t* pixels() const { return pixels_.data(); }
   uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
