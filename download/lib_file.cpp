@@ -1,11 +1,10 @@
 #include "download/lib_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "platform/code_page.h"
+#include "platform/files.h"
 
 CLibFile::CLibLock::CLibLock() = default;
 
@@ -40,15 +39,14 @@ CLibFile::~CLibFile() { Close(); }
 FILE* CLibFile::Open(std::u16string_view path, bool truncate) {
   Close();
   const std::string narrow = platform::Utf16ToAnsi(path);
-  struct stat info {};
-  const bool existingFile = !narrow.empty() && stat(narrow.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  const std::optional<uint64_t> existingSize = platform::FileSize(path);
   Locked locked(lock_);
-  if (truncate || !existingFile) {
+  if (truncate || !existingSize) {
     file_ = std::fopen(narrow.c_str(), "w+b");
     position_ = 0;
   } else {
     file_ = std::fopen(narrow.c_str(), "r+b");
-    position_ = static_cast<int64_t>(info.st_size);
+    position_ = static_cast<int64_t>(*existingSize);
   }
   if (!file_) {
     position_ = 0;

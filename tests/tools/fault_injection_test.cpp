@@ -45,26 +45,30 @@ TEST_F(FaultInjectionTest, AnswersWithAnyStatus) {
   EXPECT_TRUE(client_.Get(server_.Url("/file.bin")).body == body_);
 }
 
-// Which of five consecutive answers arrive cut, for each way of choosing them.
+// Which of six consecutive answers arrive cut, for each way of choosing them.
 TEST_F(FaultInjectionTest, CutsTheChosenAnswersAfterTheGivenBytes) {
   struct Case {
-    int cutFrom;
-    int cutEvery;
+    int from;
+    int every;
+    int times;
     std::vector<bool> cut;
   };
   const Case cases[] = {
-      {1, 0, {true, false, false, false, false}},
-      {2, 0, {false, true, false, false, false}},
-      {2, 2, {false, true, false, true, false}},
-      {1, 1, {true, true, true, true, true}},
+      {1, 1, 1, {true, false, false, false, false, false}},
+      {2, 1, 1, {false, true, false, false, false, false}},
+      {2, 2, 0, {false, true, false, true, false, true}},
+      {3, 3, 0, {false, false, true, false, false, true}},
+      {2, 1, 2, {false, true, true, false, false, false}},
+      {1, 1, 0, {true, true, true, true, true, true}},
   };
   int answered = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cutFrom << "/" << c.cutEvery);
+    SCOPED_TRACE(testing::Message() << c.from << "/" << c.every << "/" << c.times);
     Fault fault;
     fault.cutAfter = 1234;
-    fault.cutFrom = answered + c.cutFrom;  // the count goes on from earlier cases
-    fault.cutEvery = c.cutEvery;
+    fault.from = answered + c.from;  // the count goes on from earlier cases
+    fault.every = c.every;
+    fault.times = c.times;
     server_.SetFault("/file.bin", fault);
     for (bool cut : c.cut) {
       const Response r = client_.Get(server_.Url("/file.bin"));
@@ -75,6 +79,25 @@ TEST_F(FaultInjectionTest, CutsTheChosenAnswersAfterTheGivenBytes) {
     }
   }
   EXPECT_EQ(server_.AnswerCount("/file.bin"), answered);
+}
+
+TEST_F(FaultInjectionTest, ClosesWithoutAnsweringAndFailsFromAGivenAnswer) {
+  Fault fault;
+  fault.noAnswer = true;
+  fault.times = 1;
+  server_.SetFault("/file.bin", fault);
+  const Response dropped = client_.Get(server_.Url("/file.bin"));
+  EXPECT_FALSE(dropped.ok);
+  EXPECT_EQ(dropped.status, 0);
+  EXPECT_TRUE(client_.Get(server_.Url("/file.bin")).body == body_);
+
+  Fault failing;
+  failing.status = 404;
+  failing.from = 4;
+  server_.SetFault("/file.bin", failing);
+  EXPECT_EQ(client_.Get(server_.Url("/file.bin")).status, 200);
+  EXPECT_EQ(client_.Get(server_.Url("/file.bin")).status, 404);
+  EXPECT_EQ(client_.Get(server_.Url("/file.bin")).status, 404);
 }
 
 TEST_F(FaultInjectionTest, CutsARangedBodyAfterItsOwnBytes) {
@@ -99,7 +122,6 @@ TEST_F(FaultInjectionTest, SendsBodiesWithoutLengthEndedByClosing) {
   EXPECT_EQ(client_.Get(server_.Url("/file.bin")).newConnections, 1);
 
   fault.cutAfter = 500;  // and cut: the client cannot tell
-  fault.cutEvery = 1;
   server_.SetFault("/file.bin", fault);
   const Response cut = client_.Get(server_.Url("/file.bin"));
   EXPECT_EQ(cut.body.size(), 500u);

@@ -222,6 +222,13 @@ void UpdateServer::AddRedirect(const std::string& path, const std::string& locat
   redirects_[path] = Redirect{location, status};
 }
 
+bool Fault::AppliesTo(int answer) const {
+  if (answer < from) return false;
+  const int step = every > 0 ? every : 1;
+  if ((answer - from) % step != 0) return false;
+  return times <= 0 || (answer - from) / step < times;
+}
+
 void UpdateServer::SetFault(const std::string& path, const Fault& fault) {
   std::lock_guard lock(routes_mutex_);
   faults_[path] = fault;
@@ -361,16 +368,10 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
       content.contentType = found->second.contentType;
     }
   }
+  if (!fault.AppliesTo(answer)) fault = Fault();
+  if (fault.noAnswer) return false;
   if (fault.status != 0) return SendSimple(fd, fault.status, headOnly, keepAlive);
-  Delivery delivery;
-  delivery.headers = fault.headers;
-  delivery.noContentLength = fault.noContentLength;
-  delivery.ignoreRange = fault.ignoreRange;
-  delivery.bytesPerSecond = fault.bytesPerSecond;
-  const bool cutNow = answer == fault.cutFrom ||
-                      (fault.cutEvery > 0 && answer > fault.cutFrom && (answer - fault.cutFrom) % fault.cutEvery == 0);
-  if (cutNow) delivery.cutAfter = fault.cutAfter;
-  if (content.memory) return SendContent(fd, request, content, delivery);
+  if (content.memory) return SendContent(fd, request, content, fault);
 
   if (root_.empty()) return SendSimple(fd, 404, headOnly, keepAlive);
   if (HasDotDotSegment(*path)) return SendSimple(fd, 403, headOnly, keepAlive);
@@ -389,16 +390,16 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   }
   content.size = static_cast<uint64_t>(info.st_size);
   content.contentType = ContentTypeFor(file);
-  const bool open = SendContent(fd, request, content, delivery);
+  const bool open = SendContent(fd, request, content, fault);
   close(content.fileFd);
   return open;
 }
 
-bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content, const Delivery& delivery) {
+bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault) {
   const bool headOnly = request.method == "HEAD";
-  const bool keepAlive = request.KeepAlive() && !delivery.noContentLength;
+  const bool keepAlive = request.KeepAlive() && !fault.noContentLength;
   ByteRange range{0, content.size};
-  const RangeResult result = delivery.ignoreRange
+  const RangeResult result = fault.ignoreRange
                                  ? RangeResult::kIgnore
                                  : ParseRange(request.Header("Range").value_or(""), content.size, &range);
   if (result == RangeResult::kUnsatisfiable) {
@@ -412,8 +413,8 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
                                               std::to_string(range.first + range.length - 1) + "/" +
                                               std::to_string(content.size));
   }
-  if (!delivery.noContentLength) headers.emplace_back("Content-Length", std::to_string(range.length));
-  for (const auto& [name, value] : delivery.headers) {
+  if (!fault.noContentLength) headers.emplace_back("Content-Length", std::to_string(range.length));
+  for (const auto& [name, value] : fault.headers) {
     const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return EqualsIgnoreCase(h.first, name); });
     if (same != headers.end()) same->second = value;
     else headers.emplace_back(name, value);
@@ -421,9 +422,9 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
   const int status = result == RangeResult::kSatisfiable ? 206 : 200;
   if (!SendAll(fd, ResponseHead(status, headers, keepAlive))) return false;
   if (headOnly) return keepAlive;
-  const bool cut = delivery.cutAfter && *delivery.cutAfter < range.length;
-  const uint64_t length = cut ? *delivery.cutAfter : range.length;
-  if (!SendBody(fd, content, range.first, length, delivery.bytesPerSecond)) return false;
+  const bool cut = fault.cutAfter && *fault.cutAfter < range.length;
+  const uint64_t length = cut ? *fault.cutAfter : range.length;
+  if (!SendBody(fd, content, range.first, length, fault.bytesPerSecond)) return false;
   return keepAlive && !cut;
 }
 

@@ -19,18 +19,25 @@
 namespace updateserver {
 
 // Misbehaviour of the answers for one path, for tests of a client's error handling. Answers to a
-// path are counted from 1, every GET or HEAD that is not redirected.
+// path are counted from 1: every GET or HEAD that is not redirected. The fault applies to answer
+// `from`, then to every `every`-th answer after it, `times` answers in all (0: no end); the other
+// answers are served normally.
 struct Fault {
-  int status = 0;  // answer with this status and a short text body instead of the content (0: none)
-  std::optional<uint64_t> cutAfter;  // close the connection after this many body bytes...
-  int cutFrom = 1;                   // ...on this answer...
-  int cutEvery = 0;                  // ...and on every cutEvery-th answer after it (0: that one only)
+  int status = 0;                    // answer with this status and a short text body (0: the content)
+  bool noAnswer = false;             // close the connection without answering
+  std::optional<uint64_t> cutAfter;  // close the connection after this many body bytes
   bool noContentLength = false;      // no Content-Length: the body ends when the connection closes
   bool ignoreRange = false;          // answer a range request with 200 and the whole body
   uint64_t bytesPerSecond = 0;       // trickle the body at this rate (0: as fast as possible)
   // Extra answer headers; one named like a header the server sends (Content-Length, Content-Type)
   // replaces it, so that a test can announce a wrong or malformed length.
   std::vector<std::pair<std::string, std::string>> headers;
+
+  int from = 1;
+  int every = 1;
+  int times = 0;
+
+  bool AppliesTo(int answer) const;
 };
 
 class UpdateServer {
@@ -87,16 +94,9 @@ class UpdateServer {
   void Serve(Connection* connection);
   // Answers one request; false when the connection must close.
   bool Respond(int fd, const HttpRequest& request);
-  // How one answer is to misbehave, resolved from the path's Fault and its answer number.
-  struct Delivery {
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<uint64_t> cutAfter;
-    bool noContentLength = false;
-    bool ignoreRange = false;
-    uint64_t bytesPerSecond = 0;
-  };
-  // Sends a body from memory or an open file, honouring a Range header; false when the connection must close.
-  bool SendContent(int fd, const HttpRequest& request, const Content& content, const Delivery& delivery);
+  // Sends a body from memory or an open file, honouring a Range header and misbehaving as the
+  // fault says; false when the connection must close.
+  bool SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault);
   bool SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond);
   void ReapFinished();
 

@@ -1,0 +1,23 @@
+#pragma once
+// The file operations of the download engine: size, delete, move, full path.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The size of the file at path; nullopt when nothing is there or it is a folder.
+std::optional<uint64_t> FileSize(std::u16string_view path);
+
+// Removes a file (never a folder); false when it could not be removed or did not exist.
+bool DeleteFile(std::u16string_view path);
+
+// Moves a file onto `to`, replacing a file there, copying when the two lie on different volumes.
+bool MoveFileReplacing(std::u16string_view from, std::u16string_view to);
+
+// The absolute form of path: relative to the current folder, "." and ".." segments resolved
+// without looking at the disk, a trailing separator kept. Empty when it cannot be formed.
+std::u16string GetFullPathName(std::u16string_view path);
+
+}  // namespace platform

@@ -1,0 +1,360 @@
+#include "download/down_task.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "download/down_notify.h"
+#include "immutable_file.h"
+#include "notify_inbox.h"
+#include "platform/strings.h"
+#include "tests/support/temp_dir.h"
+#include "tools/update_server/update_server.h"
+
+namespace {
+
+using downloadtest::ImmutableFile;
+using downloadtest::kNotifyMessage;
+using downloadtest::NotifyInbox;
+using downloadtest::Text;
+using testsupport::PatternBytes;
+using testsupport::TempDir;
+using updateserver::Fault;
+using updateserver::UpdateServer;
+
+std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class DownTaskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    server_.SetBody("/pkg/setup.exe", body_);
+    ASSERT_TRUE(server_.Start());
+    destination_ = dir_.path() / "setup.exe";
+    task_.SetWindow(inbox_.hwnd());
+    task_.SetMessage(kNotifyMessage);
+    task_.SetId(u"upgrade");
+    task_.SetCacheBuster(true);
+    task_.SetUrl(platform::Utf8ToUtf16(server_.Url("/pkg/setup.exe")));
+    task_.SetDestination(U16(destination_));
+  }
+
+  std::filesystem::path DataFile() const { return destination_.string() + ".dlsm"; }
+  std::filesystem::path StateFile() const { return destination_.string() + ".cfg"; }
+
+  // The notifications of a run as "status message" lines, for comparing whole sequences.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (const auto& r : inbox_.Drain()) lines.push_back(std::to_string(r.status) + " " + Text(r.message));
+    return lines;
+  }
+
+  void ExpectCompleteDownload() {
+    EXPECT_TRUE(Contents(destination_) == body_);
+    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_FALSE(std::filesystem::exists(StateFile()));
+    const auto& last = inbox_.Drain().back();
+    EXPECT_EQ(last.status, DOWN_STATUS_COMPLETE);
+    EXPECT_EQ(last.downloaded, static_cast<int64_t>(body_.size()));
+    EXPECT_EQ(last.total, static_cast<int64_t>(body_.size()));
+  }
+
+  const std::string body_ = PatternBytes(2 * 1024 * 1024 + 333);
+  TempDir dir_;
+  UpdateServer server_;
+  NotifyInbox inbox_;
+  std::filesystem::path destination_;
+  CDownTask task_;
+};
+
+TEST_F(DownTaskTest, DownloadsAndMovesTheFileOntoTheDestination) {
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "5 下载完成"}));
+  ExpectCompleteDownload();
+  const auto& records = inbox_.Drain();
+  EXPECT_EQ(records[0].downloaded, 0);
+  EXPECT_EQ(records[0].total, static_cast<int64_t>(body_.size()));
+  for (const auto& r : records) {
+    EXPECT_EQ(Text(r.id), "upgrade");
+    EXPECT_EQ(r.speed, 0);
+    EXPECT_EQ(Text(r.speedText), "");
+  }
+  EXPECT_EQ(inbox_.messages(), (std::vector<platform::UINT>{kNotifyMessage, kNotifyMessage}));
+  EXPECT_EQ(inbox_.lParams(), (std::vector<platform::LPARAM>{0, 0}));
+
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);  // the check, then the download
+  const std::regex busted(R"(/pkg/setup\.exe\?\d+)");
+  EXPECT_TRUE(std::regex_match(requests[1].target, busted)) << requests[1].target;
+  EXPECT_EQ(requests[0].target, requests[1].target);
+  EXPECT_EQ(requests[1].Header("Pragma").value_or(""), "no-cache");
+  EXPECT_EQ(requests[1].Header("Accept").value_or(""), "*/*");
+  EXPECT_EQ(requests[1].Header("Connection").value_or(""), "Keep-Alive");
+  EXPECT_FALSE(requests[1].Header("Range").has_value());
+  EXPECT_FALSE(requests[0].Header("Pragma").has_value());  // the check asks without the refresh flag
+}
+
+TEST_F(DownTaskTest, CacheBusterJoinsAnExistingQueryAndCanBeOff) {
+  task_.SetUrl(platform::Utf8ToUtf16(server_.Url("/pkg/setup.exe?skq=5")));
+  task_.Run();
+  EXPECT_TRUE(std::regex_match(server_.Requests().back().target, std::regex(R"(/pkg/setup\.exe\?skq=5&\d+)")));
+  EXPECT_TRUE(std::regex_match(platform::Utf16ToUtf8(task_.GetUrl()), std::regex(R"(.*\?skq=5&\d+)")));
+
+  CDownTask plain;
+  plain.SetWindow(inbox_.hwnd());
+  plain.SetMessage(kNotifyMessage);
+  plain.SetUrl(platform::Utf8ToUtf16(server_.Url("/pkg/setup.exe?skq=6")));
+  plain.SetDestination(U16(destination_));
+  plain.Run();
+  EXPECT_EQ(server_.Requests().back().target, "/pkg/setup.exe?skq=6");
+
+  // An address with no room left for the tick count stays as it is.
+  CDownTask full;
+  const std::u16string longUrl = platform::Utf8ToUtf16(server_.Url("/" + std::string(2040 - server_.Url("/").size(), 'a')));
+  ASSERT_EQ(longUrl.size(), 2040u);
+  full.SetWindow(inbox_.hwnd());
+  full.SetMessage(kNotifyMessage);
+  full.SetCacheBuster(true);
+  full.SetUrl(longUrl);
+  full.SetDestination(U16(dir_.path() / "long.exe"));
+  full.Run();
+  EXPECT_EQ(full.GetUrl(), longUrl);
+}
+
+TEST_F(DownTaskTest, ContinuesACutBodyWithARangeRequest) {
+  Fault cut;
+  cut.cutAfter = 1000000;
+  cut.from = 2;  // the download request; the check is the first answer
+  cut.times = 1;
+  server_.SetFault("/pkg/setup.exe", cut);
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s", "5 下载完成"}));
+  const auto& retry = inbox_.Drain()[1];
+  EXPECT_EQ(retry.downloaded, 1000000);
+  EXPECT_EQ(retry.speed, 0);
+  EXPECT_EQ(Text(retry.speedText), "0MB/s");
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].Header("Range").value_or(""), "bytes=1000000-");
+  EXPECT_EQ(requests[2].target, requests[1].target);
+  ExpectCompleteDownload();
+}
+
+TEST_F(DownTaskTest, StartsOverWhenARangeRequestIsAnsweredWithTheWholeFile) {
+  // Answers 2 and 3 are cut after 700000 bytes and answer range requests with the whole file; the
+  // fourth is served properly.
+  Fault whole;
+  whole.cutAfter = 700000;
+  whole.ignoreRange = true;
+  whole.from = 2;
+  whole.times = 2;
+  server_.SetFault("/pkg/setup.exe", whole);
+  EXPECT_EQ(task_.Run(), 0);
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2].Header("Range").value_or(""), "bytes=700000-");
+  EXPECT_EQ(requests[3].Header("Range").value_or(""), "bytes=700000-");  // not after a second copy of the head
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s", "4 0MB/s", "5 下载完成"}));
+  ExpectCompleteDownload();
+}
+
+TEST_F(DownTaskTest, LeavesDataAndStateFilesWhenTheRunEndsEarly) {
+  Fault cut;
+  cut.cutAfter = 5000;
+  cut.from = 2;
+  cut.times = 1;
+  server_.SetFault("/pkg/setup.exe", cut);
+  // The retry after the cut is answered 404: the run ends without a word.
+  std::thread refuse([&] {
+    while (server_.AnswerCount("/pkg/setup.exe") < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Fault missing;
+    missing.status = 404;
+    missing.from = 3;
+    server_.SetFault("/pkg/setup.exe", missing);
+  });
+  EXPECT_EQ(task_.Run(), 0);
+  refuse.join();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s"}));
+  EXPECT_FALSE(std::filesystem::exists(destination_));
+  EXPECT_TRUE(Contents(DataFile()) == body_.substr(0, 5000));
+
+  std::string expected(264, '\0');
+  const std::string id = "upgrade";
+  for (size_t i = 0; i < id.size(); ++i) expected[2 * i] = id[i];
+  const uint64_t total = body_.size();
+  for (int i = 0; i < 8; ++i) expected[256 + i] = static_cast<char>(total >> (8 * i));
+  EXPECT_TRUE(Contents(StateFile()) == expected);
+}
+
+TEST_F(DownTaskTest, ABodyWithoutLengthCompletesEmpty) {
+  Fault noLength;
+  noLength.noContentLength = true;
+  server_.SetFault("/pkg/setup.exe", noLength);
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "5 下载完成"}));
+  const auto& done = inbox_.Drain().back();
+  EXPECT_EQ(done.downloaded, 0);
+  EXPECT_EQ(done.total, 0);
+  EXPECT_EQ(std::filesystem::file_size(destination_), 0u);
+  EXPECT_FALSE(std::filesystem::exists(DataFile()));
+}
+
+TEST_F(DownTaskTest, FollowsAFoundRedirectWithTheNewAddressAsItStands) {
+  server_.AddRedirect("/latest", server_.Url("/pkg/setup.exe"));
+  task_.SetUrl(platform::Utf8ToUtf16(server_.Url("/latest")));
+  EXPECT_EQ(task_.Run(), 0);
+  ExpectCompleteDownload();
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 5u);  // check (two hops), download (302), check, download
+  EXPECT_EQ(requests[2].target.rfind("/latest?", 0), 0u);
+  EXPECT_EQ(requests[3].target, "/pkg/setup.exe");
+  EXPECT_EQ(requests[4].target, "/pkg/setup.exe");
+  EXPECT_EQ(platform::Utf16ToUtf8(task_.GetUrl()), server_.Url("/pkg/setup.exe"));
+  EXPECT_FALSE(task_.GetCacheBuster());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "2 准备下载", "5 下载完成"}));
+}
+
+TEST_F(DownTaskTest, RedirectChainsEndAfterTen) {
+  for (int i = 0; i < 10; ++i) server_.AddRedirect("/r" + std::to_string(i), "/r" + std::to_string(i + 1));
+  server_.AddRedirect("/r10", "/pkg/setup.exe");
+  task_.SetUrl(platform::Utf8ToUtf16(server_.Url("/r0")));
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"32 下载地址错误:302"}));
+
+  CDownTask shorter;
+  shorter.SetWindow(inbox_.hwnd());
+  shorter.SetMessage(kNotifyMessage);
+  shorter.SetUrl(platform::Utf8ToUtf16(server_.Url("/r1")));
+  shorter.SetDestination(U16(destination_));
+  EXPECT_EQ(shorter.Run(), 0);
+  EXPECT_TRUE(Contents(destination_) == body_);
+}
+
+TEST_F(DownTaskTest, ReportsAFailedCheckWithItsStatus) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* line;
+  };
+  const auto failWith = [&](int status) {
+    Fault f;
+    f.status = status;
+    server_.SetFault("/pkg/setup.exe", f);
+  };
+  const Case cases[] = {
+      {"404", [&] { failWith(404); }, "32 下载地址错误:404"},
+      {"500", [&] { failWith(500); }, "32 下载地址错误:500"},
+      {"page", [&] { failWith(0); server_.SetBody("/pkg/setup.exe", "<html><body>moved</body></html>", "text/html"); },
+       "32 下载地址错误:0"},
+      {"no server", [&] { server_.Stop(); }, "32 下载地址错误:0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    inbox_.Drain();
+    const size_t before = inbox_.Drain().size();
+    EXPECT_EQ(task_.Run(), 0);
+    const auto& records = inbox_.Drain();
+    ASSERT_EQ(records.size(), before + 1);
+    EXPECT_EQ(std::to_string(records.back().status) + " " + Text(records.back().message), c.line);
+    EXPECT_EQ(records.back().downloaded, 0);
+    EXPECT_FALSE(std::filesystem::exists(destination_));
+    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+  }
+}
+
+TEST_F(DownTaskTest, EndsSilentlyWhenTheDownloadRequestIsRefused) {
+  Fault missing;
+  missing.status = 404;
+  missing.from = 2;
+  server_.SetFault("/pkg/setup.exe", missing);
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载"}));
+  EXPECT_FALSE(std::filesystem::exists(destination_));
+}
+
+TEST_F(DownTaskTest, RetriesTheSendWhileTheServerDoesNotAnswer) {
+  Fault silent;
+  silent.noAnswer = true;
+  silent.from = 2;
+  silent.times = 2;
+  server_.SetFault("/pkg/setup.exe", silent);
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "2 准备下载", "2 准备下载", "5 下载完成"}));
+  ExpectCompleteDownload();
+}
+
+TEST_F(DownTaskTest, DownloadsAgainOverARemovableDestinationOfTheSameSize) {
+  std::ofstream(destination_, std::ios::binary) << std::string(body_.size(), 'o');
+  EXPECT_EQ(task_.Run(), 0);
+  ExpectCompleteDownload();
+  EXPECT_EQ(server_.Requests().size(), 2u);
+}
+
+TEST_F(DownTaskTest, AcceptsADestinationThatCannotBeRemovedAndHasTheSize) {
+  std::ofstream(destination_, std::ios::binary) << std::string(body_.size(), 'o');
+  std::ofstream(StateFile(), std::ios::binary) << "stale";
+  ImmutableFile locked(destination_);
+  if (!locked.set()) GTEST_SKIP() << "files cannot be made immutable here";
+  EXPECT_EQ(task_.Run(), 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"5 "}));
+  EXPECT_EQ(inbox_.Drain()[0].downloaded, 0);
+  EXPECT_EQ(inbox_.Drain()[0].total, static_cast<int64_t>(body_.size()));
+  EXPECT_FALSE(std::filesystem::exists(StateFile()));
+  EXPECT_EQ(server_.Requests().size(), 1u);  // only the check
+}
+
+TEST_F(DownTaskTest, ResumesADataFileThatCannotBeRemovedFromItsSize) {
+  std::ofstream(DataFile(), std::ios::binary) << body_.substr(0, 4321);
+  {
+    std::ofstream state(StateFile(), std::ios::binary);
+    std::string record(264, '\0');
+    const uint64_t total = body_.size();
+    for (int i = 0; i < 8; ++i) record[256 + i] = static_cast<char>(total >> (8 * i));
+    state << record;
+  }
+  ImmutableFile locked(DataFile());
+  if (!locked.set()) GTEST_SKIP() << "files cannot be made immutable here";
+  EXPECT_EQ(task_.Run(), 0);
+  // The request asks for the rest; the data file cannot be written, which ends the run.
+  EXPECT_EQ(server_.Requests().back().Header("Range").value_or(""), "bytes=4321-");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "32 创建下载文件失败"}));
+  EXPECT_EQ(inbox_.Drain()[0].downloaded, 4321);
+}
+
+TEST_F(DownTaskTest, ReportsFailureWhenTheFileCannotBePutInPlace) {
+  std::filesystem::create_directories(destination_ / "occupied");
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "32 创建下载文件失败"}));
+  EXPECT_EQ(inbox_.Drain().back().downloaded, static_cast<int64_t>(body_.size()));
+  EXPECT_TRUE(Contents(DataFile()) == body_);  // the data stays for a later attempt
+}
+
+TEST_F(DownTaskTest, FailsWhenTheDataFileCannotBeCreated) {
+  task_.SetDestination(U16(dir_.path() / "no" / "such" / "folder" / "setup.exe"));
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "32 创建下载文件失败"}));
+}
+
+TEST_F(DownTaskTest, RefusesAnAddressItCannotSplitWithoutDecoding) {
+  // The check decodes the escapes and fits; the download splits the address as it stands.
+  server_.SetBody("/" + std::string(171, 'a'), body_);
+  std::string escaped = "/";
+  for (int i = 0; i < 171; ++i) escaped += "%61";
+  task_.SetUrl(platform::Utf8ToUtf16(server_.Url(escaped)));
+  EXPECT_EQ(task_.Run(), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"32 分解网址失败CrackUrl"}));
+  EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/strings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+
+TEST(Files, SizeIsForFilesOnly) {
+  TempDir dir;
+  EXPECT_EQ(platform::FileSize(U16(dir.Write("a.bin", "12345"))), 5u);
+  EXPECT_EQ(platform::FileSize(U16(dir.Write("empty", ""))), 0u);
+  EXPECT_EQ(platform::FileSize(U16(dir.path())), std::nullopt);
+  EXPECT_EQ(platform::FileSize(U16(dir.path() / "missing")), std::nullopt);
+  EXPECT_EQ(platform::FileSize(u""), std::nullopt);
+}
+
+TEST(Files, DeleteRemovesFilesButNoFolders) {
+  TempDir dir;
+  const auto file = dir.Write("a.bin", "x");
+  EXPECT_TRUE(platform::DeleteFile(U16(file)));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(platform::DeleteFile(U16(file)));
+  std::filesystem::create_directory(dir.path() / "empty");
+  EXPECT_FALSE(platform::DeleteFile(U16(dir.path() / "empty")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "empty"));
+}
+
+TEST(Files, MoveReplacesTheTarget) {
+  TempDir dir;
+  const auto from = dir.Write("new.dlsm", "new contents");
+  const auto to = dir.Write("setup.exe", "old");
+  ASSERT_TRUE(platform::MoveFileReplacing(U16(from), U16(to)));
+  EXPECT_FALSE(std::filesystem::exists(from));
+  std::ifstream in(to);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "new contents");
+  EXPECT_FALSE(platform::MoveFileReplacing(U16(from), U16(to)));  // nothing left to move
+  std::filesystem::create_directories(dir.path() / "folder" / "inside");
+  const auto again = dir.Write("again", "x");
+  EXPECT_FALSE(platform::MoveFileReplacing(U16(again), U16(dir.path() / "folder")));  // not onto a folder
+  EXPECT_TRUE(std::filesystem::exists(again));
+}
+
+TEST(Files, FullPathsResolveDotsAgainstTheCurrentFolder) {
+  const std::string current = std::filesystem::current_path().string();
+  struct Case {
+    const char16_t* path;
+    std::string full;
+  };
+  const Case cases[] = {
+      {u"/a/b/../c/./d.exe", "/a/c/d.exe"},
+      {u"/a/b/", "/a/b/"},
+      {u"/../x", "/x"},
+      {u"/", "/"},
+      {u"down/setup.exe", current + "/down/setup.exe"},
+      {u"./x/../y", current + "/y"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Utf16ToUtf8(platform::GetFullPathName(c.path)), c.full);
+  }
+  EXPECT_EQ(platform::GetFullPathName(u""), u"");
+}
+
+}  // namespace
