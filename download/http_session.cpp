@@ -22,8 +22,8 @@ struct HttpHandle {
 namespace {
 
 // Body bytes buffered ahead of the reader before the transfer is paused.
-constexpr size_t kHighWater = 1024 * 1024;
-constexpr long kReceiveBuffer = 256 * 1024;
+constexpr size_t kHighWater = 256 * 1024;
+constexpr long kReceiveBuffer = 128 * 1024;
 
 struct Timeouts {
   int resolve = 0;

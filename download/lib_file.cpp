@@ -28,7 +28,7 @@ class CLibFile::Locked {
 namespace {
 
 // Larger than the default so that a download's 8 KiB blocks reach the disk in few system calls.
-constexpr size_t kStreamBuffer = 256 * 1024;
+constexpr size_t kStreamBuffer = 128 * 1024;
 
 }  // namespace
 
@@ -52,7 +52,9 @@ FILE* CLibFile::Open(std::u16string_view path, bool truncate) {
     position_ = 0;
     return nullptr;
   }
-  std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
+  // The C library ignores the size unless it is handed the buffer as well.
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kStreamBuffer);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kStreamBuffer);
   stream_offset_ = 0;
   return file_;
 }

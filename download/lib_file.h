@@ -3,6 +3,7 @@
 // operation is serialised by the file's own lock.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -44,6 +45,7 @@ class CLibFile {
   class Locked;
 
   FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the stream's buffer, outlives every stream that uses it
   int64_t position_ = 0;
   int64_t stream_offset_ = -1;  // where the stream stands, -1 when unknown; saves a seek per write
   mutable CLibLock lock_;
