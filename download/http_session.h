@@ -29,7 +29,8 @@ std::u16string ObtainUserAgentString();
 // A session, or null. userAgent null: ObtainUserAgentString. Proxies come from the environment.
 HINTERNET OpenSession(const char16_t* userAgent);
 // Milliseconds; 0 or less means no limit. Requests opened afterwards use them: resolve and connect
-// bound the connection set-up, send and receive the wait for the answer and for each body read.
+// together bound the connection set-up; receive bounds every wait for bytes of the answer (counted
+// in whole seconds). A request goes out in one small piece, so send bounds nothing further.
 int SetTimeouts(HINTERNET session, int resolve, int connect, int send, int receive);
 HINTERNET Connect(HINTERNET session, std::u16string_view hostName, uint16_t port);
 // objectName: path with query. refresh: caches must not answer ("no-cache" request headers).

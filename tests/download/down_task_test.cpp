@@ -196,6 +196,32 @@ TEST_F(DownTaskTest, LeavesDataAndStateFilesWhenTheRunEndsEarly) {
   EXPECT_TRUE(Contents(StateFile()) == expected);
 }
 
+TEST_F(DownTaskTest, CarriesSizesBeyondFourGigabytes) {
+  // The server announces 5 GB and cuts every answer after 10000 bytes; the retry is refused.
+  const uint64_t announced = 5000000000ull;
+  Fault huge;
+  huge.headers = {{"Content-Length", std::to_string(announced)}};
+  huge.cutAfter = 10000;
+  server_.SetFault("/pkg/setup.exe", huge);
+  std::thread refuse([&] {
+    while (server_.AnswerCount("/pkg/setup.exe") < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Fault missing;
+    missing.status = 404;
+    missing.from = 3;
+    server_.SetFault("/pkg/setup.exe", missing);
+  });
+  EXPECT_EQ(task_.Run(), 0);
+  refuse.join();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s"}));
+  for (const auto& r : inbox_.Drain()) EXPECT_EQ(r.total, static_cast<int64_t>(announced));
+  EXPECT_EQ(server_.Requests().back().Header("Range").value_or(""), "bytes=10000-");
+  const std::string state = Contents(StateFile());
+  ASSERT_EQ(state.size(), 264u);
+  uint64_t stored = 0;
+  for (int i = 7; i >= 0; --i) stored = stored << 8 | static_cast<unsigned char>(state[256 + i]);
+  EXPECT_EQ(stored, announced);
+}
+
 TEST_F(DownTaskTest, ABodyWithoutLengthCompletesEmpty) {
   Fault noLength;
   noLength.noContentLength = true;
