@@ -7,26 +7,18 @@
 
 #include "app/product_key.h"
 #include "platform/strings.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::FileContents;
+using testsupport::WriteFileContents;
 
 class RegistryKeyTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(home_.root().empty()); }
-  void WriteStore(const std::string& text) { WriteFile(home_.registryFile(), text); }
+  void WriteStore(const std::string& text) { WriteFileContents(home_.registryFile(), text); }
   testsupport::TemporaryUserFolders home_;
 };
 
@@ -38,7 +30,7 @@ TEST_F(RegistryKeyTest, OpeningWithCreateMakesTheKeyAndRemembersThePath) {
 
   EXPECT_TRUE(key.OpenKey(u"\\Software\\Lorvane\\Vesk", true));
   EXPECT_EQ(key.path, u"Software\\Lorvane\\Vesk");
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
 
   RegistryKey again;
   EXPECT_TRUE(again.OpenKey(u"Software\\Lorvane\\Vesk", false));
@@ -50,7 +42,7 @@ TEST_F(RegistryKeyTest, TheProductKeyIsCreatedEmptyOnFirstUse) {
   EXPECT_EQ(key.path, u"Software\\Lorvane\\Vesk");
   EXPECT_EQ(key.ReadString(u"UserData_Path"), u"");
   EXPECT_EQ(key.ReadString(u"Install_NewPath", u"fallback"), u"fallback");
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
 }
 
 TEST_F(RegistryKeyTest, OnlyTextTypesThatFit1024BytesAreRead) {
@@ -115,7 +107,7 @@ TEST_F(RegistryKeyTest, WritingReplacesAnyTypeWithText) {
   WriteStore("[Software\\Lorvane\\Vesk]\nInstall_next:dword=0\n");
   RegistryKey key = OpenProductKey();
   EXPECT_TRUE(key.WriteString(u"Install_next", u"1"));
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Software\\Lorvane\\Vesk]\nInstall_next=1\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\nInstall_next=1\n");
 }
 
 TEST_F(RegistryKeyTest, DeletingAValueOfAnyType) {
@@ -124,7 +116,7 @@ TEST_F(RegistryKeyTest, DeletingAValueOfAnyType) {
   EXPECT_TRUE(key.DeleteValue(u"update"));
   EXPECT_FALSE(key.DeleteValue(u"update"));
   EXPECT_EQ(key.status, platform::kErrorFileNotFound);
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Software\\Lorvane\\Vesk]\nkeep=1\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\nkeep=1\n");
 }
 
 TEST_F(RegistryKeyTest, The64BitViewNamesTheSameValues) {
@@ -137,14 +129,14 @@ TEST_F(RegistryKeyTest, The64BitViewNamesTheSameValues) {
 }
 
 TEST_F(RegistryKeyTest, FailuresAreSilentAndGiveTheDefault) {
-  WriteFile(home_.config(), "not a folder");
+  WriteFileContents(home_.config(), "not a folder");
   RegistryKey key = OpenProductKey();
   EXPECT_EQ(key.path, u"");
   EXPECT_NE(key.status, platform::kErrorSuccess);
   EXPECT_EQ(key.ReadString(u"UserData_Path", u"default"), u"default");
   EXPECT_FALSE(key.WriteString(u"ignoreversion", u"1.0.0.1"));
   EXPECT_FALSE(key.DeleteValue(u"update"));
-  EXPECT_EQ(ReadFile(home_.config()), "not a folder");
+  EXPECT_EQ(FileContents(home_.config()), "not a folder");
 }
 
 }  // namespace

@@ -14,22 +14,15 @@
 
 namespace {
 
-using downloadtest::kNotifyMessage;
 using downloadtest::NotifyInbox;
 using downloadtest::Text;
+using downloadtest::kNotifyMessage;
+using testsupport::FileContents;
+using testsupport::PathText;
 using testsupport::PatternBytes;
 using testsupport::TempDir;
 using updateserver::Fault;
 using updateserver::UpdateServer;
-
-std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class DownMgrTest : public ::testing::Test {
  protected:
@@ -69,10 +62,10 @@ TEST_F(DownMgrTest, DownloadsIntoANewFolderChain) {
   ASSERT_EQ(manager_.Init(inbox_.hwnd()), 1);
   Serve("/setup.exe", 300000);
   const auto destination = dir_.path() / "a" / "b" / "c" / "setup.exe";
-  manager_.AddTask(u"upgrade", kNotifyMessage, Url("/setup.exe?skq=7"), U16(destination));
+  manager_.AddTask(u"upgrade", kNotifyMessage, Url("/setup.exe?skq=7"), PathText(destination));
   EXPECT_TRUE(std::filesystem::is_directory(destination.parent_path()));  // made before the task is queued
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 1; }));
-  EXPECT_TRUE(Contents(destination) == PatternBytes(300000));
+  EXPECT_TRUE(FileContents(destination) == PatternBytes(300000));
   EXPECT_EQ(server_.Requests().back().target.rfind("/setup.exe?skq=7&", 0), 0u);  // cache buster on
   for (auto message : inbox_.messages()) EXPECT_EQ(message, kNotifyMessage);
 }
@@ -83,7 +76,7 @@ TEST_F(DownMgrTest, CreatesFoldersForRelativeAndSeparatorEndedDestinations) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   manager_.AddTask(u"one", kNotifyMessage, u"http://127.0.0.1:1/x", u"rel/sub/setup.exe");
-  manager_.AddTask(u"two", kNotifyMessage, u"http://127.0.0.1:1/x", U16(dir_.path() / "x" / "y" / "z/"));
+  manager_.AddTask(u"two", kNotifyMessage, u"http://127.0.0.1:1/x", PathText(dir_.path() / "x" / "y" / "z/"));
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "rel" / "sub"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "x" / "y"));
@@ -99,7 +92,7 @@ TEST_F(DownMgrTest, RunsFiveDownloadsAtOnceAndTheSixthWhenOneEnds) {
   Serve("/f5", 1000);
   for (int i = 0; i <= 5; ++i) {
     const std::string n = std::to_string(i);
-    manager_.AddTask(platform::Utf8ToUtf16("id" + n), kNotifyMessage, Url("/f" + n), U16(dir_.path() / ("f" + n)));
+    manager_.AddTask(platform::Utf8ToUtf16("id" + n), kNotifyMessage, Url("/f" + n), PathText(dir_.path() / ("f" + n)));
   }
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 6; }));
   const auto& records = inbox_.Drain();
@@ -118,20 +111,20 @@ TEST_F(DownMgrTest, ASecondRequestForARunningIdLetsTheFirstGoOn) {
   Serve("/first.exe", 600 * 1024, 600 * 1024);
   Serve("/second.exe", 1000);
   const auto first = dir_.path() / "first.exe";
-  manager_.AddTask(u"upgrade", kNotifyMessage, Url("/first.exe"), U16(first));
+  manager_.AddTask(u"upgrade", kNotifyMessage, Url("/first.exe"), PathText(first));
   ASSERT_TRUE(inbox_.PumpUntil([](const auto& records) { return !records.empty(); }));
-  manager_.AddTask(u"UpGrade", kNotifyMessage + 1, Url("/second.exe"), U16(dir_.path() / "second.exe"));
+  manager_.AddTask(u"UpGrade", kNotifyMessage + 1, Url("/second.exe"), PathText(dir_.path() / "second.exe"));
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 1; }));
-  EXPECT_TRUE(Contents(first) == PatternBytes(600 * 1024));
+  EXPECT_TRUE(FileContents(first) == PatternBytes(600 * 1024));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "second.exe"));
   EXPECT_EQ(server_.AnswerCount("/second.exe"), 0);
   for (auto message : inbox_.messages()) EXPECT_EQ(message, kNotifyMessage);
 
   // Once it has ended, the id starts a new download.
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto&) { return manager_.GetPool().FindTask(u"upgrade") == nullptr; }));
-  manager_.AddTask(u"upgrade", kNotifyMessage + 1, Url("/second.exe"), U16(dir_.path() / "second.exe"));
+  manager_.AddTask(u"upgrade", kNotifyMessage + 1, Url("/second.exe"), PathText(dir_.path() / "second.exe"));
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 2; }));
-  EXPECT_TRUE(Contents(dir_.path() / "second.exe") == PatternBytes(1000));
+  EXPECT_TRUE(FileContents(dir_.path() / "second.exe") == PatternBytes(1000));
   EXPECT_EQ(inbox_.messages().back(), kNotifyMessage + 1);
 }
 
@@ -140,17 +133,17 @@ TEST_F(DownMgrTest, ClearsThePauseFlagOfAQueuedDownload) {
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i);
     Serve("/busy" + n, 300 * 1024, 300 * 1024);
-    manager_.AddTask(platform::Utf8ToUtf16("busy" + n), kNotifyMessage, Url("/busy" + n), U16(dir_.path() / ("busy" + n)));
+    manager_.AddTask(platform::Utf8ToUtf16("busy" + n), kNotifyMessage, Url("/busy" + n), PathText(dir_.path() / ("busy" + n)));
   }
   Serve("/waiting", 1000);
-  manager_.AddTask(u"waiting", kNotifyMessage, Url("/waiting"), U16(dir_.path() / "waiting"));
+  manager_.AddTask(u"waiting", kNotifyMessage, Url("/waiting"), PathText(dir_.path() / "waiting"));
   {
     const auto lock = manager_.GetPool().LockTasks();
     auto* queued = dynamic_cast<CDownTask*>(manager_.GetPool().FindTask(u"waiting"));
     ASSERT_NE(queued, nullptr);
     queued->SetPauseFlag(true);
   }
-  manager_.AddTask(u"WAITING", kNotifyMessage, Url("/elsewhere"), U16(dir_.path() / "elsewhere"));
+  manager_.AddTask(u"WAITING", kNotifyMessage, Url("/elsewhere"), PathText(dir_.path() / "elsewhere"));
   {
     const auto lock = manager_.GetPool().LockTasks();
     auto* queued = dynamic_cast<CDownTask*>(manager_.GetPool().FindTask(u"waiting"));
@@ -159,18 +152,18 @@ TEST_F(DownMgrTest, ClearsThePauseFlagOfAQueuedDownload) {
     EXPECT_EQ(platform::Utf16ToUtf8(queued->GetUrl()), server_.Url("/waiting"));
   }
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 6; }));
-  EXPECT_TRUE(Contents(dir_.path() / "waiting") == PatternBytes(1000));
+  EXPECT_TRUE(FileContents(dir_.path() / "waiting") == PatternBytes(1000));
 }
 
 TEST_F(DownMgrTest, ShutdownStopsRunningDownloadsAndRefusesNewOnes) {
   ASSERT_EQ(manager_.Init(inbox_.hwnd()), 1);
   Serve("/slow.exe", 4 * 1024 * 1024, 200 * 1024);
-  manager_.AddTask(u"slow", kNotifyMessage, Url("/slow.exe"), U16(dir_.path() / "slow.exe"));
+  manager_.AddTask(u"slow", kNotifyMessage, Url("/slow.exe"), PathText(dir_.path() / "slow.exe"));
   ASSERT_TRUE(inbox_.PumpUntil([](const auto& records) { return !records.empty(); }));
   manager_.Shutdown();
   EXPECT_EQ(manager_.GetPool().LiveWorkers(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "slow.exe"));
-  manager_.AddTask(u"late", kNotifyMessage, Url("/slow.exe"), U16(dir_.path() / "late.exe"));
+  manager_.AddTask(u"late", kNotifyMessage, Url("/slow.exe"), PathText(dir_.path() / "late.exe"));
   EXPECT_EQ(manager_.GetPool().FindTask(u"late"), nullptr);
 }
 

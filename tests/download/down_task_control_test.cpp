@@ -12,15 +12,14 @@
 
 namespace {
 
-using downloadtest::kNotifyMessage;
 using downloadtest::NotifyInbox;
 using downloadtest::Text;
+using downloadtest::kNotifyMessage;
+using testsupport::PathText;
 using testsupport::PatternBytes;
 using testsupport::TempDir;
 using updateserver::Fault;
 using updateserver::UpdateServer;
-
-std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
 
 class DownTaskControlTest : public ::testing::Test {
  protected:
@@ -35,7 +34,7 @@ class DownTaskControlTest : public ::testing::Test {
     task.SetMessage(kNotifyMessage);
     task.SetId(u"package");
     task.SetUrl(platform::Utf8ToUtf16(server_.Url("/setup.exe")));
-    task.SetDestination(U16(destination_));
+    task.SetDestination(PathText(destination_));
   }
 
   std::vector<tagDownNotify> Progress() {

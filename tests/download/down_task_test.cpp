@@ -17,22 +17,15 @@
 namespace {
 
 using downloadtest::ImmutableFile;
-using downloadtest::kNotifyMessage;
 using downloadtest::NotifyInbox;
 using downloadtest::Text;
+using downloadtest::kNotifyMessage;
+using testsupport::FileContents;
+using testsupport::PathText;
 using testsupport::PatternBytes;
 using testsupport::TempDir;
 using updateserver::Fault;
 using updateserver::UpdateServer;
-
-std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class DownTaskTest : public ::testing::Test {
  protected:
@@ -46,7 +39,7 @@ class DownTaskTest : public ::testing::Test {
     task_.SetId(u"upgrade");
     task_.SetCacheBuster(true);
     task_.SetUrl(platform::Utf8ToUtf16(server_.Url("/pkg/setup.exe")));
-    task_.SetDestination(U16(destination_));
+    task_.SetDestination(PathText(destination_));
   }
 
   std::filesystem::path DataFile() const { return destination_.string() + ".dlsm"; }
@@ -60,7 +53,7 @@ class DownTaskTest : public ::testing::Test {
   }
 
   void ExpectCompleteDownload() {
-    EXPECT_TRUE(Contents(destination_) == body_);
+    EXPECT_TRUE(FileContents(destination_) == body_);
     EXPECT_FALSE(std::filesystem::exists(DataFile()));
     EXPECT_FALSE(std::filesystem::exists(StateFile()));
     const auto& last = inbox_.Drain().back();
@@ -114,7 +107,7 @@ TEST_F(DownTaskTest, CacheBusterJoinsAnExistingQueryAndCanBeOff) {
   plain.SetWindow(inbox_.hwnd());
   plain.SetMessage(kNotifyMessage);
   plain.SetUrl(platform::Utf8ToUtf16(server_.Url("/pkg/setup.exe?skq=6")));
-  plain.SetDestination(U16(destination_));
+  plain.SetDestination(PathText(destination_));
   plain.Run();
   EXPECT_EQ(server_.Requests().back().target, "/pkg/setup.exe?skq=6");
 
@@ -126,7 +119,7 @@ TEST_F(DownTaskTest, CacheBusterJoinsAnExistingQueryAndCanBeOff) {
   full.SetMessage(kNotifyMessage);
   full.SetCacheBuster(true);
   full.SetUrl(longUrl);
-  full.SetDestination(U16(dir_.path() / "long.exe"));
+  full.SetDestination(PathText(dir_.path() / "long.exe"));
   full.Run();
   EXPECT_EQ(full.GetUrl(), longUrl);
 }
@@ -186,14 +179,14 @@ TEST_F(DownTaskTest, LeavesDataAndStateFilesWhenTheRunEndsEarly) {
   refuse.join();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s"}));
   EXPECT_FALSE(std::filesystem::exists(destination_));
-  EXPECT_TRUE(Contents(DataFile()) == body_.substr(0, 5000));
+  EXPECT_TRUE(FileContents(DataFile()) == body_.substr(0, 5000));
 
   std::string expected(264, '\0');
   const std::string id = "upgrade";
   for (size_t i = 0; i < id.size(); ++i) expected[2 * i] = id[i];
   const uint64_t total = body_.size();
   for (int i = 0; i < 8; ++i) expected[256 + i] = static_cast<char>(total >> (8 * i));
-  EXPECT_TRUE(Contents(StateFile()) == expected);
+  EXPECT_TRUE(FileContents(StateFile()) == expected);
 }
 
 TEST_F(DownTaskTest, CarriesSizesBeyondFourGigabytes) {
@@ -215,7 +208,7 @@ TEST_F(DownTaskTest, CarriesSizesBeyondFourGigabytes) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s"}));
   for (const auto& r : inbox_.Drain()) EXPECT_EQ(r.total, static_cast<int64_t>(announced));
   EXPECT_EQ(server_.Requests().back().Header("Range").value_or(""), "bytes=10000-");
-  const std::string state = Contents(StateFile());
+  const std::string state = FileContents(StateFile());
   ASSERT_EQ(state.size(), 264u);
   uint64_t stored = 0;
   for (int i = 7; i >= 0; --i) stored = stored << 8 | static_cast<unsigned char>(state[256 + i]);
@@ -261,9 +254,9 @@ TEST_F(DownTaskTest, RedirectChainsEndAfterTen) {
   shorter.SetWindow(inbox_.hwnd());
   shorter.SetMessage(kNotifyMessage);
   shorter.SetUrl(platform::Utf8ToUtf16(server_.Url("/r1")));
-  shorter.SetDestination(U16(destination_));
+  shorter.SetDestination(PathText(destination_));
   EXPECT_EQ(shorter.Run(), 0);
-  EXPECT_TRUE(Contents(destination_) == body_);
+  EXPECT_TRUE(FileContents(destination_) == body_);
 }
 
 TEST_F(DownTaskTest, ReportsAFailedCheckWithItsStatus) {
@@ -363,11 +356,11 @@ TEST_F(DownTaskTest, ReportsFailureWhenTheFileCannotBePutInPlace) {
   EXPECT_EQ(task_.Run(), 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "32 创建下载文件失败"}));
   EXPECT_EQ(inbox_.Drain().back().downloaded, static_cast<int64_t>(body_.size()));
-  EXPECT_TRUE(Contents(DataFile()) == body_);  // the data stays for a later attempt
+  EXPECT_TRUE(FileContents(DataFile()) == body_);  // the data stays for a later attempt
 }
 
 TEST_F(DownTaskTest, FailsWhenTheDataFileCannotBeCreated) {
-  task_.SetDestination(U16(dir_.path() / "no" / "such" / "folder" / "setup.exe"));
+  task_.SetDestination(PathText(dir_.path() / "no" / "such" / "folder" / "setup.exe"));
   EXPECT_EQ(task_.Run(), 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "32 创建下载文件失败"}));
 }

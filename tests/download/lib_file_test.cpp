@@ -12,35 +12,28 @@
 
 namespace {
 
+using testsupport::FileContents;
+using testsupport::PathText;
 using testsupport::TempDir;
-
-std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(LibFile, OpenCreatesMissingFilesAndAppendsToExistingOnes) {
   TempDir dir;
   CLibFile file;
   const auto missing = dir.path() / "new.dlsm";
-  ASSERT_NE(file.Open(U16(missing), false), nullptr);
+  ASSERT_NE(file.Open(PathText(missing), false), nullptr);
   EXPECT_EQ(file.Position(), 0);
   EXPECT_TRUE(std::filesystem::exists(missing));
 
   const auto existing = dir.Write("old.dlsm", std::string(1000, 'a'));
-  ASSERT_NE(file.Open(U16(existing), false), nullptr);  // closes the first one
+  ASSERT_NE(file.Open(PathText(existing), false), nullptr);  // closes the first one
   EXPECT_EQ(file.Position(), 1000);
   EXPECT_EQ(file.Write("0123456789", 10), 1);
   EXPECT_EQ(file.Position(), 1010);
   file.Close();
   EXPECT_EQ(file.Position(), 0);
-  EXPECT_EQ(Contents(existing), std::string(1000, 'a') + "0123456789");
+  EXPECT_EQ(FileContents(existing), std::string(1000, 'a') + "0123456789");
 
-  ASSERT_NE(file.Open(U16(existing), true), nullptr);
+  ASSERT_NE(file.Open(PathText(existing), true), nullptr);
   EXPECT_EQ(file.Position(), 0);
   file.Close();
   EXPECT_EQ(std::filesystem::file_size(existing), 0u);
@@ -49,7 +42,7 @@ TEST(LibFile, OpenCreatesMissingFilesAndAppendsToExistingOnes) {
 TEST(LibFile, OpenFailsForFoldersAndEmptyPaths) {
   TempDir dir;
   CLibFile file;
-  for (const std::u16string& path : {U16(dir.path()), std::u16string(), U16(dir.path() / "no" / "such" / "folder.cfg")}) {
+  for (const std::u16string& path : {PathText(dir.path()), std::u16string(), PathText(dir.path() / "no" / "such" / "folder.cfg")}) {
     EXPECT_EQ(file.Open(path, false), nullptr);
     EXPECT_EQ(file.Position(), 0);
   }
@@ -61,7 +54,7 @@ TEST(LibFile, OpenFailsForFoldersAndEmptyPaths) {
 TEST(LibFile, RefusesEmptyWritesAndReads) {
   TempDir dir;
   CLibFile file;
-  ASSERT_NE(file.Open(U16(dir.Write("f", "abc")), false), nullptr);
+  ASSERT_NE(file.Open(PathText(dir.Write("f", "abc")), false), nullptr);
   char buffer[4];
   EXPECT_EQ(file.Write(buffer, 0), -1);
   EXPECT_EQ(file.Write(nullptr, 3), -1);
@@ -74,7 +67,7 @@ TEST(LibFile, ReadAlwaysStartsAtTheHeadAndLeavesThePosition) {
   TempDir dir;
   const auto path = dir.Write("state.cfg", std::string(100, 'h'));
   CLibFile file;
-  ASSERT_NE(file.Open(U16(path), false), nullptr);
+  ASSERT_NE(file.Open(PathText(path), false), nullptr);
   char buffer[264];
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 100);
   EXPECT_EQ(file.Position(), 100);
@@ -84,7 +77,7 @@ TEST(LibFile, ReadAlwaysStartsAtTheHeadAndLeavesThePosition) {
   EXPECT_EQ(file.Write("more", 4), 1);  // and writing goes on where it stopped
   EXPECT_EQ(file.Position(), 108);
   file.Close();
-  EXPECT_EQ(Contents(path), std::string(100, 'h') + "tailmore");
+  EXPECT_EQ(FileContents(path), std::string(100, 'h') + "tailmore");
 }
 
 TEST(LibFile, HandlesFilesBeyondFourGigabytes) {
@@ -94,7 +87,7 @@ TEST(LibFile, HandlesFilesBeyondFourGigabytes) {
   { std::ofstream create(path); }
   ASSERT_EQ(truncate(path.c_str(), size), 0);  // sparse: takes no space
   CLibFile file;
-  ASSERT_NE(file.Open(U16(path), false), nullptr);
+  ASSERT_NE(file.Open(PathText(path), false), nullptr);
   EXPECT_EQ(file.Position(), size);
   EXPECT_EQ(file.Write("end", 3), 1);
   file.Close();

@@ -11,27 +11,26 @@
 
 namespace {
 
+using testsupport::PathText;
 using testsupport::TempDir;
-
-std::u16string U16(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
 
 TEST(Files, SizeIsForFilesOnly) {
   TempDir dir;
-  EXPECT_EQ(platform::FileSize(U16(dir.Write("a.bin", "12345"))), 5u);
-  EXPECT_EQ(platform::FileSize(U16(dir.Write("empty", ""))), 0u);
-  EXPECT_EQ(platform::FileSize(U16(dir.path())), std::nullopt);
-  EXPECT_EQ(platform::FileSize(U16(dir.path() / "missing")), std::nullopt);
+  EXPECT_EQ(platform::FileSize(PathText(dir.Write("a.bin", "12345"))), 5u);
+  EXPECT_EQ(platform::FileSize(PathText(dir.Write("empty", ""))), 0u);
+  EXPECT_EQ(platform::FileSize(PathText(dir.path())), std::nullopt);
+  EXPECT_EQ(platform::FileSize(PathText(dir.path() / "missing")), std::nullopt);
   EXPECT_EQ(platform::FileSize(u""), std::nullopt);
 }
 
 TEST(Files, DeleteRemovesFilesButNoFolders) {
   TempDir dir;
   const auto file = dir.Write("a.bin", "x");
-  EXPECT_TRUE(platform::DeleteFile(U16(file)));
+  EXPECT_TRUE(platform::DeleteFile(PathText(file)));
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_FALSE(platform::DeleteFile(U16(file)));
+  EXPECT_FALSE(platform::DeleteFile(PathText(file)));
   std::filesystem::create_directory(dir.path() / "empty");
-  EXPECT_FALSE(platform::DeleteFile(U16(dir.path() / "empty")));
+  EXPECT_FALSE(platform::DeleteFile(PathText(dir.path() / "empty")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "empty"));
 }
 
@@ -39,16 +38,16 @@ TEST(Files, MoveReplacesTheTarget) {
   TempDir dir;
   const auto from = dir.Write("new.dlsm", "new contents");
   const auto to = dir.Write("setup.exe", "old");
-  ASSERT_TRUE(platform::MoveFileReplacing(U16(from), U16(to)));
+  ASSERT_TRUE(platform::MoveFileReplacing(PathText(from), PathText(to)));
   EXPECT_FALSE(std::filesystem::exists(from));
   std::ifstream in(to);
   std::string text;
   std::getline(in, text);
   EXPECT_EQ(text, "new contents");
-  EXPECT_FALSE(platform::MoveFileReplacing(U16(from), U16(to)));  // nothing left to move
+  EXPECT_FALSE(platform::MoveFileReplacing(PathText(from), PathText(to)));  // nothing left to move
   std::filesystem::create_directories(dir.path() / "folder" / "inside");
   const auto again = dir.Write("again", "x");
-  EXPECT_FALSE(platform::MoveFileReplacing(U16(again), U16(dir.path() / "folder")));  // not onto a folder
+  EXPECT_FALSE(platform::MoveFileReplacing(PathText(again), PathText(dir.path() / "folder")));  // not onto a folder
   EXPECT_TRUE(std::filesystem::exists(again));
 }
 

@@ -12,23 +12,14 @@
 
 #include "platform/strings.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
 
 namespace {
 
 using namespace platform;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::FileContents;
+using testsupport::WriteFileContents;
 
 RegistryKeyHandle Create(std::u16string_view path, uint32_t access = kKeyAllAccess) {
   RegistryKeyHandle key;
@@ -67,7 +58,7 @@ TEST_F(RegistryStore, CreatedKeysAndTheirParentsExistOthersDoNot) {
   EXPECT_FALSE(std::filesystem::exists(home_.registryFile()));
 
   Create(u"Software\\Lorvane\\Vesk");
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
   for (std::u16string_view path : {u"Software\\Lorvane\\Vesk", u"software\\LORVANE\\vesk", u"Software\\Lorvane", u""}) {
     EXPECT_EQ(OpenRegistryKey(RegistryRoot::kCurrentUser, path, kKeyRead, &key), kErrorSuccess) << Utf16ToUtf8(path);
   }
@@ -76,7 +67,7 @@ TEST_F(RegistryStore, CreatedKeysAndTheirParentsExistOthersDoNot) {
   }
   // Opening an existing key again changes nothing.
   Create(u"SOFTWARE\\lorvane\\VESK");
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
 }
 
 TEST_F(RegistryStore, MalformedKeyPathsAreRejected) {
@@ -122,7 +113,7 @@ TEST_F(RegistryStore, EveryTypeRoundTripsThroughItsTextForm) {
   for (const Case& c : cases) {
     ASSERT_EQ(SetRegistryValue(key, c.name, c.type, c.data), kErrorSuccess) << Utf16ToUtf8(c.name);
   }
-  const std::string file = ReadFile(home_.registryFile());
+  const std::string file = FileContents(home_.registryFile());
   for (const Case& c : cases) {
     EXPECT_NE(file.find("\n" + c.line + "\n"), std::string::npos) << c.line << "\n" << file;
     const RegistryValue back = Query(key, c.name);
@@ -132,7 +123,7 @@ TEST_F(RegistryStore, EveryTypeRoundTripsThroughItsTextForm) {
 }
 
 TEST_F(RegistryStore, HandWrittenFilesAreReadAndTheirOtherLinesKept) {
-  WriteFile(home_.registryFile(),
+  WriteFileContents(home_.registryFile(),
             "; written by hand\r\n"
             "[Software\\Lorvane\\Vesk]\r\n"
             "UserData_Path=C:\\Users\\me\\vesk\r\n"
@@ -152,7 +143,7 @@ TEST_F(RegistryStore, HandWrittenFilesAreReadAndTheirOtherLinesKept) {
   EXPECT_EQ(QueryRegistryValue(key, u"Broken", &value), kErrorFileNotFound);
 
   ASSERT_EQ(SetRegistryValue(key, u"New", kRegSz, RegistryTextData(u"1")), kErrorSuccess);
-  EXPECT_EQ(ReadFile(home_.registryFile()),
+  EXPECT_EQ(FileContents(home_.registryFile()),
             "; written by hand\n"
             "[Software\\Lorvane\\Vesk]\n"
             "UserData_Path=C:\\\\Users\\\\me\\\\vesk\n"
@@ -185,22 +176,22 @@ TEST_F(RegistryStore, DeletingRemovesOnlyThatValue) {
   SetRegistryValue(key, u"b", kRegSz, RegistryTextData(u"2"));
   EXPECT_EQ(DeleteRegistryValue(key, u"A"), kErrorSuccess);
   EXPECT_EQ(DeleteRegistryValue(key, u"a"), kErrorFileNotFound);
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[K]\nb=2\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[K]\nb=2\n");
 }
 
 TEST_F(RegistryStore, AKeyRemovedFromTheFileIsGoneForItsHandles) {
   const RegistryKeyHandle key = Create(u"K");
-  WriteFile(home_.registryFile(), "[Other]\n");
+  WriteFileContents(home_.registryFile(), "[Other]\n");
   EXPECT_EQ(SetRegistryValue(key, u"a", kRegSz, RegistryTextData(u"1")), kErrorKeyDeleted);
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[Other]\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[Other]\n");
 }
 
 TEST_F(RegistryStore, AnUnusableFolderFailsWithoutTouchingAnything) {
   // The configuration folder is a plain file: nothing can be created below it.
-  WriteFile(home_.config(), "not a folder");
+  WriteFileContents(home_.config(), "not a folder");
   RegistryKeyHandle key;
   EXPECT_EQ(CreateRegistryKey(RegistryRoot::kCurrentUser, u"K", kKeyAllAccess, &key), kErrorWriteFault);
-  EXPECT_EQ(ReadFile(home_.config()), "not a folder");
+  EXPECT_EQ(FileContents(home_.config()), "not a folder");
 }
 
 TEST_F(RegistryStore, AnUnreadableStoreIsNeverOverwritten) {
@@ -210,7 +201,7 @@ TEST_F(RegistryStore, AnUnreadableStoreIsNeverOverwritten) {
   std::filesystem::permissions(home_.registryFile(), std::filesystem::perms::none);
   EXPECT_EQ(SetRegistryValue(key, u"other", kRegSz, RegistryTextData(u"x")), kErrorReadFault);
   std::filesystem::permissions(home_.registryFile(), std::filesystem::perms::owner_read);
-  EXPECT_EQ(ReadFile(home_.registryFile()), "[K]\nkeep=me\n");
+  EXPECT_EQ(FileContents(home_.registryFile()), "[K]\nkeep=me\n");
 }
 
 TEST_F(RegistryStore, ReadersNeverSeeAHalfWrittenFile) {

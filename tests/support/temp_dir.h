@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/strings.h"
 
 namespace testsupport {
 
@@ -43,6 +46,23 @@ inline std::string PatternBytes(size_t size) {
     b = static_cast<char>(state >> 24);
   }
   return bytes;
+}
+
+// A path as the UTF-16 text the code under test takes.
+inline std::u16string PathText(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+
+// A file's bytes; empty when it cannot be read.
+inline std::string FileContents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Writes text as the whole file, creating the folders on the way.
+inline void WriteFileContents(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 }  // namespace testsupport
