@@ -2,9 +2,11 @@
 // 32-bit device-independent bitmaps: premultiplied blue, green, red, alpha bytes per pixel, rows
 // stored top-down, 4 × width bytes per row. This is both the layout of a top-down 32-bit DIB section
 // and the pixel layout the drawing surface draws in, so code may read and write the bits directly.
-// The bits are held in a platform::Bitmap (platform/bitmap.h), the skin's bitmap type.
+// A DIB section is a platform::Bitmap (platform/bitmap.h), the type the skin's images are decoded
+// into, so either kind is selected and drawn alike.
 #include <cstdint>
 
+#include "platform/bitmap.h"
 #include "platform/gdi_handles.h"
 
 namespace platform {
@@ -49,7 +51,8 @@ HBITMAP CreateBitmap32(int32_t width, int32_t height, void** bits = nullptr);
 // Fills *out (bmBits included); false for a null handle.
 bool GetObject(HBITMAP bitmap, BITMAP* out);
 // Direct writes to the bits are seen by the next drawing call. Deleting a bitmap that is selected
-// into a device context fails, as in Windows.
+// into a device context fails, as in Windows. A bitmap owned as a std::unique_ptr<Bitmap> (a skin
+// image) is released by its owner instead.
 bool DeleteObject(HBITMAP bitmap);
 
 }  // namespace platform

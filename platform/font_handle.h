@@ -1,6 +1,9 @@
 #pragma once
-// Fonts in the Windows description (LOGFONT), made and measured through Pango.
+// Fonts in the Windows description (LOGFONT), made and measured through Pango, and what a device
+// context reports for one (TEXTMETRIC). These are the platform layer's only font types: the skin's
+// fonts and the drawing code's are the same handles.
 #include <cstdint>
+#include <memory>
 
 #include "platform/gdi_handles.h"
 
@@ -10,6 +13,9 @@ inline constexpr int32_t FW_NORMAL = 400;
 inline constexpr int32_t FW_BOLD = 700;
 inline constexpr uint8_t DEFAULT_CHARSET = 1;
 inline constexpr int LF_FACESIZE = 32;
+
+// Character height in pixels of a font that asks for the default height (lfHeight 0).
+inline constexpr int kDefaultFontSize = 12;
 
 struct LOGFONTW {
   int32_t lfHeight = 0;  // negative: character height in pixels; positive: cell height; 0: default
@@ -28,6 +34,7 @@ struct LOGFONTW {
   char16_t lfFaceName[LF_FACESIZE] = {};
 };
 
+// In pixels; tmHeight = tmAscent + tmDescent, 0 in a record not filled yet.
 struct TEXTMETRICW {
   int32_t tmHeight = 0;
   int32_t tmAscent = 0;
@@ -51,14 +58,20 @@ struct TEXTMETRICW {
   uint8_t tmCharSet = DEFAULT_CHARSET;
 };
 
-// The desktop's UI font, in place of the icon-title font: IconTitleFont() of platform/font.h as a
-// LOGFONT, height -12.
+// The desktop's UI font, in place of Windows' icon-title font: fontconfig's sans-serif face with
+// Chinese coverage, height -kDefaultFontSize. Looked up once; fontconfig's set-up is paid then.
 LOGFONTW GetIconTitleLogFont();
 
-// Null when the description cannot be used (an empty face gives the desktop's UI face).
+// Null when the description cannot be used (an empty face gives the icon-title font's face).
 HFONT CreateFontIndirect(const LOGFONTW& font);
 bool GetObject(HFONT font, LOGFONTW* out);
 bool DeleteObject(HFONT font);
+
+// Owns a font handle.
+struct FontDeleter {
+  void operator()(HFONT font) const { DeleteObject(font); }
+};
+using UniqueFont = std::unique_ptr<FontObject, FontDeleter>;
 
 // Stores a face name, cut to LF_FACESIZE - 1 units.
 void SetFaceName(LOGFONTW* font, const char16_t* face);

@@ -6,14 +6,14 @@
 namespace platform {
 
 struct DeviceContext;
-struct BitmapObject;
+class Bitmap;  // platform/bitmap.h
 struct RegionObject;
 struct FontObject;
 struct BrushObject;
 struct PenObject;
 
 using HDC = DeviceContext*;
-using HBITMAP = BitmapObject*;
+using HBITMAP = Bitmap*;
 using HRGN = RegionObject*;
 using HFONT = FontObject*;
 using HBRUSH = BrushObject*;

@@ -25,8 +25,7 @@ void FreeState(DcState& state) {
 }
 
 cairo_rectangle_int_t SurfaceBounds(HDC hdc) {
-  cairo_surface_t* surface = SurfaceOf(hdc);
-  return cairo_rectangle_int_t{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+  return cairo_rectangle_int_t{0, 0, hdc->bitmap->width(), hdc->bitmap->height()};
 }
 
 // The clip that drawing actually uses: the DC's clip within the surface.
@@ -55,7 +54,6 @@ bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, cairo_surfac
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
   // The source part is copied out first: scaling then samples only that part (its edge pixels
   // repeat beyond it), and a copy within one surface reads the pixels from before the copy.
-  cairo_surface_mark_dirty(source);  // the bits may have been written directly
   cairo_surface_t* part = cairo_image_surface_create(cairo_image_surface_get_format(source), sw, sh);
   cairo_t* copy = cairo_create(part);
   cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
@@ -158,7 +156,11 @@ void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double e
 
 }  // namespace
 
-cairo_surface_t* SurfaceOf(HDC hdc) { return hdc->bitmap->surface; }
+BitmapSurface::BitmapSurface(Bitmap& bitmap, cairo_format_t format)
+    : surface_(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels()), format,
+                                                   bitmap.width(), bitmap.height(), bitmap.stride())) {}
+
+BitmapSurface::~BitmapSurface() { cairo_surface_destroy(surface_); }
 
 POINT ToDevice(HDC hdc, POINT p) {
   return POINT{p.x - hdc->state.windowOrg.x + hdc->state.viewportOrg.x, p.y - hdc->state.windowOrg.y + hdc->state.viewportOrg.y};
@@ -171,11 +173,9 @@ RECT ToDevice(HDC hdc, RECT r) {
 }
 
 DcCanvas::DcCanvas(HDC hdc) {
-  if (!hdc || !hdc->bitmap) return;
-  surface_ = SurfaceOf(hdc);
-  // Pick up direct writes to the bits.
-  cairo_surface_mark_dirty(surface_);
-  cr_ = cairo_create(surface_);
+  if (!hdc) return;
+  surface_.emplace(*hdc->bitmap);
+  cr_ = cairo_create(surface_->get());
   if (hdc->state.clip) {
     const int n = cairo_region_num_rectangles(hdc->state.clip);
     for (int i = 0; i < n; ++i) {
@@ -190,9 +190,7 @@ DcCanvas::DcCanvas(HDC hdc) {
 }
 
 DcCanvas::~DcCanvas() {
-  if (!cr_) return;
-  cairo_destroy(cr_);
-  cairo_surface_flush(surface_);
+  if (cr_) cairo_destroy(cr_);
 }
 
 void SetSourceColor(cairo_t* cr, COLORREF color) {
@@ -201,18 +199,17 @@ void SetSourceColor(cairo_t* cr, COLORREF color) {
 
 HDC CreateCompatibleDC(HDC) {
   auto* dc = new DeviceContext;
-  dc->stockBitmap = CreateBitmap32(1, 1);
-  dc->bitmap = dc->stockBitmap;
-  dc->stockBitmap->selectedInto = dc;
+  dc->stockBitmap = Bitmap::Create(1, 1);
+  dc->bitmap = dc->stockBitmap.get();
+  dc->bitmap->setSelectedInto(dc);
   return dc;
 }
 
 bool DeleteDC(HDC hdc) {
   if (!hdc) return false;
-  if (hdc->bitmap) hdc->bitmap->selectedInto = nullptr;
+  hdc->bitmap->setSelectedInto(nullptr);
   FreeState(hdc->state);
   for (DcState& s : hdc->saved) FreeState(s);
-  DeleteObject(hdc->stockBitmap);
   delete hdc;
   return true;
 }
@@ -221,10 +218,10 @@ bool GdiFlush() { return true; }
 
 HBITMAP SelectObject(HDC hdc, HBITMAP bitmap) {
   if (!hdc || !bitmap) return nullptr;
-  if (bitmap->selectedInto && bitmap->selectedInto != hdc) return nullptr;
+  if (bitmap->selectedInto() && bitmap->selectedInto() != hdc) return nullptr;
   HBITMAP old = hdc->bitmap;
-  old->selectedInto = nullptr;
-  bitmap->selectedInto = hdc;
+  old->setSelectedInto(nullptr);
+  bitmap->setSelectedInto(hdc);
   hdc->bitmap = bitmap;
   return old;
 }
@@ -444,25 +441,21 @@ int FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
 
 void FillPixels(HDC hdc, const RECT& rect, uint32_t premultipliedArgb) {
   if (!hdc || IsRectEmpty(rect)) return;
-  cairo_surface_t* surface = SurfaceOf(hdc);
-  cairo_surface_flush(surface);
   cairo_region_t* region = EffectiveClip(hdc);
   const RECT device = ToDevice(hdc, rect);
   const cairo_rectangle_int_t target{device.left, device.top, Width(device), Height(device)};
   cairo_region_intersect_rectangle(region, &target);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  Bitmap& bitmap = *hdc->bitmap;
   const int n = cairo_region_num_rectangles(region);
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(region, i, &r);
     for (int y = r.y; y < r.y + r.height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      uint32_t* row = bitmap.pixels() + static_cast<ptrdiff_t>(y) * bitmap.width();
       std::fill(row + r.x, row + r.x + r.width, premultipliedArgb);
     }
   }
   cairo_region_destroy(region);
-  cairo_surface_mark_dirty(surface);
 }
 
 bool MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
@@ -542,7 +535,9 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   if (!dest || !src || (rop & ~CAPTUREBLT) != SRCCOPY) return false;
   if (width == 0 || height == 0) return true;
   const POINT from = ToDevice(src, POINT{srcX, srcY});
-  return Transfer(dest, x, y, width, height, SurfaceOf(src), from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_SOURCE, 1.0);
+  const BitmapSurface source(*src->bitmap);
+  return Transfer(dest, x, y, width, height, source.get(), from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_SOURCE,
+                  1.0);
 }
 
 bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
@@ -553,19 +548,11 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   const cairo_rectangle_int_t bounds = SurfaceBounds(src);
   if (from.x < 0 || from.y < 0 || from.x + srcWidth > bounds.width || from.y + srcHeight > bounds.height) return false;
   if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return true;
-  cairo_surface_t* source = SurfaceOf(src);
-  cairo_surface_t* opaqueView = nullptr;
-  if (!(blend.AlphaFormat & AC_SRC_ALPHA)) {
-    // The same pixels read as opaque: only the constant alpha blends.
-    cairo_surface_flush(source);
-    opaqueView = cairo_image_surface_create_for_data(cairo_image_surface_get_data(source), CAIRO_FORMAT_RGB24,
-                                                     bounds.width, bounds.height, cairo_image_surface_get_stride(source));
-    source = opaqueView;
-  }
-  const bool done = Transfer(dest, x, y, width, height, source, from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
-                             blend.SourceConstantAlpha / 255.0);
-  if (opaqueView) cairo_surface_destroy(opaqueView);
-  return done;
+  // Without per-pixel alpha the same pixels read as opaque: only the constant alpha blends.
+  const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+  const BitmapSurface source(*src->bitmap, perPixel ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24);
+  return Transfer(dest, x, y, width, height, source.get(), from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
+                  blend.SourceConstantAlpha / 255.0);
 }
 
 }  // namespace platform

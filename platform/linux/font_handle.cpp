@@ -1,10 +1,10 @@
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <string>
 
-#include "platform/font.h"
 #include "platform/font_handle.h"
 #include "platform/linux/gdi_objects.h"
 #include "platform/linux/pango_text.h"
@@ -13,16 +13,39 @@
 namespace platform {
 namespace {
 
+// Fontconfig's choice for a sans-serif face that covers simplified Chinese.
+std::u16string MatchChineseUiFace() {
+  std::u16string face = u"sans-serif";
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+  if (pattern == nullptr) return face;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* family = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+    face = Utf8ToUtf16(reinterpret_cast<const char*>(family));
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return face;
+}
+
+// Larger fonts are refused: Pango keeps sizes in 1/1024 pixel in an int.
+constexpr double kMaxPixelSize = 10000;
+
 std::u16string FaceOf(const LOGFONTW& font) {
   std::u16string face;
   for (int i = 0; i < LF_FACESIZE && font.lfFaceName[i]; ++i) face.push_back(font.lfFaceName[i]);
   return face;
 }
 
+// Pango's form of a font with a face name: the family, the weight, the italic style and the
+// character height as an absolute size. Underline and strike-out are attributes of drawn text in
+// Pango, not of the font.
 PangoFontDescription* Describe(const LOGFONTW& font, double pixelSize) {
   PangoFontDescription* desc = pango_font_description_new();
-  const std::u16string face = FaceOf(font);
-  pango_font_description_set_family(desc, face.empty() ? "sans-serif" : Utf16ToUtf8(face).c_str());
+  pango_font_description_set_family(desc, Utf16ToUtf8(FaceOf(font)).c_str());
   const int weight = font.lfWeight <= 0 ? FW_NORMAL : std::clamp(font.lfWeight, 100, 1000);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
   pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -69,8 +92,7 @@ void SetFaceName(LOGFONTW* font, const char16_t* face) {
 }
 
 LOGFONTW GetIconTitleLogFont() {
-  // The same face the skin's fonts start from.
-  static const std::u16string face = IconTitleFont().face;
+  static const std::u16string face = MatchChineseUiFace();
   LOGFONTW font;
   font.lfHeight = -kDefaultFontSize;
   font.lfWeight = FW_NORMAL;
@@ -84,15 +106,16 @@ HFONT CreateFontIndirect(const LOGFONTW& font) {
     const LOGFONTW ui = GetIconTitleLogFont();
     SetFaceName(&lf, ui.lfFaceName);
   }
-  double pixelSize = lf.lfHeight < 0 ? -static_cast<double>(lf.lfHeight) : static_cast<double>(kDefaultFontSize);
+  double pixelSize = lf.lfHeight == 0 ? kDefaultFontSize : std::abs(static_cast<double>(lf.lfHeight));
+  if (pixelSize > kMaxPixelSize) return nullptr;
   if (lf.lfHeight > 0) {
     // A positive height is the cell height: find the character height whose cell it is.
     PangoFontDescription* probe = Describe(lf, lf.lfHeight);
     const TEXTMETRICW tm = Measure(lf, probe, lf.lfHeight);
     pango_font_description_free(probe);
     if (tm.tmHeight > 0) pixelSize = lf.lfHeight * static_cast<double>(lf.lfHeight) / tm.tmHeight;
+    if (pixelSize > kMaxPixelSize) return nullptr;
   }
-  if (pixelSize > 10000) return nullptr;
   auto* object = new FontObject;
   object->logFont = lf;
   object->description = Describe(lf, pixelSize);
@@ -119,3 +142,12 @@ HFONT DefaultGuiFont() {
 }
 
 }  // namespace platform
+
+// Hooks that only sanitizer runtimes call. Fontconfig keeps the values of its patterns as offsets
+// rather than pointers, so the leak checker cannot see that its caches are still referenced; and
+// Pango hands fontconfig work to threads synchronised by GLib's futex-based locks, which the thread
+// checker cannot see either.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n";
+}

@@ -4,19 +4,13 @@
 #include <pango/pango.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
 
 namespace platform {
-
-// The pixels are a platform::Bitmap, the skin's bitmaps' layout, which Cairo draws on in place.
-struct BitmapObject {
-  std::unique_ptr<Bitmap> pixels;
-  cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_ARGB32 over pixels, owned
-  DeviceContext* selectedInto = nullptr;
-};
 
 struct RegionObject {
   cairo_region_t* region = nullptr;  // owned
@@ -56,20 +50,33 @@ struct DcState {
 };
 
 struct DeviceContext {
-  HBITMAP bitmap = nullptr;
-  HBITMAP stockBitmap = nullptr;  // the 1 × 1 bitmap a new DC starts with, owned
+  HBITMAP bitmap = nullptr;  // never null
+  std::unique_ptr<Bitmap> stockBitmap;  // the 1 × 1 bitmap a new DC starts with
   DcState state;
   std::vector<DcState> saved;
 };
 
-// The surface a DC draws on (its selected bitmap's).
-cairo_surface_t* SurfaceOf(HDC hdc);
+// A Cairo image surface over a bitmap's pixels for the span of one drawing call. Cairo draws on the
+// pixels in place, so drawing and direct writes to the bits see each other without copies.
+class BitmapSurface {
+ public:
+  // format: CAIRO_FORMAT_ARGB32, or CAIRO_FORMAT_RGB24 to read the same pixels as opaque.
+  explicit BitmapSurface(Bitmap& bitmap, cairo_format_t format = CAIRO_FORMAT_ARGB32);
+  ~BitmapSurface();
+  BitmapSurface(const BitmapSurface&) = delete;
+  BitmapSurface& operator=(const BitmapSurface&) = delete;
+  cairo_surface_t* get() const { return surface_; }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
 // Logical to device coordinates.
 POINT ToDevice(HDC hdc, POINT logical);
 RECT ToDevice(HDC hdc, RECT logical);
 
-// A Cairo context on a DC's surface with its clip and origin applied; drawing is finished (and
-// the surface flushed, so that bits can be read) when it goes away.
+// A Cairo context on the bitmap selected into a DC, with the DC's clip and origin applied; drawing
+// is finished when it goes away.
 class DcCanvas {
  public:
   explicit DcCanvas(HDC hdc);
@@ -80,7 +87,7 @@ class DcCanvas {
   bool ok() const { return cr_ != nullptr; }
 
  private:
-  cairo_surface_t* surface_ = nullptr;
+  std::optional<BitmapSurface> surface_;
   cairo_t* cr_ = nullptr;
 };
 

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <string>
-
-#include "platform/font.h"
 
 namespace {
 
@@ -295,14 +293,6 @@ TEST_F(DeviceContextText, MetricsAndExtentsFollowTheFont) {
   SelectObject(s.dc(), font_);
   DeleteObject(regular);
   DeleteObject(bold);
-}
-
-// Windows and skin fonts without a face name start from the same face.
-TEST(DeviceContext, TheUiLogFontIsTheSkinsIconTitleFont) {
-  const LOGFONTW ui = GetIconTitleLogFont();
-  EXPECT_EQ(std::u16string(ui.lfFaceName), IconTitleFont().face);
-  EXPECT_FALSE(std::u16string(ui.lfFaceName).empty());
-  EXPECT_EQ(ui.lfHeight, -kDefaultFontSize);
 }
 
 TEST_F(DeviceContextText, DrawTextMeasuresWrapsAlignsAndClips) {

@@ -1,46 +1,75 @@
-#include "platform/font.h"
+// Fonts: the desktop's UI face and the metrics of fonts made from a description.
+#include "platform/font_handle.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/device_context.h"
 #include "platform/strings.h"
 #include "tests/support/subprocess.h"
 
 namespace {
 
+using namespace platform;
+
+// What a device context reports for a font made from the description.
+TEXTMETRICW MetricsOf(const LOGFONTW& description) {
+  const UniqueFont font(CreateFontIndirect(description));
+  TEXTMETRICW tm;
+  if (!font) return tm;
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font.get());
+  GetTextMetrics(dc, &tm);
+  DeleteDC(dc);
+  return tm;
+}
+
 TEST(Font, IconTitleFontIsFontconfigsChineseUiFace) {
-  const platform::FontDescription font = platform::IconTitleFont();
-  EXPECT_EQ(font.size, platform::kDefaultFontSize);
-  EXPECT_FALSE(font.bold || font.underline || font.italic);
+  const LOGFONTW font = GetIconTitleLogFont();
+  EXPECT_EQ(font.lfHeight, -kDefaultFontSize);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_FALSE(font.lfUnderline || font.lfItalic);
   // fontconfig's own tool gives a second opinion on the match.
   const auto [status, family] = testsupport::RunAndCapture({"fc-match", "-f", "%{family[0]}", "sans-serif:lang=zh-cn"});
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(platform::Utf16ToUtf8(font.face), family);
+  EXPECT_EQ(Utf16ToUtf8(font.lfFaceName), family);
 }
 
 TEST(Font, MetricsFollowSizeAndTheDefaultFace) {
-  platform::FontDescription small;
-  small.face = u"WenQuanYi Micro Hei";
-  small.size = 14;
-  platform::FontDescription large = small;
-  large.size = 28;
-  const platform::TextMetrics a = platform::MeasureFont(small);
-  const platform::TextMetrics b = platform::MeasureFont(large);
-  EXPECT_GT(a.height, 0);
-  EXPECT_EQ(a.height, a.ascent + a.descent);
-  EXPECT_GT(a.averageCharWidth, 0);
-  EXPECT_GT(b.height, a.height);
-  EXPECT_GT(b.averageCharWidth, a.averageCharWidth);
+  LOGFONTW small;
+  SetFaceName(&small, u"WenQuanYi Micro Hei");
+  small.lfHeight = -14;
+  LOGFONTW large = small;
+  large.lfHeight = -28;
+  const TEXTMETRICW a = MetricsOf(small);
+  const TEXTMETRICW b = MetricsOf(large);
+  EXPECT_GT(a.tmHeight, 0);
+  EXPECT_EQ(a.tmHeight, a.tmAscent + a.tmDescent);
+  EXPECT_GT(a.tmAveCharWidth, 0);
+  EXPECT_GT(b.tmHeight, a.tmHeight);
+  EXPECT_GT(b.tmAveCharWidth, a.tmAveCharWidth);
 
-  // No face means the icon-title font's face; no size means the default height.
-  platform::FontDescription unnamed;
-  platform::FontDescription named;
-  named.face = platform::IconTitleFont().face;
-  named.size = platform::kDefaultFontSize;
-  const platform::TextMetrics c = platform::MeasureFont(unnamed);
-  const platform::TextMetrics d = platform::MeasureFont(named);
-  EXPECT_GT(c.height, 0);
-  EXPECT_EQ(c.height, d.height);
-  EXPECT_EQ(c.averageCharWidth, d.averageCharWidth);
+  // No face means the icon-title font's face; no height means the default height.
+  const LOGFONTW unnamed;
+  const TEXTMETRICW c = MetricsOf(unnamed);
+  const TEXTMETRICW d = MetricsOf(GetIconTitleLogFont());
+  EXPECT_GT(c.tmHeight, 0);
+  EXPECT_EQ(c.tmHeight, d.tmHeight);
+  EXPECT_EQ(c.tmAveCharWidth, d.tmAveCharWidth);
+
+  // A positive height is the cell height, which the character height is chosen to fill.
+  LOGFONTW cell = small;
+  cell.lfHeight = a.tmHeight;
+  EXPECT_NEAR(MetricsOf(cell).tmHeight, a.tmHeight, 1);
+}
+
+TEST(Font, HeightsBeyondAnyFontAreRefused) {
+  LOGFONTW font;
+  for (const int32_t height : {INT32_MIN, -20000, 20000, INT32_MAX}) {
+    font.lfHeight = height;
+    EXPECT_EQ(CreateFontIndirect(font), nullptr) << height;
+  }
 }
 
 }  // namespace

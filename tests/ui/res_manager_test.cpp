@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fixture_files.h"
+#include "platform/device_context.h"
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "ui/core/markup.h"
@@ -200,39 +202,69 @@ TEST(ResManager, FontsFromTheCatalogue) {
       "italic=\"tRuE\"/><Font id=\"Yes\" size=\" 13\" bold=\"yes\" underline=\"1\" italic=\"\"/>"
       "<Font id=\"Face\" facename=\"WenQuanYi Micro Hei\" size=\"16\"/>"
       "<Font id=\"LongFace\" facename=\"abcdefghijklmnopqrstuvwxyz0123456789\" size=\"-5\"/></Fonts></Resources>");
+  // The font a record was made with, as the drawing surface describes it.
+  const auto logFont = [](const tagFontInfo* font) {
+    platform::LOGFONTW log;
+    EXPECT_TRUE(platform::GetObject(font->font.get(), &log));
+    return log;
+  };
+
   tagFontInfo* noSize = manager.GetFont(u"nosize");
   ASSERT_NE(noSize, nullptr);
   EXPECT_EQ(noSize->size, 0);
-  EXPECT_EQ(noSize->font.size, 0);
   EXPECT_FALSE(noSize->bold);
   EXPECT_EQ(noSize->id, u"NoSize");
   EXPECT_EQ(noSize->faceName, u"");
-  EXPECT_EQ(noSize->font.face, u"");  // the icon-title font's face
-  EXPECT_GT(noSize->metrics.height, 0);  // measured on the first request
+  ASSERT_NE(noSize->font, nullptr);  // made on the first request
+  EXPECT_EQ(logFont(noSize).lfHeight, 0);  // the default height
+  EXPECT_EQ(std::u16string(logFont(noSize).lfFaceName), platform::GetIconTitleLogFont().lfFaceName);
+  EXPECT_GT(noSize->metrics.tmHeight, 0);
 
   tagFontInfo* caps = manager.GetFont(u"CAPS");
   ASSERT_NE(caps, nullptr);
   EXPECT_TRUE(caps->bold && caps->underline && caps->italic);
-  EXPECT_TRUE(caps->font.bold && caps->font.underline && caps->font.italic);
-  EXPECT_EQ(caps->font.size, 14);
+  const platform::LOGFONTW capsLog = logFont(caps);
+  EXPECT_EQ(capsLog.lfHeight, -14);
+  EXPECT_EQ(capsLog.lfWeight, platform::FW_BOLD);
+  EXPECT_TRUE(capsLog.lfUnderline && capsLog.lfItalic);
+  EXPECT_TRUE(caps->metrics.tmItalic && caps->metrics.tmUnderlined);
 
   tagFontInfo* yes = manager.GetFont(u"Yes");
   ASSERT_NE(yes, nullptr);
   EXPECT_EQ(yes->size, 13);
   EXPECT_FALSE(yes->bold || yes->underline || yes->italic);
+  EXPECT_EQ(logFont(yes).lfWeight, platform::FW_NORMAL);
 
   tagFontInfo* face = manager.GetFont(u"face");
   ASSERT_NE(face, nullptr);
-  EXPECT_EQ(face->font.face, u"WenQuanYi Micro Hei");
-  EXPECT_GT(face->metrics.height, 0);
-  EXPECT_GT(face->metrics.ascent, 0);
-  EXPECT_GT(face->metrics.averageCharWidth, 0);
+  EXPECT_EQ(std::u16string(logFont(face).lfFaceName), u"WenQuanYi Micro Hei");
+  EXPECT_GT(face->metrics.tmAscent, 0);
+  EXPECT_GT(face->metrics.tmAveCharWidth, 0);
+  // The record's metrics are those a device context reports with the record's font selected, and
+  // those of the same font made by hand.
+  platform::LOGFONTW byHand;
+  byHand.lfHeight = -16;
+  platform::SetFaceName(&byHand, u"WenQuanYi Micro Hei");
+  const platform::UniqueFont same(platform::CreateFontIndirect(byHand));
+  for (const platform::HFONT font : {face->font.get(), same.get()}) {
+    platform::HDC dc = platform::CreateCompatibleDC(nullptr);
+    platform::SelectObject(dc, font);
+    platform::TEXTMETRICW tm;
+    ASSERT_TRUE(platform::GetTextMetrics(dc, &tm));
+    platform::DeleteDC(dc);
+    EXPECT_EQ(tm.tmHeight, face->metrics.tmHeight);
+    EXPECT_EQ(tm.tmAscent, face->metrics.tmAscent);
+    EXPECT_EQ(tm.tmAveCharWidth, face->metrics.tmAveCharWidth);
+    EXPECT_EQ(tm.tmMaxCharWidth, face->metrics.tmMaxCharWidth);
+  }
+  EXPECT_GT(face->metrics.tmHeight, noSize->metrics.tmHeight);
 
   tagFontInfo* longFace = manager.GetFont(u"LongFace");
   ASSERT_NE(longFace, nullptr);
   EXPECT_EQ(longFace->faceName, u"abcdefghijklmnopqrstuvwxyz0123456789");
-  EXPECT_EQ(longFace->font.face, u"abcdefghijklmnopqrstuvwxyz01234");  // 31 characters
+  EXPECT_EQ(std::u16string(logFont(longFace).lfFaceName), u"abcdefghijklmnopqrstuvwxyz01234");  // 31 characters
   EXPECT_EQ(longFace->size, -5);
+  EXPECT_EQ(logFont(longFace).lfHeight, 5);  // a cell height
   EXPECT_EQ(manager.GetFont(u"other"), nullptr);
 }
 
@@ -291,6 +323,52 @@ TEST(ResManager, PixelsArePremultipliedAndTheAlphaFlagFollowsThem) {
   EXPECT_EQ(half->dib->pixel(0, 0), 0x80643219u);  // 200, 100, 50 at alpha 128
   EXPECT_EQ(half->dib->pixel(1, 0), 0u);
   EXPECT_EQ(half->dib->pixel(2, 0), kBlue);
+}
+
+TEST(ResManager, ImagesAreSelectedAndDrawnFromTheirOwnPixels) {
+  TempFolder folder;
+  folder.Write("p.png", EncodePng(2, 1, {kRed, 0x80FFFFFF}));
+  CUIResManager manager;
+  InitFolderSkin(manager, folder, "<Resources/>");
+  tagImageInfo* image = manager.GetImage(u"p.png");
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->dib, nullptr);
+  // The image is its own bitmap handle: the handle's bits are the decoded pixels.
+  const platform::HBITMAP handle = image->dib.get();
+  platform::BITMAP info;
+  ASSERT_TRUE(platform::GetObject(handle, &info));
+  EXPECT_EQ(info.bmBits, image->dib->pixels());
+  EXPECT_EQ(info.bmWidth, 2);
+
+  void* bits = nullptr;
+  platform::HBITMAP target = platform::CreateBitmap32(2, 1, &bits);
+  const auto* out = static_cast<const uint32_t*>(bits);
+  platform::HDC dest = platform::CreateCompatibleDC(nullptr);
+  platform::HBITMAP destOld = platform::SelectObject(dest, target);
+  platform::HDC source = platform::CreateCompatibleDC(nullptr);
+  platform::HBITMAP sourceOld = platform::SelectObject(source, handle);
+  ASSERT_NE(sourceOld, nullptr);
+  ASSERT_TRUE(platform::BitBlt(dest, 0, 0, 2, 1, source, 0, 0, platform::SRCCOPY));
+  EXPECT_EQ(out[0], kRed);
+  EXPECT_EQ(out[1], 0x80808080u);
+  // Blending over white takes the image's own alpha.
+  std::fill_n(static_cast<uint32_t*>(bits), 2, 0xFFFFFFFFu);
+  ASSERT_TRUE(platform::AlphaBlend(dest, 0, 0, 2, 1, source, 0, 0, 2, 1,
+                                   platform::BLENDFUNCTION{platform::AC_SRC_OVER, 0, 255, platform::AC_SRC_ALPHA}));
+  EXPECT_EQ(out[0], kRed);
+  EXPECT_EQ(out[1], 0xFFFFFFFFu);
+  // A change to the record's pixels is what the next blit draws.
+  image->dib->pixels()[0] = kBlue;
+  platform::BitBlt(dest, 0, 0, 1, 1, source, 0, 0, platform::SRCCOPY);
+  EXPECT_EQ(out[0], kBlue);
+
+  EXPECT_FALSE(platform::DeleteObject(target));  // still selected
+  platform::SelectObject(source, sourceOld);
+  platform::DeleteDC(source);
+  platform::SelectObject(dest, destOld);
+  platform::DeleteDC(dest);
+  EXPECT_TRUE(platform::DeleteObject(target));
+  EXPECT_EQ(manager.GetImage(u"p.png")->dib->pixel(0, 0), kBlue);  // the record keeps its bitmap
 }
 
 TEST(ResManager, ImageModes) {

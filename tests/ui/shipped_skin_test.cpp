@@ -104,7 +104,11 @@ TEST_F(ShippedSkin, FontsOfTheCatalogue) {
     EXPECT_EQ(font->underline, e.underline) << U8(e.id);
     EXPECT_FALSE(font->italic) << U8(e.id);
     EXPECT_EQ(font->faceName, u"") << U8(e.id);
-    EXPECT_EQ(font->font.face, u"") << U8(e.id);  // the icon-title font's face
+    platform::LOGFONTW log;
+    ASSERT_TRUE(platform::GetObject(font->font.get(), &log)) << U8(e.id);
+    EXPECT_EQ(std::u16string(log.lfFaceName), platform::GetIconTitleLogFont().lfFaceName) << U8(e.id);
+    EXPECT_EQ(log.lfHeight, -e.size) << U8(e.id);
+    EXPECT_GT(font->metrics.tmHeight, 0) << U8(e.id);
   }
   EXPECT_EQ(manager_.GetFont(u"font1"), nullptr);  // main_title names it; the window's default font is used
 }

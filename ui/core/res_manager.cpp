@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/device_context.h"
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -62,6 +63,24 @@ std::u16string StyleText(CUIMarkupNode& style, std::u16string_view id) {
   }
   text += u"</Style>";
   return text;
+}
+
+// The font of a catalogue record: the icon-title font with the record's face (when it has one),
+// weight, underline, italic and character height; its metrics are read through a device context.
+void MakeFont(tagFontInfo& record) {
+  platform::LOGFONTW log = platform::GetIconTitleLogFont();
+  if (!record.faceName.empty()) platform::SetFaceName(&log, record.faceName.c_str());
+  log.lfWeight = record.bold ? platform::FW_BOLD : platform::FW_NORMAL;
+  log.lfUnderline = record.underline;
+  log.lfItalic = record.italic;
+  // -size, where INT_MIN stays itself, too large for any font.
+  log.lfHeight = static_cast<int32_t>(0u - static_cast<uint32_t>(record.size));
+  record.font.reset(platform::CreateFontIndirect(log));
+  if (record.font == nullptr) return;
+  platform::HDC dc = platform::CreateCompatibleDC(nullptr);
+  platform::SelectObject(dc, record.font.get());
+  platform::GetTextMetrics(dc, &record.metrics);
+  platform::DeleteDC(dc);
 }
 
 }  // namespace
@@ -151,13 +170,6 @@ void CUIResManager::ReadFonts(CUIMarkupNode section) {
     font->bold = IsTrue(entry.GetAttributeValue(u"bold"));
     font->underline = IsTrue(entry.GetAttributeValue(u"underline"));
     font->italic = IsTrue(entry.GetAttributeValue(u"italic"));
-    // Without a face name the font keeps the icon-title font's face, which the text layer looks up
-    // when the font is first measured or drawn.
-    font->font.face = Truncated(face, 31);
-    font->font.size = font->size;
-    font->font.bold = font->bold;
-    font->font.underline = font->underline;
-    font->font.italic = font->italic;
 
     std::lock_guard lock(fontsLock_);
     auto& slot = fonts_[ToLowerAscii(id)];
@@ -339,7 +351,7 @@ tagFontInfo* CUIResManager::GetFont(std::u16string_view id) {
     const auto found = fonts_.find(ToLowerAscii(id));
     if (found != fonts_.end()) {
       tagFontInfo* font = found->second.get();
-      if (font->metrics.height == 0) font->metrics = platform::MeasureFont(font->font);
+      if (font->font == nullptr) MakeFont(*font);
       return font;
     }
   }

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/font.h"
+#include "platform/font_handle.h"
 
 namespace norui {
 
+// The bitmaps are the drawing surface's own bitmaps: `dib.get()` is the HBITMAP that is selected
+// into a device context to draw the image, with no copy of its pixels.
 struct tagImageInfo {
   int width = 0;
   int height = 0;
@@ -28,10 +30,11 @@ struct tagFontInfo {
   bool bold = false;
   bool underline = false;
   bool italic = false;
-  platform::FontDescription font;
+  // Made with the metrics on the first GetFont (the icon-title face is looked up only then).
+  platform::UniqueFont font;
   std::u16string id;        // as written in the catalogue
   std::u16string faceName;  // as written; empty means the icon-title font's face
-  platform::TextMetrics metrics;  // measured on the first GetFont
+  platform::TEXTMETRICW metrics;
 };
 
 }  // namespace norui
