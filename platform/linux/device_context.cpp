@@ -47,19 +47,33 @@ cairo_filter_t FilterFor(HDC hdc) {
   return hdc->state.stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
 }
 
-// Paints part of the source surface (device rectangle sx, sy, sw, sh) onto the destination rectangle
-// (logical), scaled, with the operator and constant alpha given.
-bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, cairo_surface_t* source, int32_t sx, int32_t sy,
-              int32_t sw, int32_t sh, cairo_operator_t op, double alpha) {
-  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
-  // The source part is copied out first: scaling then samples only that part (its edge pixels
-  // repeat beyond it), and a copy within one surface reads the pixels from before the copy.
-  cairo_surface_t* part = cairo_image_surface_create(cairo_image_surface_get_format(source), sw, sh);
+// The part sx, sy, sw, sh of a DC's bitmap as a surface of its own, so that scaling samples only that
+// part (its edge pixels repeat beyond it). A part inside a bitmap other than the destination's is a
+// view of the bitmap's own pixels; otherwise it is copied out (outside the bitmap it is transparent),
+// so that a copy within one bitmap reads the pixels from before the copy.
+cairo_surface_t* SourcePart(HDC src, HDC dest, cairo_format_t format, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  Bitmap& bitmap = *src->bitmap;
+  const bool inside = sx >= 0 && sy >= 0 && int64_t{sx} + sw <= bitmap.width() && int64_t{sy} + sh <= bitmap.height();
+  if (inside && src->bitmap != dest->bitmap) {
+    uint32_t* first = bitmap.pixels() + static_cast<ptrdiff_t>(sy) * bitmap.width() + sx;
+    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(first), format, sw, sh, bitmap.stride());
+  }
+  const BitmapSurface whole(bitmap, format);
+  cairo_surface_t* part = cairo_image_surface_create(format, sw, sh);
   cairo_t* copy = cairo_create(part);
   cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(copy, source, -sx, -sy);
+  cairo_set_source_surface(copy, whole.get(), -sx, -sy);
   cairo_paint(copy);
   cairo_destroy(copy);
+  return part;
+}
+
+// Paints the part sx, sy, sw, sh (device coordinates) of the source DC's bitmap, read in the given
+// format, onto the destination rectangle (logical), scaled, with the operator and constant alpha given.
+bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, cairo_format_t format, int32_t sx,
+              int32_t sy, int32_t sw, int32_t sh, cairo_operator_t op, double alpha) {
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+  cairo_surface_t* part = SourcePart(src, dest, format, sx, sy, sw, sh);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, (sw == w && sh == h) ? CAIRO_FILTER_NEAREST : FilterFor(dest));
@@ -535,9 +549,8 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   if (!dest || !src || (rop & ~CAPTUREBLT) != SRCCOPY) return false;
   if (width == 0 || height == 0) return true;
   const POINT from = ToDevice(src, POINT{srcX, srcY});
-  const BitmapSurface source(*src->bitmap);
-  return Transfer(dest, x, y, width, height, source.get(), from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_SOURCE,
-                  1.0);
+  return Transfer(dest, x, y, width, height, src, CAIRO_FORMAT_ARGB32, from.x, from.y, srcWidth, srcHeight,
+                  CAIRO_OPERATOR_SOURCE, 1.0);
 }
 
 bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
@@ -549,9 +562,8 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   if (from.x < 0 || from.y < 0 || from.x + srcWidth > bounds.width || from.y + srcHeight > bounds.height) return false;
   if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return true;
   // Without per-pixel alpha the same pixels read as opaque: only the constant alpha blends.
-  const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-  const BitmapSurface source(*src->bitmap, perPixel ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24);
-  return Transfer(dest, x, y, width, height, source.get(), from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
+  const cairo_format_t format = (blend.AlphaFormat & AC_SRC_ALPHA) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  return Transfer(dest, x, y, width, height, src, format, from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
                   blend.SourceConstantAlpha / 255.0);
 }
 

@@ -182,6 +182,11 @@ TEST(DeviceContext, StretchBltScalesWithTheNearestPixelOrFiltered) {
   wide.at(2, 0) = 0xFFFF0000;
   StretchBlt(dst.dc(), 0, 0, 8, 1, wide.dc(), 0, 0, 2, 1, SRCCOPY);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.at(x, 0), 0xFF0000FFu) << x;
+  // A part reaching beyond the source reads nothing there: those pixels come out transparent.
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dst.at(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(dst.at(1, 0), 0u);
+  EXPECT_EQ(dst.at(2, 0), 0xFF0000FFu);
 }
 
 TEST(DeviceContext, AlphaBlendUsesPerPixelAndConstantAlpha) {
