@@ -1,6 +1,7 @@
 #pragma once
 // Modules: the running program and shared libraries loaded at run time (plug-ins), each a source
 // of embedded resources.
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,5 +14,7 @@ ModuleHandle ProgramModule();
 ModuleHandle LoadModule(std::u16string_view path);
 // Releases a module from LoadModule; the program module and null are ignored.
 void FreeModule(ModuleHandle module);
+// The address of a function a loaded library exports, or null. The program module exports none.
+void* GetProcAddress(ModuleHandle module, const std::string& name);
 
 }  // namespace platform

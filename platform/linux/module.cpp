@@ -27,6 +27,11 @@ void FreeModule(ModuleHandle module) {
   if (module != nullptr && module != ProgramModule()) dlclose(module);
 }
 
+void* GetProcAddress(ModuleHandle module, const std::string& name) {
+  if (module == nullptr || module == ProgramModule()) return nullptr;
+  return dlsym(module, name.c_str());
+}
+
 std::span<const uint8_t> FindResource(ModuleHandle module, std::u16string_view name, std::u16string_view type) {
   if (module == nullptr) return {};
   if (module == ProgramModule()) return FindResource(name, type);
