@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded download and server tests under ThreadSanitizer, and a
-# short run of each fuzz target.
+# UndefinedBehaviorSanitizer, the threaded download, server and UI application tests under
+# ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -26,10 +26,10 @@ build "$root/build/asan" all -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs"
 
-echo "== download and update server tests under ThreadSanitizer"
+echo "== download, update server and UI application tests under ThreadSanitizer"
 build "$root/build/tsan" download_tests -DCMAKE_BUILD_TYPE=Debug -DVESK_TSAN=ON
-cmake --build "$root/build/tsan" -j"$jobs" --target server_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -R '^(download|server)_tests$'
+cmake --build "$root/build/tsan" -j"$jobs" --target server_tests ui_app_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -R '^(download|server|ui_app)_tests$'
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 build "$root/build/fuzz" fuzz_all -DVESK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
