@@ -10,4 +10,8 @@ namespace platform {
 // VESK_LAUNCHER, which receives the file and then the parameters. True when the process started.
 bool StartProgram(std::u16string_view file, std::u16string_view parameters);
 
+// Opens an address with the desktop's default handler: the program named by the setting
+// VESK_URL_OPENER receives it as its one argument. True when it started.
+bool OpenUrl(std::u16string_view url);
+
 }  // namespace platform

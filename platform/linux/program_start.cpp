@@ -32,18 +32,8 @@ bool IsNativeProgram(const std::string& path) {
   return head == "\x7f" "ELF" || head.starts_with("#!");
 }
 
-}  // namespace
-
-bool StartProgram(std::u16string_view file, std::u16string_view parameters) {
-  if (file.empty()) return false;
-  const std::string path = Utf16ToUtf8(file);
-  std::vector<std::string> argv;
-  if (EndsWithExe(file) && !IsNativeProgram(path)) {
-    for (const auto& word : SplitCommandLine(GetSettingText("VESK_LAUNCHER"))) argv.push_back(Utf16ToUtf8(word));
-  }
-  argv.push_back(path);
-  for (const auto& word : SplitCommandLine(parameters)) argv.push_back(Utf16ToUtf8(word));
-
+// Starts argv[0] (looked up in PATH) without waiting for it.
+bool SpawnDetached(std::vector<std::string> argv) {
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -66,6 +56,24 @@ bool StartProgram(std::u16string_view file, std::u16string_view parameters) {
   // Nobody waits for a started program; collect its exit status so that it leaves no zombie.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
+}
+
+}  // namespace
+
+bool StartProgram(std::u16string_view file, std::u16string_view parameters) {
+  if (file.empty()) return false;
+  const std::string path = Utf16ToUtf8(file);
+  std::vector<std::string> argv;
+  if (EndsWithExe(file) && !IsNativeProgram(path)) {
+    for (const auto& word : SplitCommandLine(GetSettingText("VESK_LAUNCHER"))) argv.push_back(Utf16ToUtf8(word));
+  }
+  argv.push_back(path);
+  for (const auto& word : SplitCommandLine(parameters)) argv.push_back(Utf16ToUtf8(word));
+  return SpawnDetached(std::move(argv));
+}
+
+bool OpenUrl(std::u16string_view url) {
+  return SpawnDetached({GetSetting("VESK_URL_OPENER"), Utf16ToUtf8(url)});
 }
 
 }  // namespace platform

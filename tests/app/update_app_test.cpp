@@ -9,19 +9,37 @@ namespace {
 using testsupport::RunAndCapture;
 using testsupport::Subprocess;
 
+// No manifest server answers there: the check fails at once and its page waits for the user.
+const std::vector<std::string> kNoServer = {"VESK_DATA_SERVER=http://127.0.0.1:1"};
+
+// Reads lines until one equals expected; false when the output ends or stalls first.
+bool ReadUntil(Subprocess& process, const std::string& expected) {
+  while (auto line = process.ReadLine()) {
+    if (*line == expected) return true;
+  }
+  return false;
+}
+
 // The lock is per user name; these tests run their copies as the test's own user, or as "nobody".
 TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
-  Subprocess first({UPDATE_APP_PROBE, "-silent"});
-  ASSERT_EQ(first.ReadLine(), "window created silently");
+  Subprocess first({UPDATE_APP_PROBE}, kNoServer);
+  ASSERT_EQ(first.ReadLine(), "window created");
+  ASSERT_TRUE(ReadUntil(first, "text main_tip: 未能成功连接服务器，请检查网络设置"));
 
-  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-manual"});
+  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-manual"}, kNoServer);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "ended\n");  // no window of its own
-  EXPECT_EQ(first.ReadLine(), "window: shown and brought to the front");
+  EXPECT_EQ(first.ReadLine(), "window shown and brought to the front");
 
   first.CloseStdin();
-  EXPECT_EQ(first.ReadLine(), "ended");
+  EXPECT_TRUE(ReadUntil(first, "ended"));
   EXPECT_EQ(first.Wait(), 0);
+}
+
+TEST(UpdateApp, SilentCheckWithoutAServerEndsWithoutShowingTheWindow) {
+  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-silent"}, kNoServer);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "window created silently\ntext main_tip: 未能成功连接服务器，请检查网络设置\nended\n");
 }
 
 TEST(UpdateApp, ResetNewStartEndsWithoutAWindow) {
@@ -33,14 +51,14 @@ TEST(UpdateApp, ResetNewStartEndsWithoutAWindow) {
 
 TEST(UpdateApp, CopiesOfDifferentUsersBothRun) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a copy as another user";
-  Subprocess first({UPDATE_APP_PROBE});
+  Subprocess first({UPDATE_APP_PROBE}, kNoServer);
   ASSERT_EQ(first.ReadLine(), "window created");
-  Subprocess other({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", UPDATE_APP_PROBE});
+  Subprocess other({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", UPDATE_APP_PROBE}, kNoServer);
   EXPECT_EQ(other.ReadLine(), "window created");
   other.CloseStdin();
-  EXPECT_EQ(other.ReadLine(), "ended");
+  EXPECT_TRUE(ReadUntil(other, "ended"));
   first.CloseStdin();
-  EXPECT_EQ(first.ReadLine(), "ended");
+  EXPECT_TRUE(ReadUntil(first, "ended"));
 }
 
 }  // namespace

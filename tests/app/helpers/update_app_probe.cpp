@@ -1,5 +1,5 @@
-// Runs the application object's start-up and loop with a window whose initialisation prints
-// "window created" and which closes when standard input ends.
+// Runs the application object's start-up and loop. Prints "window created" when the main window
+// exists, then each change of the window, and closes the window when standard input ends.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,13 +8,22 @@
 #include "app/command_line.h"
 #include "app/update_app.h"
 
+namespace {
+
+void Print(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CommandLine = JoinArguments(argc, argv);
   std::thread closer;
-  CUpdateApp app([&closer](platform::HWND hwnd) {
-    std::printf("window created%s\n", SilentMode ? " silently" : "");
-    std::fflush(stdout);
-    closer = std::thread([hwnd] {
+  CUpdateApp app([&closer](CHeadlessWindow& window) {
+    Print(SilentMode ? "window created silently" : "window created");
+    window.View().SetChangeListener(Print);
+    closer = std::thread([hwnd = window.View().GetHWND()] {
       char c;
       while (read(0, &c, 1) > 0) {
       }
@@ -23,6 +32,6 @@ int main(int argc, char** argv) {
   });
   if (app.Init()) app.Run();
   if (closer.joinable()) closer.join();
-  std::printf("ended\n");
+  Print("ended");
   return 0;
 }

@@ -1,0 +1,79 @@
+#pragma once
+// The controller of one upgrade: checks for updates while the window is created, shows the pages of
+// the result, reacts to the buttons and to the download notifications, and hands the downloaded
+// files to the installation.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/flow/upgrade_view.h"
+#include "app/install/installer_launch.h"
+#include "app/manifest/manifest_contents.h"
+#include "app/manifest/manifest_reader.h"
+#include "app/working_folders.h"
+#include "platform/messages.h"
+
+class CDownMgr;
+struct tagDownNotify;
+
+// A download phase has ended: lParam 1 success, 0 failure. Always sent by the frame to itself.
+inline constexpr platform::UINT WM_DOWNLOAD_FINISHED = platform::WM_USER + 67;
+// Notifications of the upgrader's own download and of a package download; wParam is a heap
+// tagDownNotify that the frame releases.
+inline constexpr platform::UINT WM_UPGRADER_NOTIFY = 2036;
+inline constexpr platform::UINT WM_PACKAGE_NOTIFY = 2037;
+
+enum class FlowState : int32_t { kChecking = 1, kDownloadingPackage = 2, kUpdatingUpgrader = 3 };
+
+class CMainFrame : private IInstallWindow {
+ public:
+  explicit CMainFrame(IUpgradeView& view);
+  ~CMainFrame();
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  static constexpr std::u16string_view GetWindowClassName() { return u"_VeskBrowser_Upgrade"; }
+  static constexpr std::u16string_view GetSkinFile() { return u"IDX_MAINFRAME"; }
+
+  // Runs inside the creation of the window, before the message loop starts.
+  void InitWindow();
+  // The frame's own messages; handled is false where the window's default handling follows.
+  platform::LRESULT HandleCustomMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam,
+                                        bool& handled);
+  // A control's notification, by the sender's name and the notification type.
+  void OnNotify(std::u16string_view sender, std::u16string_view type);
+
+  FlowState State() const { return state_; }
+  const std::u16string& HistoryText() const { return texts_.history; }
+  const WorkingFolders& Folders() const { return folders_; }
+
+ private:
+  void ShowUpdateDecision();
+  void ShowProgressPage();
+  void StartPackageDownload();
+  void StartUpgraderDownload();
+  void OnPackageNotify(tagDownNotify* record);
+  void OnUpgraderNotify(tagDownNotify* record);
+  void MoveProgress(const tagDownNotify& record);
+  void OnDownloadFinished(bool success);
+  void IgnoreThisVersion();
+  void OpenProductPage();
+
+  enum class Page { kDecisionSomething, kDecisionNothing, kProgress, kResult, kFileError };
+  void ShowPage(Page page);
+  // What the install handlers do to the window.
+  void SetControlVisible(std::u16string_view name, bool visible) override;
+  void Hide() override;
+  void PostClose() override;
+  void SetText(std::u16string_view control, const std::u16string& text);
+  std::u16string DownloadPath(std::u16string_view fileName) const;
+
+  IUpgradeView& view_;
+  ManifestReader reader_;
+  ManifestTexts texts_;
+  WorkingFolders folders_;
+  FlowState state_ = FlowState::kChecking;
+  IUpgradeControl* progress_ = nullptr;
+  std::unique_ptr<CDownMgr> downMgr_;
+  bool notificationsOn_ = true;
+};
