@@ -199,6 +199,7 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     const std::u16string object = parts.urlPath + parts.extraInfo;
     h.request = WithRetries([&] { return OpenRequest(h.connection, object, u"GET", nullptr, true, parts.port == 443); });
     if (!h.request) return fail(kTextRequestFailed);
+    SetAbandonCheck(h.request, [this] { return !CanContinue(); });
     AddRangeHeader(h.request, downloaded, 0);
     AddHeaders(h.request, kFixedRequestHeaders);
     if (broken) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -70,7 +71,14 @@ struct Request : HttpHandle {
   std::vector<char> pending;
   size_t pendingStart = 0;
   bool paused = false;
+
+  // Asked between waits; true ends the wait for the server.
+  std::function<bool()> abandoned;
+  bool Abandoned() const { return abandoned && abandoned(); }
 };
+
+// How long one wait for the server lasts before the request looks at its abandon check again.
+constexpr int kPollMs = 200;
 
 int Limit(int milliseconds) { return milliseconds > 0 ? milliseconds : 0; }
 
@@ -275,8 +283,9 @@ int SendRequest(HINTERNET handle) {
   }
   if (curl_multi_add_handle(request->multi, request->easy) != CURLM_OK) return 0;
   while (!request->headComplete && !request->done) {
+    if (request->Abandoned()) return 0;
     Drive(*request);
-    if (!request->headComplete && !request->done) curl_multi_poll(request->multi, nullptr, 0, 1000, nullptr);
+    if (!request->headComplete && !request->done) curl_multi_poll(request->multi, nullptr, 0, kPollMs, nullptr);
   }
   return request->headComplete ? 1 : 0;
 }
@@ -352,6 +361,10 @@ std::optional<uint64_t> GetContentLength(HINTERNET request, std::string* failure
   return ParseContentLength(text, failure);
 }
 
+void SetAbandonCheck(HINTERNET handle, std::function<bool()> abandoned) {
+  if (Request* request = AsRequest(handle)) request->abandoned = std::move(abandoned);
+}
+
 int ReadData(HINTERNET handle, void* buffer, uint32_t* size) {
   if (!size) return 0;
   const uint32_t capacity = *size;
@@ -367,7 +380,7 @@ int ReadData(HINTERNET handle, void* buffer, uint32_t* size) {
       *size = static_cast<uint32_t>(taken);
       return 1;
     }
-    if (request->done) return 0;
+    if (request->done || request->Abandoned()) return 0;
     if (request->paused) {
       request->paused = false;
       curl_easy_pause(request->easy, CURLPAUSE_CONT);
@@ -375,7 +388,7 @@ int ReadData(HINTERNET handle, void* buffer, uint32_t* size) {
     }
     Drive(*request);
     if (request->pending.size() == request->pendingStart && !request->done) {
-      curl_multi_poll(request->multi, nullptr, 0, 1000, nullptr);
+      curl_multi_poll(request->multi, nullptr, 0, kPollMs, nullptr);
     }
   }
 }

@@ -3,6 +3,7 @@
 // libcurl: open, add headers, send, read the status and a few headers, read the body in blocks,
 // close. Each handle is used by one thread. Results: 1 success, 0 failure unless said otherwise.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ std::optional<uint64_t> GetContentLength(HINTERNET request, std::string* failure
 // Blocks until body bytes arrive: 1 with *size set to at most its value on entry, or 0 with
 // *size 0 at the end of the body or on failure.
 int ReadData(HINTERNET request, void* buffer, uint32_t* size);
+// A check that SendRequest and ReadData ask while they wait for the server: once it answers true
+// they give up (0) within a fraction of a second instead of waiting for the time-outs, so that a
+// download told to stop ends promptly even when the server has gone quiet.
+void SetAbandonCheck(HINTERNET request, std::function<bool()> abandoned);
 // Closes the handle if there is one and sets the holder to null.
 void CloseHttpHandle(HINTERNET* holder);
 

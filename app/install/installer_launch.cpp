@@ -4,6 +4,7 @@
 #include "app/manifest/update_entry.h"
 #include "app/mode_flags.h"
 #include "app/product_key.h"
+#include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/program_start.h"
 
@@ -22,9 +23,7 @@ void InstallNow(IInstallWindow& window, std::u16string_view downloadFolder) {
     if (!CloseBrowser()) window.SetControlVisible(kManualCloseHint, true);
     if (!X64Build) CloseRunningInstaller(entry);
     window.Hide();
-    std::u16string installer(downloadFolder);
-    installer += platform::kPathSeparator;
-    installer += entry.fileName;
+    const std::u16string installer = platform::PathAppend(downloadFolder, entry.fileName);
     platform::StartProgram(installer, kInstallerParameters);
     window.PostClose();
   }

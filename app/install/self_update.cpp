@@ -36,9 +36,7 @@ void DeleteFile(const fs::path& path) {
 }  // namespace
 
 void RunSelfUpdateStep(std::u16string_view downloadFolder, std::u16string_view upgraderFolder) {
-  std::u16string downloaded(downloadFolder);
-  downloaded += platform::kPathSeparator;
-  downloaded += kUpgraderFileName;
+  const std::u16string downloaded = platform::PathAppend(downloadFolder, kUpgraderFileName);
   const std::u16string installed = std::u16string(upgraderFolder) + std::u16string(kUpgraderFileName);
   const std::u16string newVersion = GetProductVersion(downloaded);
   const std::u16string installedVersion = GetProductVersion(installed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -112,6 +113,27 @@ TEST_F(DownTaskControlTest, StopEndsTheTransferQuietlyAndKeepsTheFiles) {
   EXPECT_EQ(std::filesystem::file_size(destination_.string() + ".cfg"), 264u);
   EXPECT_EQ(task.Notify(DOWN_STATUS_PROGRESS, 0, 0, 0, u"", nullptr), 0);  // silent from now on
   EXPECT_EQ(inbox_.Drain().size(), seen);
+}
+
+// Without the stop reaching the wait for the server, this would take the 30 s receive time-out.
+TEST_F(DownTaskControlTest, StopEndsATransferWhoseServerHasFallenSilent) {
+  CDownTask task;
+  Prepare(task, 4 * 1024 * 1024, 0);
+  Fault silent;
+  silent.cutAfter = 64 * 1024;
+  silent.stall = true;
+  silent.from = 2;
+  server_.SetFault("/setup.exe", silent);
+  std::thread worker([&] { task.Run(); });
+  ASSERT_TRUE(inbox_.PumpUntil([](const std::vector<tagDownNotify>& records) {
+    return !records.empty() && records.back().status == DOWN_STATUS_PREPARE;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto stopped = std::chrono::steady_clock::now();
+  task.Stop();
+  worker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+  EXPECT_FALSE(std::filesystem::exists(destination_));
 }
 
 TEST_F(DownTaskControlTest, CancelRemovesTheDataAndStateFiles) {

@@ -113,7 +113,9 @@ TEST_F(DownTaskTest, CacheBusterJoinsAnExistingQueryAndCanBeOff) {
 
   // An address with no room left for the tick count stays as it is.
   CDownTask full;
-  const std::u16string longUrl = platform::Utf8ToUtf16(server_.Url("/" + std::string(2040 - server_.Url("/").size(), 'a')));
+  std::string longPath(2040 - server_.Url().size(), 'a');
+  longPath[0] = '/';
+  const std::u16string longUrl = platform::Utf8ToUtf16(server_.Url(longPath));
   ASSERT_EQ(longUrl.size(), 2040u);
   full.SetWindow(inbox_.hwnd());
   full.SetMessage(kNotifyMessage);
@@ -367,7 +369,9 @@ TEST_F(DownTaskTest, FailsWhenTheDataFileCannotBeCreated) {
 
 TEST_F(DownTaskTest, RefusesAnAddressItCannotSplitWithoutDecoding) {
   // The check decodes the escapes and fits; the download splits the address as it stands.
-  server_.SetBody("/" + std::string(171, 'a'), body_);
+  std::string path(172, 'a');
+  path[0] = '/';
+  server_.SetBody(path, body_);
   std::string escaped = "/";
   for (int i = 0; i < 171; ++i) escaped += "%61";
   task_.SetUrl(platform::Utf8ToUtf16(server_.Url(escaped)));

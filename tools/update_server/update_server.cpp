@@ -425,6 +425,14 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
   const bool cut = fault.cutAfter && *fault.cutAfter < range.length;
   const uint64_t length = cut ? *fault.cutAfter : range.length;
   if (!SendBody(fd, content, range.first, length, fault.bytesPerSecond)) return false;
+  if (cut && fault.stall) {
+    // Silent until the client gives up or Stop shuts the socket down; anything the client sends
+    // now is not read as a request.
+    char ignored[512];
+    while (recv(fd, ignored, sizeof ignored, 0) > 0) {
+    }
+    return false;
+  }
   return keepAlive && !cut;
 }
 

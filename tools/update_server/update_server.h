@@ -26,6 +26,7 @@ struct Fault {
   int status = 0;                    // answer with this status and a short text body (0: the content)
   bool noAnswer = false;             // close the connection without answering
   std::optional<uint64_t> cutAfter;  // close the connection after this many body bytes
+  bool stall = false;                // with cutAfter: fall silent there instead, until the peer or Stop closes
   bool noContentLength = false;      // no Content-Length: the body ends when the connection closes
   bool ignoreRange = false;          // answer a range request with 200 and the whole body
   uint64_t bytesPerSecond = 0;       // trickle the body at this rate (0: as fast as possible)
