@@ -199,7 +199,8 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     const std::u16string object = parts.urlPath + parts.extraInfo;
     h.request = WithRetries([&] { return OpenRequest(h.connection, object, u"GET", nullptr, true, parts.port == 443); });
     if (!h.request) return fail(kTextRequestFailed);
-    SetAbandonCheck(h.request, [this] { return !CanContinue(); });
+    // Stopping and cancelling end the wait for the server; a pause waits for its next bytes.
+    SetAbandonCheck(h.request, [this] { return stop_ != 0 || cancel_ != 0; });
     AddRangeHeader(h.request, downloaded, 0);
     AddHeaders(h.request, kFixedRequestHeaders);
     if (broken) {
