@@ -24,13 +24,21 @@ bool ReadSign(std::u16string_view text, size_t& i) {
 }  // namespace
 
 int ParseDecimal(std::u16string_view text) {
-  size_t i = 0;
+  size_t pos = 0;
+  return ReadDecimal(text, pos);
+}
+
+int ReadDecimal(std::u16string_view text, size_t& pos) {
+  size_t i = pos;
   const bool negative = ReadSign(text, i);
+  const size_t digits = i;
   long long value = 0;
   for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
     value = value * 10 + (text[i] - u'0');
     if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
   }
+  if (i == digits) return 0;
+  pos = i;
   if (negative) value = -value;
   if (value > INT_MAX) return INT_MAX;
   return static_cast<int>(value);

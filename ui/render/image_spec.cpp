@@ -1,0 +1,86 @@
+#include "ui/render/image_spec.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/strings.h"
+#include "ui/core/image_description.h"
+#include "ui/core/number_text.h"
+
+namespace norui {
+namespace {
+
+// An offset from an edge, held at the ends of the coordinate range.
+int32_t Offset(int32_t edge, int32_t by) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{edge} + by, INT32_MIN, INT32_MAX));
+}
+
+// dest: a pair of negative values counts from the right (bottom) edge, anything else from the left
+// (top) edge; the far edges are held inside the control.
+platform::RECT DestInside(const platform::RECT& given, const platform::RECT& rc) {
+  platform::RECT dest;
+  const bool fromRight = given.left < 0 && given.right < 0;
+  const bool fromBottom = given.top < 0 && given.bottom < 0;
+  dest.left = Offset(fromRight ? rc.right : rc.left, given.left);
+  dest.right = Offset(fromRight ? rc.right : rc.left, given.right);
+  dest.top = Offset(fromBottom ? rc.bottom : rc.top, given.top);
+  dest.bottom = Offset(fromBottom ? rc.bottom : rc.top, given.bottom);
+  dest.right = std::min(dest.right, rc.right);
+  dest.bottom = std::min(dest.bottom, rc.bottom);
+  return dest;
+}
+
+}  // namespace
+
+platform::RECT ReadFourNumbers(std::u16string_view text) {
+  int32_t values[4] = {};
+  size_t pos = 0;
+  for (int i = 0; i < 4 && pos < text.size(); ++i) {
+    if (i > 0) ++pos;  // the separator
+    values[i] = ReadDecimal(text, pos);
+  }
+  return platform::RECT{values[0], values[1], values[2], values[3]};
+}
+
+bool IsTrueText(std::u16string_view text) { return platform::EqualsIgnoreCaseAscii(text, u"true"); }
+
+ImageSpec MakeImageSpec(std::u16string_view description, const platform::RECT& rc) {
+  ImageSpec spec;
+  spec.name = description;
+  spec.dest = rc;
+  return spec;
+}
+
+void ApplyImageDescription(ImageSpec& spec, std::u16string_view text, const platform::RECT& rc,
+                           const std::function<void(const ImageSpec&)>& drawCollected) {
+  int images = 0;
+  ReadImageDescription(text, [&](std::u16string_view key, std::u16string_view value) {
+    if (key == u"file" || key == u"restype") {
+      if (images > 0 && drawCollected) drawCollected(spec);
+      ++images;
+      (key == u"file" ? spec.name : spec.resType) = value;
+    } else if (key == u"res") {
+      spec.name = value;
+    } else if (key == u"dest") {
+      spec.dest = DestInside(ReadFourNumbers(value), rc);
+    } else if (key == u"source") {
+      spec.source = ReadFourNumbers(value);
+    } else if (key == u"corner") {
+      spec.corner = ReadFourNumbers(value);
+    } else if (key == u"mask") {
+      spec.mask = ParseHexColor(value);
+    } else if (key == u"fade") {
+      spec.fade = static_cast<uint8_t>(ParseDecimal(value));
+    } else if (key == u"hole") {
+      spec.hole = IsTrueText(value);
+    } else if (key == u"xtiled") {
+      spec.xtiled = IsTrueText(value);
+    } else if (key == u"ytiled") {
+      spec.ytiled = IsTrueText(value);
+    } else if (key == u"scale") {
+      spec.scale = IsTrueText(value);
+    }
+  });
+}
+
+}  // namespace norui

@@ -1,0 +1,82 @@
+#pragma once
+// The render engine: stateless drawing operations on a device context that the controls, the paint
+// manager and the window shadow use. Image descriptions name a skin image and say how to draw it
+// (nine-grid stretching or tiling, colour key, fade, high-quality scaling); colours are 0xAARRGGBB;
+// text goes through the plain, the layered-window, the glow or the high-quality path; a small text
+// markup is laid out and drawn; lines, frames, clip guards, an image-to-region converter and a
+// hue/saturation/lightness colour shift complete it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap.h"
+#include "platform/device_context.h"
+#include "platform/geometry.h"
+#include "platform/region.h"
+#include "ui/render/image_spec.h"
+#include "ui/render/render_host.h"
+
+namespace norui {
+
+// Paint modes handed down from a control's paint operation.
+inline constexpr int kPaintNormal = 0;
+// Forces the high-quality lines and frames and the alpha-repairing text path.
+inline constexpr int kPaintLayered = 1;
+
+// A clip scope: narrows the device's clip and gives the previous clip back when it goes away.
+class CUIRenderClip {
+ public:
+  CUIRenderClip() = default;
+  ~CUIRenderClip();
+  CUIRenderClip(const CUIRenderClip&) = delete;
+  CUIRenderClip& operator=(const CUIRenderClip&) = delete;
+
+  platform::RECT rcItem;
+  platform::HDC hDC = nullptr;
+  platform::HRGN hRgn = nullptr;     // the item's clip (device coordinates)
+  platform::HRGN hOldRgn = nullptr;  // the clip in effect before (device coordinates)
+};
+
+class CUIRender {
+ public:
+  // Parses the description and then the modifier (which overrides it) and draws the image they
+  // name into rc, drawing only inside paint. True when the last image was drawn or lay outside the
+  // paint area; false without a device or host, for an empty name or an image not found.
+  static bool DrawImageDescription(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc,
+                                   const platform::RECT& paint, std::u16string_view description,
+                                   std::u16string_view modifier = {});
+  static bool DrawImageSpec(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc,
+                            const platform::RECT& paint, const ImageSpec& spec);
+
+  // The plain nine-grid: premultiplied source-over with the fade byte when the image has alpha or
+  // is faded, otherwise opaque copies (one copy when nothing scales).
+  static void DrawBitmapNineGrid(platform::HDC hdc, platform::HBITMAP bitmap, const platform::RECT& dest,
+                                 const platform::RECT& paint, const platform::RECT& source,
+                                 const platform::RECT& corners, bool alpha, uint8_t fade, bool hole, bool xtiled,
+                                 bool ytiled);
+  // The high-quality nine-grid: filtered scaling, mirrored edges, the colour key and a constant alpha.
+  static void DrawBitmapNineGridPlus(platform::HDC hdc, const platform::Bitmap* image, const platform::RECT& dest,
+                                     const platform::RECT& paint, const platform::RECT& source,
+                                     const platform::RECT& corners, bool hole, uint32_t mask, float alpha,
+                                     bool xtiled, bool ytiled);
+
+  // Fills the rectangle with the colour through the cached colour bitmaps.
+  static void DrawColor(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc, uint32_t color);
+  // Shifts hue, saturation and lightness (180, 100, 100: no change); the alpha byte is kept.
+  static uint32_t ShiftColorHsl(uint32_t color, uint16_t hue, uint16_t saturation, uint16_t lightness);
+
+  static void ClipToRect(platform::HDC hdc, const platform::RECT& rc, CUIRenderClip& clip);
+  static void ClipToRoundRect(platform::HDC hdc, const platform::RECT& rc, const platform::RECT& item, int width,
+                              int height, CUIRenderClip& clip);
+  // The clip from before the guard (to paint a child that overflows the item).
+  static void UseSavedClip(platform::HDC hdc, CUIRenderClip& clip);
+  // The guard's own clip again.
+  static void UseItemClip(platform::HDC hdc, CUIRenderClip& clip);
+
+  // The region of the image's pixels that are not fully transparent, or null.
+  static platform::HRGN RegionFromImageAlpha(std::u16string_view name);
+  // A 32-bit bitmap (negative height: top-down rows) and its bits.
+  static platform::HBITMAP CreateDib32(platform::HDC hdc, int width, int height, void** bits, int bitCount = 32);
+};
+
+}  // namespace norui
