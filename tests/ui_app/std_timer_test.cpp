@@ -104,6 +104,8 @@ TEST_F(StdTimer, OneRecordPerWindowAndId) {
 
 TEST_F(StdTimer, DuplicateAddReplacesThePeriod) {
   ASSERT_TRUE(timer_.Add(kWindowA, 7, 100000, nullptr));
+  // The thread has seen the first period and sleeps towards it; the new one must wake it.
+  ASSERT_TRUE(WaitForScan(timer_, 0, 10s));
   ASSERT_FALSE(timer_.Add(kWindowA, 7, 20, nullptr));
   // With the first period it would not fire during the test.
   EXPECT_TRUE(g_firings.WaitFor(kWindowA, 7, 2, 10s));

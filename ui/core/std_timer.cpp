@@ -36,6 +36,8 @@ bool CStdTimer::Add(platform::HWND window, uint32_t id, uint32_t period, CUIApp*
   const int index = FindLocked(window, id);
   if (index >= 0) {
     records_[index].period = period;
+    // The thread may be sleeping towards the old period's due time.
+    WakeLocked();
     return false;
   }
   records_.push_back(Record{id, window, application, period, platform::GetTickCount()});
