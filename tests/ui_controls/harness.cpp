@@ -1,0 +1,85 @@
+#include "tests/ui_controls/harness.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/module.h"
+#include "platform/strings.h"
+#include "tests/support/temp_dir.h"
+#include "ui/core/zip_loader.h"
+
+namespace ctltest {
+namespace {
+
+// The window backend is chosen once per process, at the first window call.
+const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+
+constexpr char16_t kClassName[] = u"ControlTestWindow";
+
+void RegisterWindowClass() {
+  static const bool registered = [] {
+    platform::WNDCLASSEXW cls;
+    cls.lpfnWndProc = platform::DefWindowProc;
+    cls.lpszClassName = kClassName;
+    return platform::RegisterClassEx(cls);
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+TestApp& App() {
+  static TestApp app;
+  static const bool initialised = app.Init(platform::ProgramModule());
+  (void)initialised;
+  return app;
+}
+
+void UseShippedSkin() {
+  norui::CUIResManager& resources = App().GetResourceManager();
+  resources.SetLoader(std::make_unique<norui::CUIZipLoader>());
+  resources.Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
+}
+
+void UseFolderSkin(const std::vector<std::pair<std::string, std::string>>& files) {
+  static std::unique_ptr<testsupport::TempDir> folder;
+  folder = std::make_unique<testsupport::TempDir>();
+  for (const auto& [path, content] : files) folder->Write(path, content);
+  norui::CUIResManager& resources = App().GetResourceManager();
+  resources.SetLoader(nullptr);
+  resources.Init(nullptr, platform::Utf8ToUtf16(folder->path().string() + "/"), {});
+}
+
+TestWindow::TestWindow(int width, int height) {
+  (void)kOffscreen;
+  App();
+  RegisterWindowClass();
+  hwnd_ = platform::CreateWindowEx(0, kClassName, u"", platform::WS_POPUP, 0, 0, width, height, nullptr, nullptr);
+  manager_.AttachWindow(hwnd_);
+  TakeUpdateRect();
+}
+
+TestWindow::~TestWindow() {
+  manager_.DetachWindow();
+  platform::DestroyWindow(hwnd_);
+}
+
+platform::RECT TestWindow::TakeUpdateRect() {
+  platform::RECT r;
+  if (!platform::GetUpdateRect(hwnd_, &r, false)) return platform::RECT{};
+  platform::ValidateRect(hwnd_, nullptr);
+  return r;
+}
+
+int Recorder::Count(std::u16string_view type) const {
+  int n = 0;
+  for (const auto& notification : seen) n += notification.type == type ? 1 : 0;
+  return n;
+}
+
+std::string Text(const platform::RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+}  // namespace ctltest

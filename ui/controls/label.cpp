@@ -1,0 +1,131 @@
+#include "ui/controls/label.h"
+
+#include "platform/strings.h"
+#include "ui/core/attribute_values.h"
+
+namespace norui {
+
+using platform::EqualsIgnoreCaseAscii;
+using platform::RECT;
+
+CUILabel::CUILabel() = default;
+CUILabel::~CUILabel() = default;
+
+CUIControl* CUILabel::Clone() const { return new CUILabel(*this); }
+
+std::u16string_view CUILabel::GetClass() const { return u"UILabel"; }
+
+void* CUILabel::GetInterface(std::u16string_view name) {
+  if (EqualsIgnoreCaseAscii(name, u"Label")) return this;
+  return CUIControl::GetInterface(name);
+}
+
+void CUILabel::SetAttribute(std::u16string_view name, std::u16string_view value) {
+  const auto is = [name](const char16_t* attribute) { return EqualsIgnoreCaseAscii(name, attribute); };
+  if (is(u"iconimage")) {
+    SetIconImage(value);
+  } else if (is(u"disablediconimage")) {
+    SetDisabledIconImage(value);
+  } else if (is(u"iconsize")) {
+    const platform::SIZE s = ParseSize(value);
+    SetIconSize(s.cx, s.cy);
+  } else if (is(u"iconmargin")) {
+    SetIconMargin(ParseRect(value));
+  } else if (is(u"iconalign")) {
+    uint32_t align = iconAlign_;
+    ForEachKeyword(value, [&align](std::u16string_view token) {
+      if (EqualsIgnoreCaseAscii(token, u"left")) {
+        align &= ~(kIconAlignCenter | kIconAlignRight);
+      } else if (EqualsIgnoreCaseAscii(token, u"center")) {
+        align = (align & ~kIconAlignRight) | kIconAlignCenter;
+      } else if (EqualsIgnoreCaseAscii(token, u"right")) {
+        align = (align & ~kIconAlignCenter) | kIconAlignRight;
+      } else if (EqualsIgnoreCaseAscii(token, u"top")) {
+        align &= ~(kIconAlignVCenter | kIconAlignBottom);
+      } else if (EqualsIgnoreCaseAscii(token, u"vcenter")) {
+        align = (align & ~kIconAlignBottom) | kIconAlignVCenter;
+      } else if (EqualsIgnoreCaseAscii(token, u"bottom")) {
+        align = (align & ~kIconAlignVCenter) | kIconAlignBottom;
+      }
+    });
+    SetIconAlign(align);
+  } else if (is(u"textshadow")) {
+    SetTextShadow(ParseBool(value));
+  } else if (is(u"textshadowcolor")) {
+    SetTextShadowColor(ParseColorStrict(value));
+  } else if (is(u"textshadowoffset")) {
+    const RECT r = ParseRect(value);
+    SetTextShadowOffset(r.left, r.top, r.right, r.bottom);
+  } else {
+    CUIControl::SetAttribute(name, value);
+  }
+}
+
+void CUILabel::SetTextShadow(bool on) { textShadow_ = on; }
+bool CUILabel::IsTextShadow() const { return textShadow_; }
+
+void CUILabel::SetTextShadowOffset(int left, int top, int right, int bottom) {
+  textShadowOffset_ = RECT{left, top, right, bottom};
+  Invalidate();
+}
+
+RECT CUILabel::GetTextShadowOffset() const { return textShadowOffset_; }
+
+void CUILabel::SetTextShadowColor(uint32_t argb) {
+  textShadowColor_ = argb;
+  Invalidate();
+}
+
+uint32_t CUILabel::GetTextShadowColor() const { return textShadowColor_; }
+
+void CUILabel::SetIconImage(std::u16string_view image) {
+  iconImage_ = image;
+  Invalidate();
+}
+
+void CUILabel::SetDisabledIconImage(std::u16string_view image) {
+  disabledIconImage_ = image;
+  Invalidate();
+}
+
+void CUILabel::SetIconSize(int width, int height) {
+  iconSize_ = platform::SIZE{width, height};
+  Invalidate();
+}
+
+void CUILabel::SetIconMargin(const RECT& margin) {
+  iconMargin_ = margin;
+  Invalidate();
+}
+
+void CUILabel::SetIconAlign(uint32_t align) {
+  iconAlign_ = align;
+  Invalidate();
+}
+
+RECT CUILabel::GetIconRect() const {
+  const RECT& r = item_;
+  const RECT& m = iconMargin_;
+  const int w = iconSize_.cx;
+  const int h = iconSize_.cy;
+  RECT icon;
+  if (iconAlign_ & kIconAlignRight) {
+    icon.right = r.right - m.right;
+    icon.left = icon.right - w;
+  } else {
+    icon.left = r.left + m.left;
+    if (iconAlign_ & kIconAlignCenter) icon.left += (r.right - m.right - w - icon.left) / 2;
+    icon.right = icon.left + w;
+  }
+  if (iconAlign_ & kIconAlignBottom) {
+    icon.bottom = r.bottom - m.bottom;
+    icon.top = icon.bottom - h;
+  } else {
+    icon.top = r.top + m.top;
+    if (iconAlign_ & kIconAlignVCenter) icon.top += (r.bottom - m.bottom - h - icon.top) / 2;
+    icon.bottom = icon.top + h;
+  }
+  return platform::IsRectEmpty(icon) ? r : icon;
+}
+
+}  // namespace norui

@@ -1,0 +1,208 @@
+#pragma once
+// The paint manager of one window: it owns the window's control tree, keeps its name index, fonts,
+// default colours and window attributes, multiplexes control timers on the application's timer
+// thread, and delivers control notifications to the window's listeners.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device_context.h"
+#include "platform/font_handle.h"
+#include "platform/geometry.h"
+#include "platform/messages.h"
+#include "ui/core/resource_records.h"
+#include "ui/core/ui_event.h"
+
+namespace norui {
+
+class CUIControl;
+
+// Posted to the window to delete the controls waiting for delayed cleanup.
+inline constexpr platform::UINT WM_UI_DELAYED_CLEANUP = platform::WM_APP + 1;
+
+class CUIPaintManager {
+ public:
+  CUIPaintManager();
+  ~CUIPaintManager();
+  CUIPaintManager(const CUIPaintManager&) = delete;
+  CUIPaintManager& operator=(const CUIPaintManager&) = delete;
+
+  // Window.
+  void AttachWindow(platform::HWND window);
+  // Timers, delayed cleanup, queued notifications, the name index, the tree, option-free state,
+  // fonts and the window DC are released; the window handle is cleared.
+  void DetachWindow();
+  platform::HWND GetPaintWindow() const { return window_; }
+  platform::HDC GetPaintDC() const { return paintDC_; }
+  platform::SIZE GetClientSize() const;
+
+  // Window attributes.
+  void SetInitSize(int cx, int cy);
+  platform::SIZE GetInitSize() const { return initSize_; }
+  void SetSizeBox(const platform::RECT& box) { sizeBox_ = box; }
+  platform::RECT GetSizeBox() const { return sizeBox_; }
+  void SetCaptionRect(const platform::RECT& caption) { caption_ = caption; }
+  platform::RECT GetCaptionRect() const { return caption_; }
+  void SetRoundCorner(int cx, int cy);
+  platform::SIZE GetRoundCorner() const { return roundCorner_; }
+  void SetWindowPadding(const platform::RECT& padding);
+  platform::RECT GetWindowPadding() const { return windowPadding_; }
+  void SetBlurRoundCorner(int cx, int cy);
+  void SetBlurPadding(const platform::RECT& padding);
+  void SetMinInfo(int cx, int cy) { minInfo_ = platform::SIZE{cx, cy}; }
+  platform::SIZE GetMinInfo() const { return minInfo_; }
+  void SetMaxInfo(int cx, int cy) { maxInfo_ = platform::SIZE{cx, cy}; }
+  platform::SIZE GetMaxInfo() const { return maxInfo_; }
+  void SetTransparent(int alpha);
+  int GetTransparent() const { return opacity_; }
+  void SetBackgroundTransparent(bool on);
+  bool IsBackgroundTransparent() const { return backgroundTransparent_; }
+  void SetAero(bool on);
+  bool IsAero() const { return aero_; }
+  void SetGlassMargins(const platform::RECT& margins);
+  void SetBlur(bool on);
+  bool IsBlur() const { return blur_; }
+  void SetUseGdiplusText(bool on) { gdiplusText_ = on; }
+  bool IsUseGdiplusText() const { return gdiplusText_; }
+  void SetMaxTooltipWidth(int width) { maxTooltipWidth_ = width; }
+  int GetMaxTooltipWidth() const { return maxTooltipWidth_; }
+
+  // Tree.
+  // Adopts a new root: the input controls are cleared, an old root goes to the delayed cleanup, the
+  // pending flags are set and the tree is attached.
+  bool AttachDialog(CUIControl* root);
+  CUIControl* GetRoot() const { return root_; }
+  // Attaches the subtree to this window and registers its names.
+  bool InitControls(CUIControl* control, CUIControl* parent = nullptr);
+  // Forgets a control being destroyed.
+  void ReapObjects(CUIControl* control);
+  void AddDelayedCleanup(CUIControl* control);
+  // Deletes the controls waiting for delayed cleanup.
+  void DeleteDelayedCleanup();
+  CUIControl* FindControl(platform::POINT point) const;
+  CUIControl* FindControl(std::u16string_view name) const;
+  bool AddPostPaint(CUIControl* control);
+  bool RemovePostPaint(CUIControl* control);
+  const std::vector<CUIControl*>& GetPostPaintControls() const { return postPaint_; }
+
+  // Layout and invalidation.
+  void NeedUpdate() { updateNeeded_ = true; }
+  bool IsUpdateNeeded() const { return updateNeeded_; }
+  bool IsWindowInitPending() const { return windowInitPending_; }
+  bool IsWindowShowPending() const { return windowShowPending_; }
+  void Invalidate(const platform::RECT& rect);
+
+  // Focus.
+  CUIControl* GetFocus() const { return focus_; }
+  void SetFocus(CUIControl* control);
+  platform::POINT GetMousePos() const { return lastMouse_; }
+
+  // Control timers, multiplexed on the application's timer thread.
+  bool SetTimer(CUIControl* control, int id, uint32_t elapse);
+  bool KillTimer(CUIControl* control, int id);
+  void KillTimers(CUIControl* control);
+  void RemoveAllTimers();
+  // A timer message of the window (low word of wParam = the real timer id) becomes EventTimer for
+  // the control that owns the timer; killed timers drop late messages.
+  void DispatchTimer(platform::WPARAM wParam, platform::LPARAM lParam);
+
+  // Notifications.
+  bool AddNotifier(IUINotify* notifier);
+  bool RemoveNotifier(IUINotify* notifier);
+  void SendNotify(UINotification& notification, bool async = false);
+  void SendNotify(CUIControl* control, std::u16string_view type, platform::WPARAM wParam = 0,
+                  platform::LPARAM lParam = 0, bool async = false);
+  // Delivers and frees every queued notification, oldest first.
+  void DeliverAsyncNotifications();
+
+  // Shared resources: default colours and fonts come from the top of the parent chain.
+  bool SetSharedResourceParent(CUIPaintManager* parent);
+  CUIPaintManager* GetSharedResourceParent() const { return sharedParent_; }
+  uint32_t GetDefaultDisabledColor() const;
+  void SetDefaultDisabledColor(uint32_t colour);
+  uint32_t GetDefaultFontColor() const;
+  void SetDefaultFontColor(uint32_t colour);
+  uint32_t GetDefaultLinkFontColor() const;
+  void SetDefaultLinkFontColor(uint32_t colour);
+  uint32_t GetDefaultLinkHoverFontColor() const;
+  void SetDefaultLinkHoverFontColor(uint32_t colour);
+  uint32_t GetDefaultSelectedBkColor() const;
+  void SetDefaultSelectedBkColor(uint32_t colour);
+
+  // Fonts.
+  tagFontInfo* GetDefaultFontInfo();
+  platform::HFONT GetDefaultFont();
+  bool SetDefaultFont(std::u16string_view face, int size, bool bold, bool underline, bool italic);
+  bool SetDefaultFontById(std::u16string_view id);
+  platform::HFONT AddFont(std::u16string_view face, int size, bool bold, bool underline, bool italic);
+  platform::HFONT GetFont(std::u16string_view id);
+  tagFontInfo* GetFontInfo(std::u16string_view id);
+  tagFontInfo* GetFontInfo(platform::HFONT font);
+  platform::HFONT FindFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) const;
+  void RemoveAllFonts();
+
+ private:
+  struct TimerEntry {
+    CUIControl* control;
+    int id;
+    platform::HWND window;
+    uint32_t realId;
+    bool killed;
+  };
+
+  const CUIPaintManager* TopOfChain() const;
+  CUIPaintManager* TopOfChain();
+  void ReadMetrics(tagFontInfo& font) const;
+  void DeliverNotification(UINotification& notification);
+  void UpdateWindowRegion();
+  void ReleaseTree();
+
+  platform::HWND window_ = nullptr;
+  int opacity_ = 255;
+  platform::HDC paintDC_ = nullptr;
+  int maxTooltipWidth_ = 2000;
+  CUIControl* root_ = nullptr;
+  CUIControl* focus_ = nullptr;
+  CUIControl* hot_ = nullptr;
+  CUIControl* click_ = nullptr;
+  CUIControl* keyPress_ = nullptr;
+  platform::POINT lastMouse_{-1, -1};
+  platform::SIZE minInfo_;
+  platform::SIZE maxInfo_;
+  platform::SIZE initSize_;
+  platform::RECT sizeBox_;
+  platform::SIZE roundCorner_;
+  platform::RECT windowPadding_;
+  platform::SIZE blurRoundCorner_;
+  platform::RECT blurPadding_;
+  platform::RECT caption_;
+  uint32_t lastTimerId_ = 4096;
+  bool windowInitPending_ = true;
+  bool windowShowPending_ = true;
+  bool updateNeeded_ = false;
+  bool tabFocusPending_ = false;
+  bool backgroundTransparent_ = false;
+  bool aero_ = false;
+  bool blur_ = false;
+  platform::RECT glassMargins_;
+  bool gdiplusText_ = false;
+  std::vector<IUINotify*> notifiers_;
+  std::vector<TimerEntry> timers_;
+  std::vector<CUIControl*> postPaint_;
+  std::vector<CUIControl*> delayedCleanup_;
+  std::vector<std::unique_ptr<UINotification>> asyncNotifications_;
+  std::map<std::u16string, CUIControl*> nameIndex_;
+  CUIPaintManager* sharedParent_ = nullptr;
+  uint32_t defaultDisabledColor_ = 0xFFA7A6AA;
+  uint32_t defaultFontColor_ = 0xFF000000;
+  uint32_t defaultLinkFontColor_ = 0xFF0000FF;
+  uint32_t defaultLinkHoverFontColor_ = 0xFFD3215F;
+  uint32_t defaultSelectedBkColor_ = 0xFFBAE4FF;
+  tagFontInfo defaultFont_;
+  std::vector<std::unique_ptr<tagFontInfo>> fonts_;
+};
+
+}  // namespace norui
