@@ -78,8 +78,9 @@ int Recorder::Count(std::u16string_view type) const {
 }
 
 std::string Text(const platform::RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
+  std::string text = std::to_string(r.left);
+  for (const int32_t value : {r.top, r.right, r.bottom}) text.append(",").append(std::to_string(value));
+  return text;
 }
 
 }  // namespace ctltest

@@ -71,7 +71,8 @@ bool CUIContainer::SetItemIndex(CUIControl* control, int index) {
 
 int CUIContainer::GetCount() const { return static_cast<int>(items_.size()); }
 
-bool CUIContainer::Add(CUIControl* control) { return AddAt(control, GetCount()); }
+// Not through the virtual AddAt: a derived container's Add and AddAt each do their own part.
+bool CUIContainer::Add(CUIControl* control) { return CUIContainer::AddAt(control, GetCount()); }
 
 bool CUIContainer::AddAt(CUIControl* control, int index) {
   if (control == nullptr || index < 0 || index > GetCount()) return false;
