@@ -44,7 +44,7 @@ std::vector<RECT> ChildRects(CUIControl* control) {
 
 std::string Texts(const std::vector<RECT>& rects) {
   std::string out;
-  for (const RECT& r : rects) out += "[" + ctltest::Text(r) + "]";
+  for (const RECT& r : rects) out.append("[").append(ctltest::Text(r)).append("]");
   return out;
 }
 
