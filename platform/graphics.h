@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
+#include "platform/font_handle.h"
 #include "platform/geometry.h"
 
 namespace platform {
@@ -63,5 +64,47 @@ class GraphicsPath {
 bool DrawLine(HDC hdc, const GraphicsPen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 bool DrawRectangle(HDC hdc, const GraphicsPen& pen, int32_t x, int32_t y, int32_t width, int32_t height);
 bool DrawPath(HDC hdc, const GraphicsPen& pen, const GraphicsPath& path);
+
+// String layout in a rectangle.
+inline constexpr int kStringAlignmentNear = 0;
+inline constexpr int kStringAlignmentCenter = 1;
+inline constexpr int kStringAlignmentFar = 2;
+inline constexpr uint32_t kStringFormatFlagsMeasureTrailingSpaces = 0x800;
+inline constexpr uint32_t kStringFormatFlagsNoWrap = 0x1000;
+inline constexpr uint32_t kStringFormatFlagsBypassGdi = 0x80000000;
+inline constexpr int kHotkeyPrefixNone = 0;
+inline constexpr int kHotkeyPrefixShow = 1;  // an ampersand underlines the next character
+inline constexpr int kHotkeyPrefixHide = 2;  // an ampersand is dropped
+inline constexpr int kStringTrimmingNone = 0;
+inline constexpr int kStringTrimmingCharacter = 1;
+inline constexpr int kStringTrimmingEllipsisCharacter = 3;
+
+struct StringFormat {
+  int alignment = kStringAlignmentNear;      // across the lines
+  int lineAlignment = kStringAlignmentNear;  // of the block of lines in the rectangle's height
+  uint32_t flags = 0;
+  int hotkeyPrefix = kHotkeyPrefixNone;
+  int trimming = kStringTrimmingCharacter;
+};
+
+// Rendering hints for text: how glyph edges are drawn.
+inline constexpr int kTextRenderingHintSystemDefault = 0;
+inline constexpr int kTextRenderingHintSingleBitPerPixelGridFit = 1;
+inline constexpr int kTextRenderingHintSingleBitPerPixel = 2;
+inline constexpr int kTextRenderingHintAntiAliasGridFit = 3;
+inline constexpr int kTextRenderingHintAntiAlias = 4;
+inline constexpr int kTextRenderingHintClearTypeGridFit = 5;
+
+struct SizeF {
+  float width = 0;
+  float height = 0;
+};
+
+// Draws the string in the font, wrapped at words to the rectangle's width (unless NoWrap), aligned,
+// clipped to the rectangle, in the colour 0xAARRGGBB (straight alpha).
+bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layout, const StringFormat& format,
+                uint32_t color, int renderingHint);
+// The size the string takes without a layout width: lines break only at line feeds.
+SizeF MeasureString(std::u16string_view text, HFONT font, const StringFormat& format);
 
 }  // namespace platform

@@ -110,7 +110,9 @@ void FillColor(HDC hdc, const RECT& rect, COLORREF color) {
   cairo_fill(canvas.cr());
 }
 
+// Device pens draw whole pixels, without smoothing.
 void SetPen(cairo_t* cr, HPEN pen) {
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   SetSourceColor(cr, pen->color);
   const double width = std::max(1, pen->width);
   cairo_set_line_width(cr, width);

@@ -11,73 +11,7 @@
 namespace platform {
 namespace {
 
-struct LayoutDeleter {
-  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
-
 HFONT FontOf(HDC hdc) { return hdc->state.font ? hdc->state.font : DefaultGuiFont(); }
-
-// The text without mnemonic ampersands, and the UTF-8 byte ranges of the characters they underline.
-struct PreparedText {
-  std::string utf8;
-  std::vector<std::pair<int, int>> underlined;
-};
-
-PreparedText Prepare(std::u16string_view text, bool prefixes) {
-  PreparedText out;
-  if (!prefixes) {
-    out.utf8 = Utf16ToUtf8(text);
-    return out;
-  }
-  std::u16string plain;
-  std::vector<size_t> marks;  // indexes in plain of underlined characters
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&') {
-      if (i + 1 < text.size() && text[i + 1] == u'&') {
-        plain.push_back(u'&');
-        ++i;
-      } else if (i + 1 < text.size()) {
-        marks.push_back(plain.size());
-      }
-      continue;
-    }
-    plain.push_back(text[i]);
-  }
-  out.utf8 = Utf16ToUtf8(plain);
-  for (size_t mark : marks) {
-    if (mark >= plain.size()) continue;
-    const size_t units = (mark + 1 < plain.size() && plain[mark] >= 0xD800 && plain[mark] < 0xDC00) ? 2 : 1;
-    const int start = static_cast<int>(Utf16ToUtf8(std::u16string_view(plain).substr(0, mark)).size());
-    const int length = static_cast<int>(Utf16ToUtf8(std::u16string_view(plain).substr(mark, units)).size());
-    out.underlined.emplace_back(start, start + length);
-  }
-  return out;
-}
-
-LayoutPtr MakeLayout(HFONT font, const PreparedText& text) {
-  LayoutPtr layout(pango_layout_new(ThreadPangoContext()));
-  pango_layout_set_font_description(layout.get(), font->description);
-  pango_layout_set_text(layout.get(), text.utf8.data(), static_cast<int>(text.utf8.size()));
-  PangoAttrList* attrs = pango_attr_list_new();
-  if (font->logFont.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (font->logFont.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(true));
-  for (const auto& [start, end] : text.underlined) {
-    PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-    u->start_index = static_cast<guint>(start);
-    u->end_index = static_cast<guint>(end);
-    pango_attr_list_insert(attrs, u);
-  }
-  pango_layout_set_attributes(layout.get(), attrs);
-  pango_attr_list_unref(attrs);
-  return layout;
-}
-
-SIZE LayoutSize(PangoLayout* layout) {
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  return SIZE{logical.width, logical.height};
-}
 
 // Draws the layout with its top-left at (x, y) in logical coordinates, with the DC's colours.
 void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* clip) {
@@ -102,22 +36,115 @@ void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* 
 
 }  // namespace
 
-PangoContext* ThreadPangoContext() {
-  struct Holder {
-    PangoContext* context = nullptr;
-    Holder() {
-      context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-      pango_cairo_context_set_resolution(context, 96);
-      cairo_font_options_t* options = cairo_font_options_create();
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-      pango_cairo_context_set_font_options(context, options);
-      cairo_font_options_destroy(options);
+PreparedText PrepareText(std::u16string_view text, Prefixes prefixes) {
+  PreparedText out;
+  if (prefixes == Prefixes::kLiteral) {
+    out.utf8 = Utf16ToUtf8(text);
+    return out;
+  }
+  std::u16string plain;
+  std::vector<size_t> marks;  // indexes in plain of underlined characters
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') {
+        plain.push_back(u'&');
+        ++i;
+      } else if (i + 1 < text.size()) {
+        marks.push_back(plain.size());
+      }
+      continue;
     }
-    ~Holder() { g_object_unref(context); }
+    plain.push_back(text[i]);
+  }
+  out.utf8 = Utf16ToUtf8(plain);
+  if (prefixes == Prefixes::kHide) return out;
+  for (size_t mark : marks) {
+    if (mark >= plain.size()) continue;
+    const size_t units = (mark + 1 < plain.size() && plain[mark] >= 0xD800 && plain[mark] < 0xDC00) ? 2 : 1;
+    const int start = static_cast<int>(Utf16ToUtf8(std::u16string_view(plain).substr(0, mark)).size());
+    const int length = static_cast<int>(Utf16ToUtf8(std::u16string_view(plain).substr(mark, units)).size());
+    out.underlined.emplace_back(start, start + length);
+  }
+  return out;
+}
+
+LayoutPtr MakeLayout(HFONT font, const PreparedText& text, TextAntialias antialias) {
+  LayoutPtr layout(pango_layout_new(ThreadPangoContext(antialias)));
+  pango_layout_set_font_description(layout.get(), font->description);
+  pango_layout_set_text(layout.get(), text.utf8.data(), static_cast<int>(text.utf8.size()));
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (font->logFont.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font->logFont.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(true));
+  for (const auto& [start, end] : text.underlined) {
+    PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    u->start_index = static_cast<guint>(start);
+    u->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, u);
+  }
+  pango_layout_set_attributes(layout.get(), attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+SIZE LayoutSize(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  return SIZE{logical.width, logical.height};
+}
+
+PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect, UINT format) {
+  PlacedText placed;
+  placed.layout = MakeLayout(font, PrepareText(text, (format & DT_NOPREFIX) ? Prefixes::kLiteral : Prefixes::kUnderline));
+  PangoLayout* l = placed.layout.get();
+  const int32_t width = std::max(0, Width(rect));
+  const bool single = (format & DT_SINGLELINE) != 0;
+  const bool wrap = (format & DT_WORDBREAK) && !single;
+  pango_layout_set_single_paragraph_mode(l, single);
+  if (wrap) {
+    pango_layout_set_width(l, width * PANGO_SCALE);
+    pango_layout_set_wrap(l, (format & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+  }
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+    pango_layout_set_width(l, width * PANGO_SCALE);
+    pango_layout_set_ellipsize(l, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+    if (wrap) pango_layout_set_height(l, std::max(1, Height(rect)) * PANGO_SCALE);
+  }
+  const PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+  pango_layout_set_alignment(l, align);
+  placed.size = LayoutSize(l);
+  placed.laidToWidth = pango_layout_get_width(l) >= 0;
+  placed.x = rect.left;
+  if (!placed.laidToWidth) {
+    if (format & DT_CENTER) placed.x = rect.left + (width - placed.size.cx) / 2;
+    if (format & DT_RIGHT) placed.x = rect.right - placed.size.cx;
+  }
+  placed.y = rect.top;
+  if (single && (format & DT_VCENTER)) placed.y = rect.top + (Height(rect) - placed.size.cy) / 2;
+  if (single && (format & DT_BOTTOM)) placed.y = rect.bottom - placed.size.cy;
+  return placed;
+}
+
+PangoContext* ThreadPangoContext(TextAntialias antialias) {
+  struct Holder {
+    PangoContext* contexts[2] = {};
+    Holder() {
+      const cairo_antialias_t modes[2] = {CAIRO_ANTIALIAS_GRAY, CAIRO_ANTIALIAS_NONE};
+      for (int i = 0; i < 2; ++i) {
+        contexts[i] = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        pango_cairo_context_set_resolution(contexts[i], 96);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, modes[i]);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(contexts[i], options);
+        cairo_font_options_destroy(options);
+      }
+    }
+    ~Holder() {
+      for (PangoContext* context : contexts) g_object_unref(context);
+    }
   };
   thread_local Holder holder;
-  return holder.context;
+  return holder.contexts[antialias == TextAntialias::kGray ? 0 : 1];
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
@@ -152,7 +179,7 @@ bool GetTextMetrics(HDC hdc, TEXTMETRICW* out) {
 bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out) {
   if (!hdc || !out) return false;
   HFONT font = FontOf(hdc);
-  LayoutPtr layout = MakeLayout(font, Prepare(text, false));
+  LayoutPtr layout = MakeLayout(font, PrepareText(text, Prefixes::kLiteral));
   pango_layout_set_single_paragraph_mode(layout.get(), true);
   *out = SIZE{LayoutSize(layout.get()).cx, font->metrics.tmHeight};
   return true;
@@ -161,7 +188,7 @@ bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out) {
 bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
   if (!hdc) return false;
   HFONT font = FontOf(hdc);
-  LayoutPtr layout = MakeLayout(font, Prepare(text, false));
+  LayoutPtr layout = MakeLayout(font, PrepareText(text, Prefixes::kLiteral));
   pango_layout_set_single_paragraph_mode(layout.get(), true);
   // The text cell's top is at y: the baseline sits at y + ascent.
   const int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout.get()));
@@ -171,43 +198,15 @@ bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
 
 int DrawText(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   if (!hdc || !rect) return 0;
-  HFONT font = FontOf(hdc);
-  LayoutPtr layout = MakeLayout(font, Prepare(text, !(format & DT_NOPREFIX)));
-  PangoLayout* l = layout.get();
-  const int32_t width = std::max(0, Width(*rect));
-  const bool single = (format & DT_SINGLELINE) != 0;
-  const bool wrap = (format & DT_WORDBREAK) && !single;
-  pango_layout_set_single_paragraph_mode(l, single);
-  if (wrap) {
-    pango_layout_set_width(l, width * PANGO_SCALE);
-    pango_layout_set_wrap(l, (format & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
-  }
-  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-    pango_layout_set_width(l, width * PANGO_SCALE);
-    pango_layout_set_ellipsize(l, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
-    if (wrap) pango_layout_set_height(l, std::max(1, Height(*rect)) * PANGO_SCALE);
-  }
-  const PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
-  pango_layout_set_alignment(l, align);
-  const SIZE size = LayoutSize(l);
-  const bool laidToWidth = pango_layout_get_width(l) >= 0;
-
+  const PlacedText placed = PlaceDrawText(FontOf(hdc), text, *rect, format);
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + (laidToWidth ? std::min(size.cx, width) : size.cx);
-    rect->bottom = rect->top + size.cy;
-    return size.cy;
+    const int32_t width = std::max(0, Width(*rect));
+    rect->right = rect->left + (placed.laidToWidth ? std::min(placed.size.cx, width) : placed.size.cx);
+    rect->bottom = rect->top + placed.size.cy;
+    return placed.size.cy;
   }
-
-  int32_t x = rect->left;
-  if (!laidToWidth) {
-    if (format & DT_CENTER) x = rect->left + (width - size.cx) / 2;
-    if (format & DT_RIGHT) x = rect->right - size.cx;
-  }
-  int32_t y = rect->top;
-  if (single && (format & DT_VCENTER)) y = rect->top + (Height(*rect) - size.cy) / 2;
-  if (single && (format & DT_BOTTOM)) y = rect->bottom - size.cy;
-  ShowLayout(hdc, l, x, y, (format & DT_NOCLIP) ? nullptr : rect);
-  return size.cy;
+  ShowLayout(hdc, placed.layout.get(), placed.x, placed.y, (format & DT_NOCLIP) ? nullptr : rect);
+  return placed.size.cy;
 }
 
 }  // namespace platform

@@ -65,6 +65,34 @@ class CUIRender {
   // Shifts hue, saturation and lightness (180, 100, 100: no change); the alpha byte is kept.
   static uint32_t ShiftColorHsl(uint32_t color, uint16_t hue, uint16_t saturation, uint16_t lightness);
 
+  // Text in the font with the id (the window's default font for the empty id) and the DT_* style,
+  // through the path the paint mode and the window choose. With DT_CALCRECT the rectangle becomes
+  // the text's extent and nothing is drawn.
+  static void PaintText(platform::HDC hdc, IUIRenderHost* pm, platform::RECT& rc, std::u16string_view text,
+                        uint32_t color, std::u16string_view fontId, platform::UINT style, int glow, int paintMode);
+  // Text in the small markup: tags for bold, underline, colour, font, links, inline images, line and
+  // paragraph breaks. links and linkNames (either may be null) receive up to *linkCount link
+  // rectangles and their names, and *linkCount the number found; the rectangles left by the previous
+  // paint tell which link the mouse is over.
+  static void PaintMarkupText(platform::HDC hdc, IUIRenderHost* pm, platform::RECT& rc, std::u16string_view text,
+                              uint32_t color, platform::RECT* links, std::u16string* linkNames, int* linkCount,
+                              std::u16string_view fontId, platform::UINT style, int glow, int paintMode);
+  // One run of text at the rectangle's left-top, in the given font.
+  static void PaintTextRun(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc, std::u16string_view text,
+                           platform::HFONT font, uint32_t color, platform::UINT style, int glow, int paintMode);
+  // The run's size in the font selected into the device.
+  static platform::SIZE MeasureTextRun(platform::HDC hdc, IUIRenderHost* pm, std::u16string_view text);
+
+  // Lines and outlines: the high-quality pen (alpha kept) when the paint mode or the window asks for
+  // it, otherwise the device's own pen. The line runs from the rectangle's left-top to its
+  // right-bottom.
+  static void PaintLine(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc, int width, uint32_t color,
+                        int style, int paintMode);
+  static void PaintRect(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc, int width, uint32_t color,
+                        int style, int paintMode);
+  static void PaintRoundRect(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc, int width,
+                             int cornerWidth, int cornerHeight, uint32_t color, int style, int paintMode);
+
   static void ClipToRect(platform::HDC hdc, const platform::RECT& rc, CUIRenderClip& clip);
   static void ClipToRoundRect(platform::HDC hdc, const platform::RECT& rc, const platform::RECT& item, int width,
                               int height, CUIRenderClip& clip);

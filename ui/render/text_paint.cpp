@@ -1,0 +1,248 @@
+// Plain text and text runs through the four paths.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "platform/glow_text.h"
+#include "platform/graphics.h"
+#include "ui/render/text_paths.h"
+#include "ui/render/ui_render.h"
+
+namespace norui {
+namespace {
+
+using platform::RECT;
+using platform::UINT;
+
+// Word-wrapped text centred vertically as a block (the device centres single lines only).
+bool CentresAsBlock(UINT style) {
+  return (style & platform::DT_VCENTER) && (style & platform::DT_WORDBREAK) && !(style & platform::DT_END_ELLIPSIS);
+}
+
+void CentreBlock(RECT& rc, const RECT& measured) {
+  rc.top += (platform::Height(rc) - platform::Height(measured)) / 2;
+  rc.bottom = rc.top + platform::Height(measured);
+}
+
+// The device's state for drawing text with a font and colour, given back afterwards.
+class TextState {
+ public:
+  TextState(platform::HDC hdc, platform::HFONT font, platform::COLORREF color)
+      : hdc_(hdc),
+        oldFont_(platform::SelectObject(hdc, font)),
+        oldColor_(platform::SetTextColor(hdc, color)),
+        oldMode_(platform::SetBkMode(hdc, platform::TRANSPARENT)) {}
+  ~TextState() {
+    platform::SetBkMode(hdc_, oldMode_);
+    platform::SetTextColor(hdc_, oldColor_);
+    if (oldFont_ != nullptr) platform::SelectObject(hdc_, oldFont_);
+  }
+  TextState(const TextState&) = delete;
+  TextState& operator=(const TextState&) = delete;
+
+ private:
+  platform::HDC hdc_;
+  platform::HFONT oldFont_;
+  platform::COLORREF oldColor_;
+  int oldMode_;
+};
+
+// Draws with the device's text drawing into a copy of the area and repairs the alpha a layered
+// window needs: the device's drawing sees colours only (every pixel counts as opaque), pixels the
+// text touched become opaque, and text over fully transparent pixels stays invisible. False when the
+// copy cannot be made.
+bool DrawLayered(platform::HDC hdc, const RECT& area, const std::function<void(platform::HDC, const RECT&)>& draw) {
+  const int32_t width = platform::Width(area);
+  const int32_t height = platform::Height(area);
+  if (width <= 0 || height <= 0) return true;
+  void* bits = nullptr;
+  platform::HBITMAP dib = CUIRender::CreateDib32(hdc, width, -height, &bits);
+  if (dib == nullptr || bits == nullptr) return false;
+  platform::HDC memory = platform::CreateCompatibleDC(hdc);
+  platform::HBITMAP old = platform::SelectObject(memory, dib);
+  platform::BitBlt(memory, 0, 0, width, height, hdc, area.left, area.top, platform::SRCCOPY);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const std::vector<uint32_t> before(pixels, pixels + count);
+  for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+  draw(memory, RECT{0, 0, width, height});
+  platform::GdiFlush();
+  for (size_t i = 0; i < count; ++i) {
+    const bool touched = pixels[i] != (before[i] | 0xFF000000u);
+    if (!touched || (before[i] >> 24) == 0) pixels[i] = before[i];
+  }
+  platform::BitBlt(hdc, area.left, area.top, width, height, memory, 0, 0, platform::SRCCOPY | platform::CAPTUREBLT);
+  platform::SelectObject(memory, old);
+  platform::DeleteDC(memory);
+  platform::DeleteObject(dib);
+  return true;
+}
+
+platform::StringFormat StringFormatFor(UINT style) {
+  platform::StringFormat format;
+  format.alignment = (style & platform::DT_CENTER)  ? platform::kStringAlignmentCenter
+                     : (style & platform::DT_RIGHT) ? platform::kStringAlignmentFar
+                                                    : platform::kStringAlignmentNear;
+  format.lineAlignment = (style & platform::DT_VCENTER)  ? platform::kStringAlignmentCenter
+                         : (style & platform::DT_BOTTOM) ? platform::kStringAlignmentFar
+                                                         : platform::kStringAlignmentNear;
+  format.flags = platform::kStringFormatFlagsBypassGdi;
+  if (style & platform::DT_SINGLELINE) format.flags |= platform::kStringFormatFlagsNoWrap;
+  // Without DT_NOPREFIX an ampersand marks the next character, as on the other paths; with it the
+  // ampersands are plain text.
+  format.hotkeyPrefix = (style & platform::DT_NOPREFIX) ? platform::kHotkeyPrefixNone : platform::kHotkeyPrefixShow;
+  if (style & platform::DT_END_ELLIPSIS) format.trimming = platform::kStringTrimmingEllipsisCharacter;
+  return format;
+}
+
+// The high-quality measurement, widened by a twentieth as the high-quality path needs.
+platform::SIZE MeasureHighQuality(std::u16string_view text, platform::HFONT font, platform::StringFormat format) {
+  format.flags |= platform::kStringFormatFlagsMeasureTrailingSpaces;
+  const platform::SizeF size = platform::MeasureString(text, font, format);
+  return platform::SIZE{static_cast<int32_t>(size.width * 1.05f), static_cast<int32_t>(size.height)};
+}
+
+void DrawHighQuality(platform::HDC hdc, RECT& rc, std::u16string_view text, platform::HFONT font, uint32_t color,
+                     UINT style, int glow) {
+  platform::SelectObject(hdc, font);
+  const platform::StringFormat format = StringFormatFor(style);
+  if (style & platform::DT_CALCRECT) {
+    const platform::SIZE size = MeasureHighQuality(text, font, format);
+    rc.right = rc.left + size.cx;
+    rc.bottom = rc.top + size.cy;
+    return;
+  }
+  const int hint = (glow >= 1 && glow <= 6) ? glow - 1 : platform::kTextRenderingHintSystemDefault;
+  platform::DrawString(hdc, text, font, rc, format, color, hint);
+}
+
+}  // namespace
+
+TextPath ChooseTextPath(IUIRenderHost* pm, int paintMode) {
+  if (paintMode == kPaintLayered) return TextPath::kLayered;
+  if (pm->IsUseGdiplusText()) return TextPath::kHighQuality;
+  if (pm->IsBackgroundTransparent()) return TextPath::kLayered;
+  if (pm->IsGlassActive()) return TextPath::kGlow;
+  return TextPath::kPlain;
+}
+
+platform::COLORREF ToColorRef(uint32_t argb) {
+  return platform::RGB(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb));
+}
+
+void CUIRender::PaintText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, std::u16string_view text, uint32_t color,
+                          std::u16string_view fontId, UINT style, int glow, int paintMode) {
+  if (text.empty() || pm == nullptr || hdc == nullptr) return;
+  platform::HFONT font = pm->GetFont(fontId);
+  const platform::COLORREF ref = ToColorRef(color);
+  const auto plain = [&] {
+    TextState state(hdc, font, ref);
+    if (CentresAsBlock(style)) {
+      RECT measured = rc;
+      platform::DrawText(hdc, text, &measured, style | platform::DT_CALCRECT);
+      CentreBlock(rc, measured);
+    }
+    platform::DrawText(hdc, text, &rc, style);
+  };
+  switch (ChooseTextPath(pm, paintMode)) {
+    case TextPath::kPlain:
+      plain();
+      return;
+    case TextPath::kLayered: {
+      if (style & platform::DT_CALCRECT) {
+        TextState state(hdc, font, ref);
+        platform::DrawText(hdc, text, &rc, style);
+        return;
+      }
+      {
+        TextState state(hdc, font, ref);
+        if (CentresAsBlock(style)) {
+          RECT measured = rc;
+          platform::DrawText(hdc, text, &measured, style | platform::DT_CALCRECT);
+          CentreBlock(rc, measured);
+        }
+      }
+      const bool drawn = DrawLayered(hdc, rc, [&](platform::HDC memory, const RECT& local) {
+        TextState state(memory, font, ref);
+        RECT box = local;
+        platform::DrawText(memory, text, &box, style);
+      });
+      if (!drawn) plain();
+      return;
+    }
+    case TextPath::kGlow: {
+      TextState state(hdc, font, ref);
+      if (style & platform::DT_CALCRECT) {
+        platform::DrawGlowText(hdc, text, &rc, style, ref, glow);
+        return;
+      }
+      if (CentresAsBlock(style)) {
+        RECT measured = rc;
+        platform::DrawGlowText(hdc, text, &measured, style | platform::DT_CALCRECT, ref, glow);
+        CentreBlock(rc, measured);
+      }
+      platform::DrawGlowText(hdc, text, &rc, style, ref, std::max(glow, 0));
+      return;
+    }
+    case TextPath::kHighQuality: {
+      platform::HFONT old = platform::SelectObject(hdc, font);
+      DrawHighQuality(hdc, rc, text, font, color, style, glow);
+      if (old != nullptr) platform::SelectObject(hdc, old);
+      return;
+    }
+  }
+}
+
+void CUIRender::PaintTextRun(platform::HDC hdc, IUIRenderHost* pm, const RECT& rc, std::u16string_view text,
+                             platform::HFONT font, uint32_t color, UINT style, int glow, int paintMode) {
+  if (text.empty() || pm == nullptr || hdc == nullptr || font == nullptr) return;
+  const platform::COLORREF ref = ToColorRef(color);
+  // A run is one line of literal characters placed at the rectangle's left-top on every path.
+  const UINT runStyle = (style & ~(platform::DT_CENTER | platform::DT_RIGHT | platform::DT_VCENTER |
+                                   platform::DT_BOTTOM | platform::DT_WORDBREAK | platform::DT_CALCRECT)) |
+                        platform::DT_SINGLELINE | platform::DT_NOPREFIX;
+  const auto plain = [&] {
+    TextState state(hdc, font, ref);
+    platform::TextOut(hdc, rc.left, rc.top, text);
+  };
+  switch (ChooseTextPath(pm, paintMode)) {
+    case TextPath::kPlain:
+      plain();
+      return;
+    case TextPath::kLayered:
+      if (!DrawLayered(hdc, rc, [&](platform::HDC memory, const RECT& local) {
+            TextState state(memory, font, ref);
+            platform::TextOut(memory, local.left, local.top, text);
+          })) {
+        plain();
+      }
+      return;
+    case TextPath::kGlow: {
+      TextState state(hdc, font, ref);
+      RECT box = rc;
+      platform::DrawGlowText(hdc, text, &box, runStyle, ref, std::max(glow, 0));
+      return;
+    }
+    case TextPath::kHighQuality: {
+      platform::HFONT old = platform::SelectObject(hdc, font);
+      RECT box = rc;
+      DrawHighQuality(hdc, box, text, font, color, runStyle, glow);
+      if (old != nullptr) platform::SelectObject(hdc, old);
+      return;
+    }
+  }
+}
+
+platform::SIZE CUIRender::MeasureTextRun(platform::HDC hdc, IUIRenderHost* pm, std::u16string_view text) {
+  platform::SIZE size;
+  if (hdc == nullptr) return size;
+  if (pm != nullptr && pm->IsUseGdiplusText()) {
+    platform::StringFormat format;
+    format.flags = platform::kStringFormatFlagsBypassGdi | platform::kStringFormatFlagsNoWrap;
+    return MeasureHighQuality(text, platform::GetCurrentFont(hdc), format);
+  }
+  platform::GetTextExtentPoint32(hdc, text, &size);
+  return size;
+}
+
+}  // namespace norui
