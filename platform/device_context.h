@@ -126,6 +126,14 @@ int SetBkMode(HDC hdc, int mode);
 
 bool GetTextMetrics(HDC hdc, TEXTMETRICW* out);
 bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out);
+// A character's advance split into the space before its glyph (A), the glyph's width (B) and the
+// space after it (C, negative when the glyph overhangs, as italics do); a blank glyph has B = 0.
+struct ABC {
+  int32_t abcA = 0;
+  uint32_t abcB = 0;
+  int32_t abcC = 0;
+};
+bool GetCharABCWidths(HDC hdc, char16_t first, char16_t last, ABC* out);
 bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text);
 
 // DrawText formats.

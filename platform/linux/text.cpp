@@ -185,6 +185,23 @@ bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out) {
   return true;
 }
 
+bool GetCharABCWidths(HDC hdc, char16_t first, char16_t last, ABC* out) {
+  if (!hdc || !out || last < first) return false;
+  HFONT font = FontOf(hdc);
+  for (char32_t c = first; c <= last; ++c) {
+    const char16_t unit = static_cast<char16_t>(c);
+    LayoutPtr layout = MakeLayout(font, PrepareText(std::u16string_view(&unit, 1), Prefixes::kLiteral));
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+    ABC& abc = out[c - first];
+    abc.abcA = ink.width > 0 ? ink.x - logical.x : 0;
+    abc.abcB = static_cast<uint32_t>(std::max(0, ink.width));
+    abc.abcC = logical.width - abc.abcA - static_cast<int32_t>(abc.abcB);
+  }
+  return true;
+}
+
 bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
   if (!hdc) return false;
   HFONT font = FontOf(hdc);

@@ -72,4 +72,29 @@ TEST(Font, HeightsBeyondAnyFontAreRefused) {
   }
 }
 
+TEST(Font, AbcWidthsSplitTheAdvance) {
+  LOGFONTW log;
+  log.lfHeight = -20;
+  SetFaceName(&log, u"DejaVu Sans");
+  const UniqueFont font(CreateFontIndirect(log));
+  ASSERT_TRUE(font);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font.get());
+  ABC abc[3];
+  ASSERT_TRUE(GetCharABCWidths(dc, u' ', u'"', abc));
+  // A space has no glyph: its advance is all C.
+  SIZE space;
+  GetTextExtentPoint32(dc, u" ", &space);
+  EXPECT_EQ(abc[0].abcB, 0u);
+  EXPECT_EQ(abc[0].abcA + abc[0].abcC, space.cx);
+  // '!' has a glyph narrower than its advance.
+  SIZE bang;
+  GetTextExtentPoint32(dc, u"!", &bang);
+  EXPECT_GT(abc[1].abcB, 0u);
+  EXPECT_LT(abc[1].abcB, static_cast<uint32_t>(bang.cx));
+  EXPECT_EQ(abc[1].abcA + static_cast<int32_t>(abc[1].abcB) + abc[1].abcC, bang.cx);
+  EXPECT_FALSE(GetCharABCWidths(dc, u'b', u'a', abc));
+  DeleteDC(dc);
+}
+
 }  // namespace
