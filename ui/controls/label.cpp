@@ -2,6 +2,8 @@
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"
+#include "ui/core/paint_manager.h"
+#include "ui/render/ui_render.h"
 
 namespace norui {
 
@@ -59,6 +61,57 @@ void CUILabel::SetAttribute(std::u16string_view name, std::u16string_view value)
   } else {
     CUIControl::SetAttribute(name, value);
   }
+}
+
+void CUILabel::PaintImage(platform::HDC hdc) {
+  const RECT icon = GetIconRect();
+  RECT common;
+  if (!platform::IntersectRect(&common, icon, paintRect_)) return;
+  if (!IsEnabled() && !disabledIconImage_.empty()) {
+    if (CUIRender::DrawImageDescription(hdc, manager_, icon, paintRect_, disabledIconImage_)) return;
+    disabledIconImage_.clear();
+  }
+  CUIRender::DrawImageDescription(hdc, manager_, icon, paintRect_, iconImage_);
+}
+
+void CUILabel::PaintText(platform::HDC hdc) {
+  if (text_.empty()) return;
+  // Unset colours take the window's defaults once, at the first paint.
+  if (manager_ != nullptr) {
+    if (textColor_ == 0) textColor_ = manager_->GetDefaultFontColor();
+    if (disabledTextColor_ == 0) disabledTextColor_ = manager_->GetDefaultDisabledColor();
+  }
+  const uint32_t colour = IsEnabled() ? textColor_ : disabledTextColor_;
+  const RECT area{item_.left + textMargin_.left, item_.top + textMargin_.top, item_.right - textMargin_.right,
+                  item_.bottom - textMargin_.bottom};
+  if (!textShadow_) {
+    RECT rc = area;
+    if (showHtml_) {
+      int links = 0;
+      CUIRender::PaintMarkupText(hdc, manager_, rc, text_, colour, nullptr, nullptr, &links, font_, textStyle_,
+                                 glowSize_, paintMode_);
+    } else {
+      CUIRender::PaintText(hdc, manager_, rc, text_, colour, font_, textStyle_, glowSize_, paintMode_);
+    }
+    return;
+  }
+  const uint32_t shadow = IsEnabled() ? textShadowColor_ : disabledTextColor_;
+  const struct {
+    int amount;
+    int dx;
+    int dy;
+  } copies[] = {{textShadowOffset_.left, -1, 0},
+                {textShadowOffset_.top, 0, -1},
+                {textShadowOffset_.bottom, 0, 1},
+                {textShadowOffset_.right, 1, 0}};
+  for (const auto& copy : copies) {
+    if (copy.amount <= 0) continue;
+    RECT rc = area;
+    platform::OffsetRect(&rc, copy.dx * copy.amount, copy.dy * copy.amount);
+    CUIRender::PaintText(hdc, manager_, rc, text_, shadow, font_, textStyle_, glowSize_, paintMode_);
+  }
+  RECT rc = area;
+  CUIRender::PaintText(hdc, manager_, rc, text_, colour, font_, textStyle_, glowSize_, paintMode_);
 }
 
 void CUILabel::SetTextShadow(bool on) { textShadow_ = on; }

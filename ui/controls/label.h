@@ -24,6 +24,8 @@ class CUILabel : public CUIControl {
   std::u16string_view GetClass() const override;
   void* GetInterface(std::u16string_view name) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void PaintImage(platform::HDC hdc) override;
+  void PaintText(platform::HDC hdc) override;
 
   virtual void SetTextShadow(bool on);
   virtual bool IsTextShadow() const;

@@ -4,6 +4,10 @@
 #include "ui/core/attribute_values.h"
 #include "ui/core/number_text.h"
 
+#include <climits>
+#include <cstdint>
+#include <string>
+
 namespace norui {
 
 using platform::EqualsIgnoreCaseAscii;
@@ -34,6 +38,33 @@ void CUIProgress::SetAttribute(std::u16string_view name, std::u16string_view val
   } else {
     CUILabel::SetAttribute(name, value);
   }
+}
+
+void CUIProgress::PaintForeImage(platform::HDC hdc) {
+  // The repairs are stored. A range at the top of int keeps its maximum and moves its minimum down.
+  if (min_ >= max_) {
+    if (min_ == INT_MAX) min_ = INT_MAX - 1;
+    max_ = min_ + 1;
+  }
+  if (value_ > max_) value_ = max_;
+  if (value_ < min_) value_ = min_;
+  // Wide products: a large range or size cannot overflow.
+  const int64_t w = item_.right - item_.left;
+  const int64_t h = item_.bottom - item_.top;
+  const int64_t range = int64_t{max_} - min_;
+  platform::RECT fill{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+  if (horizontal_) {
+    fill.right = static_cast<int32_t>(w * (int64_t{value_} - min_) / range);
+  } else {
+    fill.top = static_cast<int32_t>(h * (int64_t{max_} - value_) / range);
+  }
+  if (foreImage_.empty()) return;
+  std::u16string box = platform::Utf8ToUtf16(std::to_string(fill.left));
+  for (const int32_t n : {fill.top, fill.right, fill.bottom}) box.append(u",").append(platform::Utf8ToUtf16(std::to_string(n)));
+  std::u16string modifier = u"dest='";
+  modifier.append(box).append(u"'");
+  if (!stretchFore_) modifier.append(u" source='").append(box).append(u"'");
+  if (!DrawImage(hdc, foreImage_, modifier)) foreImage_.clear();
 }
 
 void CUIProgress::SetHorizontal(bool on) {

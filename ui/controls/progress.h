@@ -16,6 +16,8 @@ class CUIProgress : public CUILabel {
   std::u16string_view GetClass() const override;
   void* GetInterface(std::u16string_view name) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  // Draws the foreground image over the filled part only, after repairing the range.
+  void PaintForeImage(platform::HDC hdc) override;
 
   bool IsHorizontal() const { return horizontal_; }
   void SetHorizontal(bool on);

@@ -100,6 +100,7 @@ class CUIContainer : public IUIContainer, public CUILabel {
   CUIControl* FindControl(FindControlProc proc, void* data, uint32_t flags) override;
   void DoEvent(UIEvent& event) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void PaintChildren(platform::HDC hdc) override;
 
  protected:
   // Copies the label part and the container's settings; children are added by CloneChildren.

@@ -1,9 +1,12 @@
 #include "ui/core/control.h"
 
+#include <algorithm>
+
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"
+#include "ui/render/ui_render.h"
 
 namespace norui {
 
@@ -523,7 +526,28 @@ void CUIControl::DoEvent(UIEvent& event) {
   if (parent_ != nullptr) parent_->DoEvent(event);
 }
 
-SIZE CUIControl::EstimateSize(SIZE, bool) { return fixedSize_; }
+SIZE CUIControl::EstimateSize(SIZE available, bool sizeChanged) {
+  if (manager_ == nullptr || text_.empty() || !sizeChanged || !(autoWidth_ || autoHeight_)) return fixedSize_;
+  RECT measured{textMargin_.left, 0, std::max(fixedSize_.cx, available.cx) - textMargin_.right, 9999};
+  const platform::UINT style = (textStyle_ & ~platform::DT_END_ELLIPSIS) | platform::DT_CALCRECT;
+  if (showHtml_) {
+    int links = 0;
+    CUIRender::PaintMarkupText(manager_->GetPaintDC(), manager_, measured, text_, 0, nullptr, nullptr, &links, font_,
+                               style, glowSize_, paintMode_);
+  } else {
+    CUIRender::PaintText(manager_->GetPaintDC(), manager_, measured, text_, 0, font_, style, glowSize_, paintMode_);
+  }
+  int w = textMargin_.left + textMargin_.right + (measured.right - measured.left);
+  int h = textMargin_.top + textMargin_.bottom + (measured.bottom - measured.top);
+  if (maxSize_.cx > 0 && w > maxSize_.cx) w = maxSize_.cx;
+  if (maxSize_.cy > 0 && h > maxSize_.cy) h = maxSize_.cy;
+  if (minSize_.cx > 0 && w < minSize_.cx) w = minSize_.cx;
+  if (minSize_.cy > 0 && h < minSize_.cy) h = minSize_.cy;
+  if (!autoWidth_) w = fixedSize_.cx;
+  if (!autoHeight_) h = fixedSize_.cy;
+  fixedSize_ = SIZE{w, h};
+  return fixedSize_;
+}
 
 void CUIControl::SetMemCache(bool on) {
   memCache_ = on;

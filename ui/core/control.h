@@ -176,9 +176,29 @@ class CUIControl {
 
   virtual platform::SIZE EstimateSize(platform::SIZE available, bool sizeChanged);
 
+  // Draws the control's layers clipped to the intersection of paint and the item rectangle.
+  virtual void DoPaint(platform::HDC hdc, const platform::RECT& paint, int paintMode);
+  // True when an effect frame was drawn instead of the layers.
+  virtual bool PaintEffectCheck(platform::HDC hdc, const platform::RECT& paint, int paintMode);
+  virtual bool AfterPaint(platform::HDC hdc, const platform::RECT& paint, int paintMode);
+  virtual void PaintBkColor(platform::HDC hdc);
+  virtual void PaintBkImage(platform::HDC hdc);
+  virtual void PaintStatusImage(platform::HDC hdc);
+  virtual void PaintForeColor(platform::HDC hdc);
+  virtual void PaintForeImage(platform::HDC hdc);
+  virtual void PaintImage(platform::HDC hdc);
+  virtual void PaintText(platform::HDC hdc);
+  virtual void PaintChildren(platform::HDC hdc);
+  virtual void PaintBorder(platform::HDC hdc);
+  virtual void DoPostPaint(platform::HDC hdc, const platform::RECT& paint, int paintMode);
+  virtual void PaintEffect(platform::HDC hdc, const platform::RECT& paint, int* handled);
+  // Draws an image description into the item rectangle, clipped to the paint rectangle.
+  virtual bool DrawImage(platform::HDC hdc, std::u16string_view description, std::u16string_view modifier = {});
+
   virtual void SetMemCache(bool on);
   virtual bool IsMemCache() const;
   virtual void MarkMemCacheDirty();
+  virtual void PrepareMemCache(platform::HDC hdc);
   virtual void ReleaseMemCache();
 
   void Invalidate();
@@ -188,6 +208,8 @@ class CUIControl {
   void NeedParentUpdateRemeasure();
   bool IsUpdateNeeded() const { return updateNeeded_; }
   bool IsSizeChanged() const { return sizeChanged_; }
+  // The colour shifted by the application's hue, saturation and lightness when the control follows it.
+  uint32_t GetAdjustColor(uint32_t colour) const;
   bool SetTimer(int id, uint32_t elapse);
   bool KillTimer(int id);
   void SendNotify(std::u16string_view type, platform::WPARAM wParam = 0, platform::LPARAM lParam = 0,
@@ -217,6 +239,10 @@ class CUIControl {
   };
   void StepEffect();
   void DeleteRegion();
+  // The layers in their order, under the item's clip.
+  void PaintLayers(platform::HDC hdc);
+  // One frame of the effect from its snapshot; nothing without a snapshot.
+  void DrawEffectFrame(platform::HDC hdc, const EffectState& effect);
   // The place of a floating control inside its parent's rectangle.
   platform::RECT PlaceFloat(const platform::RECT& parentRect) const;
 

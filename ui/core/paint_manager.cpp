@@ -536,7 +536,7 @@ tagFontInfo* CUIPaintManager::GetFontInfo(HFONT handle) {
   return GetDefaultFontInfo();
 }
 
-HFONT CUIPaintManager::FindFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) const {
+HFONT CUIPaintManager::FindFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) {
   for (const CUIPaintManager* p = this; p != nullptr; p = p->sharedParent_) {
     for (const auto& font : p->fonts_) {
       if (font->faceName == face && font->size == size && font->bold == bold && font->underline == underline &&
@@ -549,5 +549,10 @@ HFONT CUIPaintManager::FindFont(std::u16string_view face, int size, bool bold, b
 }
 
 void CUIPaintManager::RemoveAllFonts() { fonts_.clear(); }
+
+CUIResManager* CUIPaintManager::GetResManager() {
+  CUIApp* app = GetUIApp();
+  return app != nullptr ? &app->GetResourceManager() : nullptr;
+}
 
 }  // namespace norui

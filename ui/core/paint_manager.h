@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "ui/core/resource_records.h"
 #include "ui/core/ui_event.h"
+#include "ui/render/render_host.h"
 
 namespace norui {
 
@@ -23,10 +24,10 @@ class CUIControl;
 // Posted to the window to delete the controls waiting for delayed cleanup.
 inline constexpr platform::UINT WM_UI_DELAYED_CLEANUP = platform::WM_APP + 1;
 
-class CUIPaintManager {
+class CUIPaintManager : public IUIRenderHost {
  public:
   CUIPaintManager();
-  ~CUIPaintManager();
+  ~CUIPaintManager() override;
   CUIPaintManager(const CUIPaintManager&) = delete;
   CUIPaintManager& operator=(const CUIPaintManager&) = delete;
 
@@ -59,14 +60,16 @@ class CUIPaintManager {
   void SetTransparent(int alpha);
   int GetTransparent() const { return opacity_; }
   void SetBackgroundTransparent(bool on);
-  bool IsBackgroundTransparent() const { return backgroundTransparent_; }
+  bool IsBackgroundTransparent() const override { return backgroundTransparent_; }
+  // The window system here has no desktop composition: glass and blur are never in effect.
+  bool IsGlassActive() const override { return false; }
   void SetAero(bool on);
   bool IsAero() const { return aero_; }
   void SetGlassMargins(const platform::RECT& margins);
   void SetBlur(bool on);
   bool IsBlur() const { return blur_; }
   void SetUseGdiplusText(bool on) { gdiplusText_ = on; }
-  bool IsUseGdiplusText() const { return gdiplusText_; }
+  bool IsUseGdiplusText() const override { return gdiplusText_; }
   void SetMaxTooltipWidth(int width) { maxTooltipWidth_ = width; }
   int GetMaxTooltipWidth() const { return maxTooltipWidth_; }
 
@@ -98,7 +101,7 @@ class CUIPaintManager {
   // Focus.
   CUIControl* GetFocus() const { return focus_; }
   void SetFocus(CUIControl* control);
-  platform::POINT GetMousePos() const { return lastMouse_; }
+  platform::POINT GetMousePos() const override { return lastMouse_; }
 
   // Control timers, multiplexed on the application's timer thread.
   bool SetTimer(CUIControl* control, int id, uint32_t elapse);
@@ -125,11 +128,11 @@ class CUIPaintManager {
   void SetDefaultDisabledColor(uint32_t colour);
   uint32_t GetDefaultFontColor() const;
   void SetDefaultFontColor(uint32_t colour);
-  uint32_t GetDefaultLinkFontColor() const;
+  uint32_t GetDefaultLinkFontColor() const override;
   void SetDefaultLinkFontColor(uint32_t colour);
-  uint32_t GetDefaultLinkHoverFontColor() const;
+  uint32_t GetDefaultLinkHoverFontColor() const override;
   void SetDefaultLinkHoverFontColor(uint32_t colour);
-  uint32_t GetDefaultSelectedBkColor() const;
+  uint32_t GetDefaultSelectedBkColor() const override;
   void SetDefaultSelectedBkColor(uint32_t colour);
 
   // Fonts.
@@ -137,11 +140,14 @@ class CUIPaintManager {
   platform::HFONT GetDefaultFont();
   bool SetDefaultFont(std::u16string_view face, int size, bool bold, bool underline, bool italic);
   bool SetDefaultFontById(std::u16string_view id);
-  platform::HFONT AddFont(std::u16string_view face, int size, bool bold, bool underline, bool italic);
-  platform::HFONT GetFont(std::u16string_view id);
+  platform::HFONT AddFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) override;
+  platform::HFONT GetFont(std::u16string_view id) override;
   tagFontInfo* GetFontInfo(std::u16string_view id);
-  tagFontInfo* GetFontInfo(platform::HFONT font);
-  platform::HFONT FindFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) const;
+  tagFontInfo* GetFontInfo(platform::HFONT font) override;
+  platform::HFONT FindFont(std::u16string_view face, int size, bool bold, bool underline, bool italic) override;
+
+  // The application's resource manager, or null without an application.
+  CUIResManager* GetResManager() override;
   void RemoveAllFonts();
 
  private:

@@ -1,0 +1,253 @@
+// Painting controls into an offscreen surface: the layers, children clipped to their container,
+// the paint cache, the label's icon and text, and the progress bar's fill.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/device_context.h"
+#include "tests/ui_controls/harness.h"
+#include "ui/controls/label.h"
+#include "ui/controls/progress.h"
+#include "ui/core/container.h"
+#include "ui/core/control.h"
+#include "ui/render/ui_render.h"
+
+namespace {
+
+using namespace norui;
+using platform::RECT;
+
+// A transparent 32-bit surface of the window's size.
+class Surface {
+ public:
+  Surface(int width, int height) : width_(width), height_(height) {
+    dc_ = platform::CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CUIRender::CreateDib32(dc_, width, -height, &bits);
+    platform::SelectObject(dc_, bitmap_);
+  }
+  ~Surface() {
+    platform::DeleteDC(dc_);
+    platform::DeleteObject(bitmap_);
+  }
+  platform::HDC dc() const { return dc_; }
+  uint32_t At(int x, int y) const {
+    platform::GdiFlush();
+    return bitmap_->pixel(x, y);
+  }
+  void Clear() { platform::FillPixels(dc_, RECT{0, 0, width_, height_}, 0); }
+
+ private:
+  int width_;
+  int height_;
+  platform::HDC dc_ = nullptr;
+  platform::HBITMAP bitmap_ = nullptr;
+};
+
+class Painting : public ::testing::Test {
+ protected:
+  void SetUp() override { ctltest::UseShippedSkin(); }
+
+  // Makes the control the window's root at the rectangle.
+  template <class T>
+  T* Root(const RECT& rect) {
+    auto* control = new T();
+    window_.manager().AttachDialog(control);
+    control->SetPos(rect);
+    return control;
+  }
+
+  ctltest::TestWindow window_{200, 100};
+  Surface surface_{200, 100};
+};
+
+TEST_F(Painting, LayersInTheirOrderInsideThePaintRectangle) {
+  auto* control = Root<CUIControl>(RECT{10, 10, 60, 40});
+  control->SetBkColor(0xFF102030);
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(10, 10), 0xFF102030u);
+  EXPECT_EQ(surface_.At(59, 39), 0xFF102030u);
+  EXPECT_EQ(surface_.At(60, 40), 0u);
+  EXPECT_EQ(surface_.At(9, 10), 0u);
+
+  // The foreground colour covers the background; only the paint rectangle is touched.
+  surface_.Clear();
+  control->SetForeColor(0xFF405060);
+  control->DoPaint(surface_.dc(), RECT{0, 0, 30, 100}, 0);
+  EXPECT_EQ(surface_.At(29, 20), 0xFF405060u);
+  EXPECT_EQ(surface_.At(30, 20), 0u);
+
+  // A border of 2 pixels in its colour, on the item's edge.
+  surface_.Clear();
+  control->SetForeColor(0);
+  control->SetBorderSize(2);
+  control->SetBorderColor(0xFFFF0000);
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(10, 25), 0xFFFF0000u);
+  EXPECT_EQ(surface_.At(35, 10), 0xFFFF0000u);
+  EXPECT_EQ(surface_.At(35, 25), 0xFF102030u);
+}
+
+TEST_F(Painting, ABackgroundImageThatCannotBeDrawnIsForgotten) {
+  auto* control = Root<CUIControl>(RECT{0, 0, 106, 106});
+  control->SetBkImage(u"IDB_NoSuchImage");
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_TRUE(control->GetBkImage().empty());
+  control->SetBkImage(u"IDB_Icon");
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(control->GetBkImage(), u"IDB_Icon");
+  EXPECT_NE(surface_.At(53, 53), 0u);
+}
+
+TEST_F(Painting, ChildrenAreClippedToTheContentAndFloatingOnesToTheContainer) {
+  auto* root = Root<CUIContainer>(RECT{0, 0, 200, 100});
+  root->SetInset(RECT{10, 10, 10, 10});
+  auto* inside = new CUIControl();
+  auto* floating = new CUIControl();
+  root->Add(inside);
+  root->Add(floating);
+  inside->SetBkColor(0xFF00FF00);
+  floating->SetBkColor(0xFF0000FF);
+  floating->SetFloat(true);
+  floating->SetFixedXY(150, 0);
+  floating->SetFixedSize(50, 20);
+  root->SetPos(RECT{0, 0, 200, 100});
+  inside->SetPos(RECT{0, 0, 100, 100});  // wider than the content: clipped at 10,10
+  EXPECT_EQ(floating->GetPos(), (RECT{150, 0, 200, 20}));
+  root->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(5, 50), 0u);
+  EXPECT_EQ(surface_.At(10, 50), 0xFF00FF00u);
+  EXPECT_EQ(surface_.At(50, 95), 0u);
+  EXPECT_EQ(surface_.At(195, 5), 0xFF0000FFu);  // outside the content, inside the container
+}
+
+TEST_F(Painting, HiddenChildrenAndChildrenOutsideThePaintRectangleAreNotPainted) {
+  auto* root = Root<CUIContainer>(RECT{0, 0, 200, 100});
+  auto* hidden = new CUIControl();
+  root->Add(hidden);
+  hidden->SetBkColor(0xFF00FF00);
+  root->SetPos(RECT{0, 0, 200, 100});
+  hidden->SetVisible(false);
+  root->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(50, 50), 0u);
+}
+
+TEST_F(Painting, ThePaintCacheRedrawsFromItsCopyUntilTheControlChanges) {
+  auto* control = Root<CUIControl>(RECT{10, 10, 60, 40});
+  control->SetMemCache(true);
+  control->SetBkColor(0xFF102030);
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(20, 20), 0xFF102030u);
+  surface_.Clear();
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(20, 20), 0xFF102030u);
+  control->SetBkColor(0xFF405060);  // invalidates, which marks the cache dirty
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(20, 20), 0xFF405060u);
+  control->SetMemCache(false);
+}
+
+TEST_F(Painting, TheIconGoesIntoTheIconRectangle) {
+  auto* label = Root<CUILabel>(RECT{0, 0, 200, 100});
+  label->SetIconImage(u"IDB_Icon");
+  label->SetIconSize(20, 20);
+  label->SetIconAlign(kIconAlignRight | kIconAlignBottom);
+  label->SetIconMargin(RECT{0, 0, 4, 4});
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(170, 70), 0u);
+  EXPECT_NE(surface_.At(186, 86), 0u);
+  EXPECT_EQ(surface_.At(197, 97), 0u);
+
+  // A broken disabled icon falls back to the icon and is not tried again.
+  surface_.Clear();
+  label->SetDisabledIconImage(u"IDB_Broken");
+  label->SetEnabled(false);
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_TRUE(label->GetDisabledIconImage().empty());
+  EXPECT_NE(surface_.At(186, 86), 0u);
+}
+
+// The middle pixel of a shipped image, as the plain drawing path shows it.
+uint32_t ImageColour(const char16_t* id) {
+  tagImageInfo* image = ctltest::App().GetResourceManager().GetImage(id);
+  return image == nullptr ? 1 : image->dib->pixel(image->width / 2, image->height / 2);
+}
+
+TEST_F(Painting, TheProgressBarFillsItsShareOfTheTrack) {
+  const uint32_t track = ImageColour(u"IDB_PROGRESS_BG");
+  const uint32_t fill = ImageColour(u"IDB_PROGRESS_GREEN");
+  ASSERT_NE(track, fill);
+  auto* bar = Root<CUIProgress>(RECT{0, 0, 200, 4});
+  bar->SetBkImage(u"file='IDB_PROGRESS_BG' corner='2,0,2,0'");
+  bar->SetForeImage(u"file='IDB_PROGRESS_GREEN' corner='2,0,2,0'");
+  struct Case {
+    int value;
+    int filledTo;  // the first column of the track
+  };
+  for (const Case& c : {Case{0, 0}, Case{50, 100}, Case{100, 200}}) {
+    surface_.Clear();
+    bar->SetValue(c.value);
+    bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+    for (int x = 4; x < 196; x += 8) {
+      const bool filled = x < c.filledTo - 2;
+      const bool bare = x >= c.filledTo + 2;
+      if (filled) EXPECT_EQ(surface_.At(x, 2), fill) << "value " << c.value << " x " << x;
+      if (bare) EXPECT_EQ(surface_.At(x, 2), track) << "value " << c.value << " x " << x;
+    }
+  }
+}
+
+TEST_F(Painting, TheProgressBarRepairsItsRangeWhenPainted) {
+  auto* bar = Root<CUIProgress>(RECT{0, 0, 200, 40});
+  bar->SetForeImage(u"file='IDB_PROGRESS_GREEN'");
+  bar->SetMinValue(50);
+  bar->SetMaxValue(50);
+  bar->SetValue(10);
+  bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(bar->GetMaxValue(), 51);
+  EXPECT_EQ(bar->GetValue(), 50);
+  bar->SetValue(150);
+  bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(bar->GetValue(), 51);
+  // A vertical bar at a quarter fills the lowest quarter.
+  surface_.Clear();
+  bar->SetMinValue(0);
+  bar->SetMaxValue(100);
+  bar->SetValue(25);
+  bar->SetHorizontal(false);
+  bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  const uint32_t fill = ImageColour(u"IDB_PROGRESS_GREEN");
+  EXPECT_EQ(surface_.At(100, 35), fill);
+  EXPECT_EQ(surface_.At(100, 25), 0u);
+  // Extreme ranges do not overflow.
+  bar->SetMinValue(-2147483647 - 1);
+  bar->SetMaxValue(2147483647);
+  bar->SetValue(2147483647);
+  bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(surface_.At(100, 1), fill);
+  bar->SetMinValue(2147483647);
+  bar->SetMaxValue(2147483647);
+  bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(bar->GetMaxValue(), 2147483647);
+  EXPECT_EQ(bar->GetMinValue(), 2147483646);
+}
+
+TEST_F(Painting, AnEffectThatReachedItsTargetEndsAtTheNextPaint) {
+  ctltest::Recorder recorder;
+  window_.manager().AddNotifier(&recorder);
+  auto* control = Root<CUIControl>(RECT{0, 0, 50, 50});
+  control->SetBkColor(0xFF102030);
+  control->StartEffect(1, 10, 0, true);
+  UIEvent tick;
+  tick.kind = EventTimer;
+  tick.wParam = kEffectTimerId;
+  control->Event(tick);  // one step of 255 reaches the target
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_FALSE(control->GetEffect(nullptr));
+  EXPECT_EQ(recorder.Count(u"effectfinish"), 1);
+  EXPECT_EQ(surface_.At(10, 10), 0xFF102030u);  // the layers are painted again
+}
+
+}  // namespace

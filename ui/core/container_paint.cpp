@@ -1,0 +1,33 @@
+// Painting a container's children: clipped to the content, floating ones to the container.
+#include "ui/core/container.h"
+#include "ui/render/ui_render.h"
+
+namespace norui {
+
+using platform::RECT;
+
+void CUIContainer::PaintChildren(platform::HDC hdc) {
+  if (items_.empty()) return;
+  const RECT content = ContentRect();
+  RECT clipRect;
+  if (!platform::IntersectRect(&clipRect, content, paintRect_)) return;
+  CUIRenderClip clip;
+  CUIRender::ClipToRect(hdc, clipRect, clip);
+  const auto paint = [&](CUIControl* child) {
+    RECT common;
+    if (!child->IsVisible() || !platform::IntersectRect(&common, paintRect_, child->GetPos())) return;
+    if (child->IsFloat()) {
+      CUIRender::UseSavedClip(hdc, clip);
+      child->DoPaint(hdc, paintRect_, paintMode_);
+      CUIRender::UseItemClip(hdc, clip);
+    } else if (platform::IntersectRect(&common, content, child->GetPos())) {
+      child->DoPaint(hdc, paintRect_, paintMode_);
+    }
+  };
+  for (CUIControl* child : items_) {
+    if (!IsTop(child)) paint(child);
+  }
+  for (CUIControl* child : topItems_) paint(child);
+}
+
+}  // namespace norui
