@@ -7,6 +7,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
+#include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
 #include "ui/controls/label.h"
 #include "ui/controls/progress.h"
@@ -193,8 +194,12 @@ TEST_F(Painting, TheProgressBarFillsItsShareOfTheTrack) {
     for (int x = 4; x < 196; x += 8) {
       const bool filled = x < c.filledTo - 2;
       const bool bare = x >= c.filledTo + 2;
-      if (filled) EXPECT_EQ(surface_.At(x, 2), fill) << "value " << c.value << " x " << x;
-      if (bare) EXPECT_EQ(surface_.At(x, 2), track) << "value " << c.value << " x " << x;
+      if (filled) {
+        EXPECT_EQ(surface_.At(x, 2), fill) << "value " << c.value << " x " << x;
+      }
+      if (bare) {
+        EXPECT_EQ(surface_.At(x, 2), track) << "value " << c.value << " x " << x;
+      }
     }
   }
 }
@@ -226,7 +231,7 @@ TEST_F(Painting, TheProgressBarRepairsItsRangeWhenPainted) {
   bar->SetMaxValue(2147483647);
   bar->SetValue(2147483647);
   bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(100, 1), fill);
+  EXPECT_EQ(surface_.At(100, 20), fill);
   bar->SetMinValue(2147483647);
   bar->SetMaxValue(2147483647);
   bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
@@ -248,6 +253,137 @@ TEST_F(Painting, AnEffectThatReachedItsTargetEndsAtTheNextPaint) {
   EXPECT_FALSE(control->GetEffect(nullptr));
   EXPECT_EQ(recorder.Count(u"effectfinish"), 1);
   EXPECT_EQ(surface_.At(10, 10), 0xFF102030u);  // the layers are painted again
+}
+
+}  // namespace
+
+namespace {
+
+// The columns and rows where pixels of the colour (within a tolerance on each channel) were painted.
+struct Extent {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int x = static_cast<int>((a >> shift) & 0xFF);
+    const int y = static_cast<int>((b >> shift) & 0xFF);
+    if (x - y > tolerance || y - x > tolerance) return false;
+  }
+  return true;
+}
+
+Extent Find(const Surface& surface, const RECT& area, uint32_t colour, int tolerance = 40) {
+  Extent e;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (!Near(surface.At(x, y), colour, tolerance)) continue;
+      e.left = std::min(e.left, x);
+      e.right = std::max(e.right, x);
+      e.top = std::min(e.top, y);
+      e.bottom = std::max(e.bottom, y);
+    }
+  }
+  return e;
+}
+
+TEST_F(Painting, LabelTextFollowsItsAlignment) {
+  auto* label = Root<CUILabel>(RECT{0, 0, 200, 60});
+  label->SetBkColor(0xFFFFFFFF);
+  label->SetTextColor(0xFF000000);
+  label->SetText(u"MMMM");
+  struct Case {
+    const char16_t* style;
+    int left, right;  // bounds of the text's horizontal middle
+    int top, bottom;  // bounds of its vertical middle
+  };
+  const Case cases[] = {
+      {u"left,top", 0, 40, 0, 20},         {u"center,vcenter", 95, 105, 25, 35},
+      {u"right,bottom", 160, 200, 40, 60}, {u"center,top", 95, 105, 0, 20},
+  };
+  for (const Case& c : cases) {
+    label->SetTextStyle(0x24);
+    label->SetAttribute(u"textstyle", c.style);
+    surface_.Clear();
+    label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+    const Extent text = Find(surface_, RECT{0, 0, 200, 60}, 0xFF000000);
+    ASSERT_FALSE(text.empty()) << platform::Utf16ToUtf8(c.style);
+    const int midX = (text.left + text.right) / 2;
+    const int midY = (text.top + text.bottom) / 2;
+    EXPECT_GE(midX, c.left) << platform::Utf16ToUtf8(c.style);
+    EXPECT_LE(midX, c.right) << platform::Utf16ToUtf8(c.style);
+    EXPECT_GE(midY, c.top) << platform::Utf16ToUtf8(c.style);
+    EXPECT_LE(midY, c.bottom) << platform::Utf16ToUtf8(c.style);
+  }
+  // The text margin moves the text's rectangle.
+  label->SetAttribute(u"textstyle", u"left,top");
+  label->SetTextMargin(RECT{50, 20, 0, 0});
+  surface_.Clear();
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  const Extent moved = Find(surface_, RECT{0, 0, 200, 60}, 0xFF000000);
+  EXPECT_GE(moved.left, 50);
+  EXPECT_GE(moved.top, 20);
+}
+
+TEST_F(Painting, UnsetTextColourTakesTheWindowsDefaultAtTheFirstPaint) {
+  window_.manager().SetDefaultFontColor(0xFF0000FF);
+  auto* label = Root<CUILabel>(RECT{0, 0, 200, 60});
+  label->SetText(u"MMMM");
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(label->GetTextColor(), 0xFF0000FFu);
+  EXPECT_EQ(label->GetDisabledTextColor(), 0xFFA7A6AAu);
+  window_.manager().SetDefaultFontColor(0xFF00FF00);
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_EQ(label->GetTextColor(), 0xFF0000FFu);
+  EXPECT_FALSE(Find(surface_, RECT{0, 0, 200, 60}, 0xFF0000FF).empty());
+}
+
+TEST_F(Painting, TextShadowCopiesGoWhereTheOffsetsSay) {
+  auto* label = Root<CUILabel>(RECT{0, 0, 200, 60});
+  label->SetBkColor(0xFFFFFFFF);
+  label->SetTextColor(0xFF000000);
+  label->SetText(u"MMMM");
+  label->SetTextShadow(true);
+  label->SetTextShadowColor(0xFFFF0000);
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  EXPECT_TRUE(Find(surface_, RECT{0, 0, 200, 60}, 0xFFFF0000, 80).empty());  // all offsets 0: no copy
+  label->SetTextShadowOffset(0, 0, 0, 3);
+  surface_.Clear();
+  label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  // Smoothed glyph edges blend the colours: near enough counts.
+  const Extent shadow = Find(surface_, RECT{0, 0, 200, 60}, 0xFFFF0000, 80);
+  const Extent text = Find(surface_, RECT{0, 0, 200, 60}, 0xFF000000, 80);
+  ASSERT_FALSE(shadow.empty());
+  ASSERT_FALSE(text.empty());
+  EXPECT_GE(shadow.bottom, text.bottom + 2);
+  EXPECT_LE(shadow.bottom, text.bottom + 3);
+  EXPECT_EQ(shadow.left, text.left);
+}
+
+TEST_F(Painting, AutomaticWidthMeasuresTheText) {
+  auto* root = Root<CUIHorizontalLayout>(RECT{0, 0, 200, 60});
+  auto* label = new CUILabel();
+  root->Add(label);
+  label->SetText(u"MMMM");
+  label->SetAutoWidth(true);
+  label->SetTextMargin(RECT{5, 0, 7, 0});
+  const platform::SIZE first = label->EstimateSize(platform::SIZE{200, 60}, true);
+  EXPECT_GT(first.cx, 12 + 20);
+  EXPECT_LT(first.cx, 200);
+  EXPECT_EQ(first.cy, 0);  // no automatic height: the fixed height
+  EXPECT_EQ(label->GetFixedWidth(), first.cx);
+  root->NeedUpdate();
+  root->SetPos(RECT{0, 0, 200, 60});
+  EXPECT_EQ(label->GetWidth(), first.cx);
+
+  // Not re-measured while the size stays and nothing forces it.
+  label->SetFixedWidth(3);
+  EXPECT_EQ(label->EstimateSize(platform::SIZE{200, 60}, false).cx, 3);
+  // The minimum wins over the maximum.
+  label->SetMaxWidth(10);
+  label->SetMinWidth(40);
+  EXPECT_EQ(label->EstimateSize(platform::SIZE{200, 60}, true).cx, 40);
 }
 
 }  // namespace
