@@ -34,23 +34,15 @@ void CUILabel::SetAttribute(std::u16string_view name, std::u16string_view value)
   } else if (is(u"iconmargin")) {
     SetIconMargin(ParseRect(value));
   } else if (is(u"iconalign")) {
-    uint32_t align = iconAlign_;
-    ForEachKeyword(value, [&align](std::u16string_view token) {
-      if (EqualsIgnoreCaseAscii(token, u"left")) {
-        align &= ~(kIconAlignCenter | kIconAlignRight);
-      } else if (EqualsIgnoreCaseAscii(token, u"center")) {
-        align = (align & ~kIconAlignRight) | kIconAlignCenter;
-      } else if (EqualsIgnoreCaseAscii(token, u"right")) {
-        align = (align & ~kIconAlignCenter) | kIconAlignRight;
-      } else if (EqualsIgnoreCaseAscii(token, u"top")) {
-        align &= ~(kIconAlignVCenter | kIconAlignBottom);
-      } else if (EqualsIgnoreCaseAscii(token, u"vcenter")) {
-        align = (align & ~kIconAlignBottom) | kIconAlignVCenter;
-      } else if (EqualsIgnoreCaseAscii(token, u"bottom")) {
-        align = (align & ~kIconAlignVCenter) | kIconAlignBottom;
-      }
-    });
-    SetIconAlign(align);
+    static constexpr KeywordFlags kIconAlignKeywords[] = {
+        {u"left", kIconAlignCenter | kIconAlignRight, 0},
+        {u"center", kIconAlignRight, kIconAlignCenter},
+        {u"right", kIconAlignCenter, kIconAlignRight},
+        {u"top", kIconAlignVCenter | kIconAlignBottom, 0},
+        {u"vcenter", kIconAlignBottom, kIconAlignVCenter},
+        {u"bottom", kIconAlignVCenter, kIconAlignBottom},
+    };
+    SetIconAlign(ApplyKeywordFlags(iconAlign_, value, kIconAlignKeywords));
   } else if (is(u"textshadow")) {
     SetTextShadow(ParseBool(value));
   } else if (is(u"textshadowcolor")) {

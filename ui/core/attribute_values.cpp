@@ -69,4 +69,13 @@ void ForEachKeyword(std::u16string_view value, const std::function<void(std::u16
   }
 }
 
+uint32_t ApplyKeywordFlags(uint32_t flags, std::u16string_view value, std::span<const KeywordFlags> keywords) {
+  ForEachKeyword(value, [&](std::u16string_view token) {
+    for (const KeywordFlags& k : keywords) {
+      if (platform::EqualsIgnoreCaseAscii(token, k.name)) flags = (flags & ~k.clear) | k.set;
+    }
+  });
+  return flags;
+}
+
 }  // namespace norui

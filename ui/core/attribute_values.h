@@ -3,6 +3,7 @@
 // runtime reads them, rectangles and sizes as number lists, booleans, colours and keyword lists.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "platform/geometry.h"
@@ -26,5 +27,15 @@ uint32_t ParseColorStrict(std::u16string_view value);
 
 // Calls token for each token of a list separated by runs of spaces and commas.
 void ForEachKeyword(std::u16string_view value, const std::function<void(std::u16string_view token)>& token);
+
+// A keyword of a flag list: the bits it clears, then the bits it sets.
+struct KeywordFlags {
+  const char16_t* name;
+  uint32_t clear;
+  uint32_t set;
+};
+
+// Applies the list's keywords (compared without case) to the flags in order; unknown ones are ignored.
+uint32_t ApplyKeywordFlags(uint32_t flags, std::u16string_view value, std::span<const KeywordFlags> keywords);
 
 }  // namespace norui

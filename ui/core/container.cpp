@@ -288,33 +288,19 @@ void CUIContainer::SetAttribute(std::u16string_view name, std::u16string_view va
   } else if (is(u"childdistance")) {
     SetChildPadding(ParseDecimal(value));
   } else if (is(u"layout")) {
-    uint32_t flags = layout_;
-    ForEachKeyword(value, [&flags](std::u16string_view token) {
-      struct Keyword {
-        const char16_t* name;
-        uint32_t clear;
-        uint32_t set;
-      };
-      static constexpr Keyword kKeywords[] = {
-          {u"hor", kLayoutVertical | kLayoutTile, kLayoutHorizontal},
-          {u"ver", kLayoutHorizontal | kLayoutTile, kLayoutVertical},
-          {u"tile", kLayoutHorizontal | kLayoutVertical, kLayoutTile},
-          {u"left", kLayoutCenter | kLayoutRight, kLayoutLeft},
-          {u"center", kLayoutLeft | kLayoutRight, kLayoutCenter},
-          {u"right", kLayoutLeft | kLayoutCenter, kLayoutRight},
-          {u"top", kLayoutVCenter | kLayoutBottom, kLayoutTop},
-          {u"vcenter", kLayoutTop | kLayoutBottom, kLayoutVCenter},
-          {u"bottom", kLayoutTop | kLayoutVCenter, kLayoutBottom},
-      };
-      if (EqualsIgnoreCaseAscii(token, u"null")) {
-        flags = 0;
-        return;
-      }
-      for (const Keyword& k : kKeywords) {
-        if (EqualsIgnoreCaseAscii(token, k.name)) flags = (flags & ~k.clear) | k.set;
-      }
-    });
-    SetLayout(flags);
+    static constexpr KeywordFlags kLayoutKeywords[] = {
+        {u"null", ~0u, 0},
+        {u"hor", kLayoutVertical | kLayoutTile, kLayoutHorizontal},
+        {u"ver", kLayoutHorizontal | kLayoutTile, kLayoutVertical},
+        {u"tile", kLayoutHorizontal | kLayoutVertical, kLayoutTile},
+        {u"left", kLayoutCenter | kLayoutRight, kLayoutLeft},
+        {u"center", kLayoutLeft | kLayoutRight, kLayoutCenter},
+        {u"right", kLayoutLeft | kLayoutCenter, kLayoutRight},
+        {u"top", kLayoutVCenter | kLayoutBottom, kLayoutTop},
+        {u"vcenter", kLayoutTop | kLayoutBottom, kLayoutVCenter},
+        {u"bottom", kLayoutTop | kLayoutVCenter, kLayoutBottom},
+    };
+    SetLayout(ApplyKeywordFlags(layout_, value, kLayoutKeywords));
   } else if (is(u"itemsize")) {
     const SIZE s = ParseSize(value);
     SetItemSize(s.cx, s.cy);

@@ -15,62 +15,32 @@ namespace {
 
 using platform::EqualsIgnoreCaseAscii;
 
-uint32_t ApplyFloatAlign(uint32_t align, std::u16string_view value) {
-  ForEachKeyword(value, [&align](std::u16string_view token) {
-    struct Keyword {
-      const char16_t* name;
-      uint32_t clear;
-      uint32_t set;
-    };
-    static constexpr Keyword kKeywords[] = {
-        {u"left", kFloatAlignCenter | kFloatAlignRight, kFloatAlignLeft},
-        {u"center", kFloatAlignLeft | kFloatAlignRight, kFloatAlignCenter},
-        {u"right", kFloatAlignLeft | kFloatAlignCenter, kFloatAlignRight},
-        {u"auto", kFloatAlignLeft | kFloatAlignCenter | kFloatAlignRight, kFloatAlignStretch},
-        {u"top", kFloatAlignVCenter | kFloatAlignBottom, kFloatAlignTop},
-        {u"vcenter", kFloatAlignTop | kFloatAlignBottom, kFloatAlignVCenter},
-        {u"bottom", kFloatAlignTop | kFloatAlignVCenter, kFloatAlignBottom},
-        {u"vauto", kFloatAlignTop | kFloatAlignVCenter | kFloatAlignBottom, kFloatAlignVStretch},
-    };
-    if (EqualsIgnoreCaseAscii(token, u"null")) {
-      align = 0;
-      return;
-    }
-    for (const Keyword& k : kKeywords) {
-      if (EqualsIgnoreCaseAscii(token, k.name)) align = (align & ~k.clear) | k.set;
-    }
-  });
-  return align;
-}
+constexpr KeywordFlags kFloatAlignKeywords[] = {
+    {u"null", ~0u, 0},
+    {u"left", kFloatAlignCenter | kFloatAlignRight, kFloatAlignLeft},
+    {u"center", kFloatAlignLeft | kFloatAlignRight, kFloatAlignCenter},
+    {u"right", kFloatAlignLeft | kFloatAlignCenter, kFloatAlignRight},
+    {u"auto", kFloatAlignLeft | kFloatAlignCenter | kFloatAlignRight, kFloatAlignStretch},
+    {u"top", kFloatAlignVCenter | kFloatAlignBottom, kFloatAlignTop},
+    {u"vcenter", kFloatAlignTop | kFloatAlignBottom, kFloatAlignVCenter},
+    {u"bottom", kFloatAlignTop | kFloatAlignVCenter, kFloatAlignBottom},
+    {u"vauto", kFloatAlignTop | kFloatAlignVCenter | kFloatAlignBottom, kFloatAlignVStretch},
+};
 
-uint32_t ApplyTextStyle(uint32_t style, std::u16string_view value) {
-  using namespace platform;
-  ForEachKeyword(value, [&style](std::u16string_view token) {
-    struct Keyword {
-      const char16_t* name;
-      uint32_t clear;
-      uint32_t set;
-    };
-    static constexpr Keyword kKeywords[] = {
-        {u"left", DT_CENTER | DT_RIGHT, 0},
-        {u"center", DT_RIGHT, DT_CENTER},
-        {u"right", DT_CENTER, DT_RIGHT},
-        {u"top", DT_VCENTER | DT_BOTTOM, 0},
-        {u"vcenter", DT_BOTTOM, DT_VCENTER},
-        {u"bottom", DT_VCENTER, DT_BOTTOM},
-        {u"wordbreak:true", DT_SINGLELINE, DT_WORDBREAK | DT_EDITCONTROL},
-        {u"wordbreak:false", DT_WORDBREAK | DT_EDITCONTROL, DT_SINGLELINE},
-        {u"endellipsis:true", 0, DT_END_ELLIPSIS},
-        {u"endellipsis:false", DT_END_ELLIPSIS, 0},
-        {u"noprefix:true", 0, DT_NOPREFIX},
-        {u"noprefix:false", DT_NOPREFIX, 0},
-    };
-    for (const Keyword& k : kKeywords) {
-      if (EqualsIgnoreCaseAscii(token, k.name)) style = (style & ~k.clear) | k.set;
-    }
-  });
-  return style;
-}
+constexpr KeywordFlags kTextStyleKeywords[] = {
+    {u"left", platform::DT_CENTER | platform::DT_RIGHT, 0},
+    {u"center", platform::DT_RIGHT, platform::DT_CENTER},
+    {u"right", platform::DT_CENTER, platform::DT_RIGHT},
+    {u"top", platform::DT_VCENTER | platform::DT_BOTTOM, 0},
+    {u"vcenter", platform::DT_BOTTOM, platform::DT_VCENTER},
+    {u"bottom", platform::DT_VCENTER, platform::DT_BOTTOM},
+    {u"wordbreak:true", platform::DT_SINGLELINE, platform::DT_WORDBREAK | platform::DT_EDITCONTROL},
+    {u"wordbreak:false", platform::DT_WORDBREAK | platform::DT_EDITCONTROL, platform::DT_SINGLELINE},
+    {u"endellipsis:true", 0, platform::DT_END_ELLIPSIS},
+    {u"endellipsis:false", platform::DT_END_ELLIPSIS, 0},
+    {u"noprefix:true", 0, platform::DT_NOPREFIX},
+    {u"noprefix:false", platform::DT_NOPREFIX, 0},
+};
 
 // The system cursor a cursor keyword names, or 0 for an unknown keyword.
 uint16_t CursorId(std::u16string_view name) {
@@ -104,7 +74,7 @@ void CUIControl::SetAttribute(std::u16string_view name, std::u16string_view valu
   } else if (is(u"floatmargin")) {
     SetFloatMargin(ParseRect(value));
   } else if (is(u"floatalign")) {
-    SetFloatAlign(ApplyFloatAlign(floatAlign_, value));
+    SetFloatAlign(ApplyKeywordFlags(floatAlign_, value, kFloatAlignKeywords));
   } else if (is(u"margin")) {
     SetMargin(ParseRect(value));
   } else if (is(u"bkcolor") || is(u"bkcolor1")) {
@@ -151,7 +121,7 @@ void CUIControl::SetAttribute(std::u16string_view name, std::u16string_view valu
   } else if (is(u"font")) {
     SetFont(value);
   } else if (is(u"textstyle")) {
-    SetTextStyle(ApplyTextStyle(textStyle_, value));
+    SetTextStyle(ApplyKeywordFlags(textStyle_, value, kTextStyleKeywords));
   } else if (is(u"textcolor")) {
     SetTextColor(ParseColorStrict(value));
   } else if (is(u"disabledtextcolor")) {
