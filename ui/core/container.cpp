@@ -30,7 +30,10 @@ CUIContainer::CUIContainer(const CUIContainer& other)
       mouseChild_(other.mouseChild_),
       layout_(other.layout_),
       itemSize_(other.itemSize_),
-      columns_(other.columns_) {}
+      columns_(other.columns_),
+      sepImm_(other.sepImm_),
+      sepWidth_(other.sepWidth_),
+      sepHeight_(other.sepHeight_) {}
 
 CUIContainer::~CUIContainer() { RemoveAll(); }
 
@@ -276,6 +279,7 @@ void CUIContainer::DoEvent(UIEvent& event) {
     focused_ = false;
     return;
   }
+  if ((sepWidth_ != 0 || sepHeight_ != 0) && SeparatorEvent(event)) return;
   CUILabel::DoEvent(event);
 }
 
@@ -301,6 +305,12 @@ void CUIContainer::SetAttribute(std::u16string_view name, std::u16string_view va
         {u"bottom", kLayoutTop | kLayoutVCenter, kLayoutBottom},
     };
     SetLayout(ApplyKeywordFlags(layout_, value, kLayoutKeywords));
+  } else if (is(u"sepwidth")) {
+    SetSepWidth(ParseDecimal(value));
+  } else if (is(u"sepheight")) {
+    SetSepHeight(ParseDecimal(value));
+  } else if (is(u"sepimm")) {
+    SetSepImmMode(ParseBool(value));
   } else if (is(u"itemsize")) {
     const SIZE s = ParseSize(value);
     SetItemSize(s.cx, s.cy);

@@ -88,11 +88,20 @@ class CUIContainer : public IUIContainer, public CUILabel {
   virtual void SetItemSize(int cx, int cy);
   virtual int GetColumns() const;
   virtual void SetColumns(int columns);
+  // Separators: a positive width (height) makes the right (bottom) edge draggable, a negative one
+  // the left (top) edge. In immediate mode a drag resizes live, otherwise a preview is drawn.
+  virtual int GetSepWidth() const;
+  virtual void SetSepWidth(int width);
+  virtual int GetSepHeight() const;
+  virtual void SetSepHeight(int height);
+  virtual bool IsSepImmMode() const;
+  virtual void SetSepImmMode(bool on);
 
   // CUIControl.
   CUIControl* Clone() const override;
   std::u16string_view GetClass() const override;
   void* GetInterface(std::u16string_view name) override;
+  uint32_t GetControlFlags() const override;
   void SetManager(CUIPaintManager* manager, CUIControl* parent, bool init) override;
   void SetPos(const platform::RECT& rect) override;
   void SetVisible(bool visible) override;
@@ -101,6 +110,8 @@ class CUIContainer : public IUIContainer, public CUILabel {
   void DoEvent(UIEvent& event) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
   void PaintChildren(platform::HDC hdc) override;
+  // Draws the separator's drag preview.
+  void DoPostPaint(platform::HDC hdc, const platform::RECT& paint, int paintMode) override;
 
  protected:
   // Copies the label part and the container's settings; children are added by CloneChildren.
@@ -125,6 +136,21 @@ class CUIContainer : public IUIContainer, public CUILabel {
   void LayoutHorizontal(const platform::RECT& content);
   void LayoutVertical(const platform::RECT& content);
   void LayoutTile(const platform::RECT& content);
+  bool IsDragging() const { return (buttonState_ & kSeparatorDragging) != 0; }
+  // The draggable strip of the width (horizontal) or height separator on the rectangle.
+  platform::RECT SeparatorStrip(bool horizontal, const platform::RECT& r) const;
+  // Handles the separator's part of an event; true when the event ends there.
+  bool SeparatorEvent(UIEvent& event);
+  void DragSeparator(platform::POINT mouse);
+
+  static constexpr uint32_t kSeparatorDragging = 0x40;
+  bool sepImm_ = false;
+  bool sepDragHorizontal_ = false;
+  int sepWidth_ = 0;
+  int sepHeight_ = 0;
+  uint32_t buttonState_ = 0;
+  platform::POINT lastMouse_;
+  platform::RECT newPos_;
 };
 
 class CUIHorizontalLayout : public CUIContainer {
