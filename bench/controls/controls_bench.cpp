@@ -1,11 +1,13 @@
 // Building the upgrader's main window from the embedded skin and laying it out at 500 x 408, as the
 // window does when it is created and at its first paint: the build alone (markup parse, controls,
-// styles, attributes), one full layout pass of the built tree, and both together.
+// styles, attributes), one full layout pass of the built tree, both together, and a full paint of
+// the laid-out tree into an offscreen 32-bit surface.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "platform/device_context.h"
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "platform/window.h"
@@ -14,6 +16,7 @@
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"
 #include "ui/core/zip_loader.h"
+#include "ui/render/ui_render.h"
 
 namespace {
 
@@ -97,6 +100,27 @@ void BM_BuildAndLayoutMainWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndLayoutMainWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintMainWindow(benchmark::State& state) {
+  norui::CUIPaintManager manager;
+  if (!BuildMainWindow(manager)) state.SkipWithError("the main layout did not build");
+  norui::CUIControl* root = manager.GetRoot();
+  root->SetPos(platform::RECT{0, 0, 500, 408});
+  platform::HDC dc = platform::CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  platform::HBITMAP surface = norui::CUIRender::CreateDib32(dc, 500, -408, &bits);
+  platform::SelectObject(dc, surface);
+  const platform::RECT all{0, 0, 500, 408};
+  for (auto _ : state) {
+    platform::FillPixels(dc, all, 0);
+    root->DoPaint(dc, all, 0);
+    platform::GdiFlush();
+  }
+  platform::DeleteDC(dc);
+  platform::DeleteObject(surface);
+  manager.DetachWindow();
+}
+BENCHMARK(BM_PaintMainWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
