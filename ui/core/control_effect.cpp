@@ -29,6 +29,8 @@ void CUIControl::StartEffect(int kind, uint32_t duration, uint32_t flags, bool r
     effect_.targetX = w;
     effect_.targetY = h;
   }
+  // A snapshot (flags bit 1) needs the render engine's control snapshot, which it does not offer
+  // yet; without one the effect runs its steps and draws no frames.
   (void)flags;
   if (w <= 0 || h <= 0 || duration == 0) return;
   effect_.stepX = effect_.targetX * 10 / duration;
