@@ -67,6 +67,7 @@ TEST(ContainerChildren, OrderIndexAndTopChildren) {
   ASSERT_TRUE(box.Remove(b));
   std::unique_ptr<CUIControl> kept(b);
   EXPECT_EQ(kept->GetName(), u"b");
+  box.SetAutoDestroy(true);  // the container deletes the rest when it goes
 }
 
 TEST(ContainerChildren, SelectableItemsAndSorting) {
