@@ -135,10 +135,21 @@ TEST_F(PaintManager, ATreeDeletedWithTheWindowTakesItsChildrenAlong) {
   // tree go are deleted with it, not left to a message that never arrives.
   auto* inner = new CUIContainer();
   root_->Add(inner);
+  auto* leaf = new CUIControl();
+  inner->Add(leaf);
   inner->Add(new CUIControl());
-  inner->Add(new CUIControl());
+  bool destroyed = false;
+  struct Watch {
+    bool* destroyed;
+    bool OnDestroy(void*) {
+      *destroyed = true;
+      return true;
+    }
+  } watch{&destroyed};
+  leaf->OnDestroy += MakeDelegate(&watch, &Watch::OnDestroy);
   window_.manager().DetachWindow();
   EXPECT_EQ(window_.manager().GetRoot(), nullptr);
+  EXPECT_TRUE(destroyed);
 }
 
 TEST_F(PaintManager, QueuedNotificationsWaitAndLoseADestroyedSender) {

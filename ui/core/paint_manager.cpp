@@ -86,6 +86,8 @@ void CUIPaintManager::ReleaseTree() {
   CUIControl* root = root_;
   root_ = nullptr;
   delete root;
+  // Containers hand their children to the delayed cleanup as they go; no cleanup message will come.
+  DeleteDelayedCleanup();
   focus_ = hot_ = click_ = keyPress_ = nullptr;
 }
 
@@ -235,9 +237,12 @@ void CUIPaintManager::AddDelayedCleanup(CUIControl* control) {
 }
 
 void CUIPaintManager::DeleteDelayedCleanup() {
-  std::vector<CUIControl*> waiting;
-  waiting.swap(delayedCleanup_);
-  for (CUIControl* control : waiting) delete control;
+  // A container deleted here hands its own children to the cleanup: they go in the next round.
+  while (!delayedCleanup_.empty()) {
+    std::vector<CUIControl*> waiting;
+    waiting.swap(delayedCleanup_);
+    for (CUIControl* control : waiting) delete control;
+  }
 }
 
 CUIControl* CUIPaintManager::FindControl(platform::POINT point) const {
