@@ -1,0 +1,1 @@
+vesk_fuzz_target(render_image LIBS norui)

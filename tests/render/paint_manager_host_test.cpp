@@ -1,0 +1,53 @@
+// The window's paint manager as the render engine's host, over the application's skin.
+#include <gtest/gtest.h>
+
+#include "platform/module.h"
+#include "tests/render/render_support.h"
+#include "ui/core/paint_manager.h"
+#include "ui/core/ui_app.h"
+#include "ui/render/ui_render.h"
+
+namespace {
+
+using norui::CUIRender;
+using platform::RECT;
+using rendertest::Surface;
+
+class HostApp : public norui::CUIApp {
+ public:
+  int Run() override { return 0; }
+};
+
+TEST(PaintManagerHost, ImagesTextAndDerivedFontsComeFromTheWindow) {
+  HostApp app;
+  ASSERT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), rendertest::TestSkinRoot(), u""));
+  norui::CUIPaintManager pm;
+  ASSERT_TRUE(pm.SetDefaultFont(u"DejaVu Sans", 14, false, false, false));
+  EXPECT_EQ(pm.GetResManager(), &app.GetResourceManager());
+  EXPECT_FALSE(pm.IsGlassActive());
+
+  Surface s(60, 40, 0xFFFFFFFF);
+  EXPECT_TRUE(CUIRender::DrawImageDescription(s.dc(), &pm, RECT{0, 0, 4, 4}, RECT{0, 0, 60, 40}, u"IDB_Quad"));
+  EXPECT_EQ(s.at(0, 0), 0xFF0A0A64u);
+
+  RECT measured{0, 0, 200, 40};
+  CUIRender::PaintText(s.dc(), &pm, measured, u"Hello", 0xFF000000, u"sans24",
+                       platform::DT_SINGLELINE | platform::DT_CALCRECT, 0, norui::kPaintNormal);
+  RECT small{0, 0, 200, 40};
+  CUIRender::PaintText(s.dc(), &pm, small, u"Hello", 0xFF000000, u"",
+                       platform::DT_SINGLELINE | platform::DT_CALCRECT, 0, norui::kPaintNormal);
+  EXPECT_GT(platform::Height(measured), platform::Height(small));  // the skin's 24-pixel font
+
+  // Bold text adds the bold variant to the window's fonts, found again the next time.
+  EXPECT_EQ(pm.FindFont(u"DejaVu Sans", 14, true, false, false), nullptr);
+  RECT rc{0, 0, 60, 40};
+  CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"a<b>b</b>", 0xFF000000, nullptr, nullptr, nullptr, u"",
+                             platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+  platform::HFONT bold = pm.FindFont(u"DejaVu Sans", 14, true, false, false);
+  ASSERT_NE(bold, nullptr);
+  CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"<b>c</b>", 0xFF000000, nullptr, nullptr, nullptr, u"",
+                             platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+  EXPECT_EQ(pm.FindFont(u"DejaVu Sans", 14, true, false, false), bold);
+}
+
+}  // namespace
