@@ -127,6 +127,11 @@ TEST_F(TextPaint, LayeredPathKeepsAlphaAndHidesTextOverTransparency) {
     for (int x = 50; x < 100; ++x) dark += s.at(x, y) != kWhite;
   }
   EXPECT_GT(dark, 20);
+  // Only the visible part of a huge rectangle is copied.
+  Surface wide(100, 30, kWhite);
+  Paint(wide, RECT{0, 0, 30000, 30000}, text, dt::DT_SINGLELINE, u"sans14", kBlack, 0, norui::kPaintLayered);
+  EXPECT_GT(wide.CountNot(kWhite), 20);
+  EXPECT_LT(wide.InkBox(kWhite).top, 5);
   // The window's layered flag takes the same path.
   Surface w(100, 30, 0);
   host_->layered = true;

@@ -51,10 +51,14 @@ class TextState {
 // window needs: the device's drawing sees colours only (every pixel counts as opaque), pixels the
 // text touched become opaque, and text over fully transparent pixels stays invisible. False when the
 // copy cannot be made.
-bool DrawLayered(platform::HDC hdc, const RECT& area, const std::function<void(platform::HDC, const RECT&)>& draw) {
+bool DrawLayered(platform::HDC hdc, const RECT& rc, const std::function<void(platform::HDC, const RECT&)>& draw) {
+  // Only the part that can show is copied.
+  RECT visible;
+  platform::GetClipBox(hdc, &visible);
+  RECT area;
+  if (!platform::IntersectRect(&area, rc, visible)) return true;
   const int32_t width = platform::Width(area);
   const int32_t height = platform::Height(area);
-  if (width <= 0 || height <= 0) return true;
   void* bits = nullptr;
   platform::HBITMAP dib = CUIRender::CreateDib32(hdc, width, -height, &bits);
   if (dib == nullptr || bits == nullptr) return false;
@@ -65,7 +69,9 @@ bool DrawLayered(platform::HDC hdc, const RECT& area, const std::function<void(p
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   const std::vector<uint32_t> before(pixels, pixels + count);
   for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
-  draw(memory, RECT{0, 0, width, height});
+  RECT local = rc;
+  platform::OffsetRect(&local, -area.left, -area.top);
+  draw(memory, local);
   platform::GdiFlush();
   for (size_t i = 0; i < count; ++i) {
     const bool touched = pixels[i] != (before[i] | 0xFF000000u);
