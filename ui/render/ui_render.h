@@ -18,6 +18,8 @@
 
 namespace norui {
 
+class CUIControl;
+
 // Paint modes handed down from a control's paint operation.
 inline constexpr int kPaintNormal = 0;
 // Forces the high-quality lines and frames and the alpha-repairing text path.
@@ -103,6 +105,11 @@ class CUIRender {
 
   // The region of the image's pixels that are not fully transparent, or null.
   static platform::HRGN RegionFromImageAlpha(std::u16string_view name);
+  // A picture of the control as it paints now: its window's root (else its parent, else the control
+  // itself) paints into an offscreen bitmap, and the part given by rect (default: the control's
+  // rectangle) is returned as a new top-down 32-bit bitmap, or null without a paint manager or size.
+  static platform::HBITMAP SnapshotControl(CUIControl* control, const platform::RECT* rect = nullptr,
+                                           int paintMode = kPaintNormal);
   // A 32-bit bitmap (negative height: top-down rows) and its bits.
   static platform::HBITMAP CreateDib32(platform::HDC hdc, int width, int height, void** bits, int bitCount = 32);
 };
