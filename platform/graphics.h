@@ -28,7 +28,7 @@ struct ImageAttributes {
 bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX,
                int32_t srcY, int32_t srcWidth, int32_t srcHeight, const ImageAttributes& attributes);
 
-// Pen dash styles (the same numbers as the PS_* pen styles).
+// Pen dash styles (the same numbers and patterns as the PS_* pen styles).
 inline constexpr int kDashSolid = 0;
 inline constexpr int kDashDash = 1;
 inline constexpr int kDashDot = 2;

@@ -116,32 +116,7 @@ void SetPen(cairo_t* cr, HPEN pen) {
   SetSourceColor(cr, pen->color);
   const double width = std::max(1, pen->width);
   cairo_set_line_width(cr, width);
-  const double dash = 3 * width;
-  const double dot = width;
-  switch (pen->style) {
-    case PS_DASH: {
-      const double d[] = {dash, dot};
-      cairo_set_dash(cr, d, 2, 0);
-      break;
-    }
-    case PS_DOT: {
-      const double d[] = {dot, dot};
-      cairo_set_dash(cr, d, 2, 0);
-      break;
-    }
-    case PS_DASHDOT: {
-      const double d[] = {dash, dot, dot, dot};
-      cairo_set_dash(cr, d, 4, 0);
-      break;
-    }
-    case PS_DASHDOTDOT: {
-      const double d[] = {dash, dot, dot, dot, dot, dot};
-      cairo_set_dash(cr, d, 6, 0);
-      break;
-    }
-    default:
-      break;
-  }
+  SetDashes(cr, pen->style, width);
 }
 
 bool PenDraws(HPEN pen) { return pen && pen->style != PS_NULL; }
@@ -207,6 +182,35 @@ DcCanvas::DcCanvas(HDC hdc) {
 
 DcCanvas::~DcCanvas() {
   if (cr_) cairo_destroy(cr_);
+}
+
+void SetDashes(cairo_t* cr, int style, double width) {
+  const double dash = 3 * width;
+  const double dot = width;
+  switch (style) {
+    case PS_DASH: {
+      const double d[] = {dash, dot};
+      cairo_set_dash(cr, d, 2, 0);
+      break;
+    }
+    case PS_DOT: {
+      const double d[] = {dot, dot};
+      cairo_set_dash(cr, d, 2, 0);
+      break;
+    }
+    case PS_DASHDOT: {
+      const double d[] = {dash, dot, dot, dot};
+      cairo_set_dash(cr, d, 4, 0);
+      break;
+    }
+    case PS_DASHDOTDOT: {
+      const double d[] = {dash, dot, dot, dot, dot, dot};
+      cairo_set_dash(cr, d, 6, 0);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void SetSourceColor(cairo_t* cr, COLORREF color) {

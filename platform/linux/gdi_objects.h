@@ -91,6 +91,10 @@ class DcCanvas {
   cairo_t* cr_ = nullptr;
 };
 
+// The dash pattern of a pen style (PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT; others are solid):
+// dashes three widths long, dots and gaps one width.
+void SetDashes(cairo_t* cr, int style, double width);
+
 // Sets a COLORREF as the opaque source colour.
 void SetSourceColor(cairo_t* cr, COLORREF color);
 

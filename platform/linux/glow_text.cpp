@@ -72,12 +72,7 @@ cairo_surface_t* GlowMask(PangoLayout* layout, const PangoRectangle& ink, int gl
 int DrawGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
   if (!hdc || !rect) return 0;
   const PlacedText placed = PlaceDrawText(GetCurrentFont(hdc), text, *rect, format);
-  if (format & DT_CALCRECT) {
-    const int32_t width = std::max(0, Width(*rect));
-    rect->right = rect->left + (placed.laidToWidth ? std::min(placed.size.cx, width) : placed.size.cx);
-    rect->bottom = rect->top + placed.size.cy;
-    return placed.size.cy;
-  }
+  if (format & DT_CALCRECT) return SetCalcRect(placed, rect);
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return 0;
   cairo_t* cr = canvas.cr();

@@ -54,33 +54,7 @@ void SetPenSource(cairo_t* cr, const GraphicsPen& pen) {
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  // Dash patterns in units of the pen width.
-  const double dash = 3 * width;
-  const double gap = width;
-  switch (pen.dashStyle) {
-    case kDashDash: {
-      const double d[] = {dash, gap};
-      cairo_set_dash(cr, d, 2, 0);
-      break;
-    }
-    case kDashDot: {
-      const double d[] = {gap, gap};
-      cairo_set_dash(cr, d, 2, 0);
-      break;
-    }
-    case kDashDashDot: {
-      const double d[] = {dash, gap, gap, gap};
-      cairo_set_dash(cr, d, 4, 0);
-      break;
-    }
-    case kDashDashDotDot: {
-      const double d[] = {dash, gap, gap, gap, gap, gap};
-      cairo_set_dash(cr, d, 6, 0);
-      break;
-    }
-    default:
-      break;
-  }
+  SetDashes(cr, pen.dashStyle, width);
 }
 
 // Pixel centres lie on whole coordinates; Cairo's lie on halves.
@@ -117,6 +91,19 @@ void AddArc(cairo_t* cr, const GraphicsPath::Part& p) {
     cairo_arc_negative(cr, 0, 0, 1, from, to);
   }
   cairo_restore(cr);
+}
+
+// Strokes the path the function builds with the pen.
+template <typename BuildPath>
+bool Stroke(HDC hdc, const GraphicsPen& pen, const BuildPath& build) {
+  DcCanvas canvas(hdc);
+  if (!canvas.ok()) return false;
+  cairo_t* cr = canvas.cr();
+  SetPenSource(cr, pen);
+  cairo_new_path(cr);
+  build(cr);
+  cairo_stroke(cr);
+  return true;
 }
 
 }  // namespace
@@ -165,46 +152,31 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
 }
 
 bool DrawLine(HDC hdc, const GraphicsPen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  DcCanvas canvas(hdc);
-  if (!canvas.ok()) return false;
-  cairo_t* cr = canvas.cr();
-  SetPenSource(cr, pen);
-  cairo_move_to(cr, x1 + kCentre, y1 + kCentre);
-  cairo_line_to(cr, x2 + kCentre, y2 + kCentre);
-  cairo_stroke(cr);
-  return true;
+  return Stroke(hdc, pen, [&](cairo_t* cr) {
+    cairo_move_to(cr, x1 + kCentre, y1 + kCentre);
+    cairo_line_to(cr, x2 + kCentre, y2 + kCentre);
+  });
 }
 
 bool DrawRectangle(HDC hdc, const GraphicsPen& pen, int32_t x, int32_t y, int32_t width, int32_t height) {
-  DcCanvas canvas(hdc);
-  if (!canvas.ok()) return false;
-  cairo_t* cr = canvas.cr();
-  SetPenSource(cr, pen);
-  cairo_rectangle(cr, x + kCentre, y + kCentre, width, height);
-  cairo_stroke(cr);
-  return true;
+  return Stroke(hdc, pen, [&](cairo_t* cr) { cairo_rectangle(cr, x + kCentre, y + kCentre, width, height); });
 }
 
 bool DrawPath(HDC hdc, const GraphicsPen& pen, const GraphicsPath& path) {
-  DcCanvas canvas(hdc);
-  if (!canvas.ok()) return false;
-  cairo_t* cr = canvas.cr();
-  SetPenSource(cr, pen);
-  cairo_new_path(cr);
-  for (const GraphicsPath::Part& part : path.parts()) {
-    if (part.arc) {
-      AddArc(cr, part);
-      continue;
+  return Stroke(hdc, pen, [&](cairo_t* cr) {
+    for (const GraphicsPath::Part& part : path.parts()) {
+      if (part.arc) {
+        AddArc(cr, part);
+        continue;
+      }
+      if (cairo_has_current_point(cr)) {
+        cairo_line_to(cr, part.x1 + kCentre, part.y1 + kCentre);
+      } else {
+        cairo_move_to(cr, part.x1 + kCentre, part.y1 + kCentre);
+      }
+      cairo_line_to(cr, part.x2 + kCentre, part.y2 + kCentre);
     }
-    if (cairo_has_current_point(cr)) {
-      cairo_line_to(cr, part.x1 + kCentre, part.y1 + kCentre);
-    } else {
-      cairo_move_to(cr, part.x1 + kCentre, part.y1 + kCentre);
-    }
-    cairo_line_to(cr, part.x2 + kCentre, part.y2 + kCentre);
-  }
-  cairo_stroke(cr);
-  return true;
+  });
 }
 
 }  // namespace platform

@@ -56,5 +56,8 @@ struct PlacedText {
   bool laidToWidth = false;
 };
 PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect, UINT format);
+// DT_CALCRECT: the rectangle's right and bottom edges set to the placed text's extent (no wider than
+// the rectangle when laid out to its width); returns the text height.
+int SetCalcRect(const PlacedText& placed, RECT* rect);
 
 }  // namespace platform

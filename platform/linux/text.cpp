@@ -124,6 +124,13 @@ PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect,
   return placed;
 }
 
+int SetCalcRect(const PlacedText& placed, RECT* rect) {
+  const int32_t width = std::max(0, Width(*rect));
+  rect->right = rect->left + (placed.laidToWidth ? std::min(placed.size.cx, width) : placed.size.cx);
+  rect->bottom = rect->top + placed.size.cy;
+  return placed.size.cy;
+}
+
 PangoContext* ThreadPangoContext(TextAntialias antialias) {
   struct Holder {
     PangoContext* contexts[2] = {};
@@ -216,12 +223,7 @@ bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
 int DrawText(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   if (!hdc || !rect) return 0;
   const PlacedText placed = PlaceDrawText(FontOf(hdc), text, *rect, format);
-  if (format & DT_CALCRECT) {
-    const int32_t width = std::max(0, Width(*rect));
-    rect->right = rect->left + (placed.laidToWidth ? std::min(placed.size.cx, width) : placed.size.cx);
-    rect->bottom = rect->top + placed.size.cy;
-    return placed.size.cy;
-  }
+  if (format & DT_CALCRECT) return SetCalcRect(placed, rect);
   ShowLayout(hdc, placed.layout.get(), placed.x, placed.y, (format & DT_NOCLIP) ? nullptr : rect);
   return placed.size.cy;
 }

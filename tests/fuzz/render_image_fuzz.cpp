@@ -3,24 +3,15 @@
 // list names is made.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/device_context.h"
-#include "ui/render/nine_grid.h"
+#include "tests/fuzz/render_fuzz_text.h"
 #include "ui/render/status_image.h"
 #include "ui/render/ui_render.h"
 
 namespace {
-
-// Bytes below 0x80 are ASCII; the others stand for a CJK character, or a lone surrogate.
-std::u16string Text(const uint8_t* data, size_t size) {
-  std::u16string text;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    text.push_back(b < 0x80 ? char16_t{b} : b < 0xF0 ? static_cast<char16_t>(0x4E00 + b) : static_cast<char16_t>(0xD800 + b));
-  }
-  return text;
-}
 
 struct Canvas {
   Canvas() {
@@ -39,7 +30,7 @@ struct Canvas {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Canvas canvas;
-  const std::u16string text = Text(data, size);
+  const std::u16string text = RenderFuzzText(data, size);
   const platform::RECT rc{2, 3, 30, 29};
   const platform::RECT paint{0, 0, 32, 32};
   norui::ImageSpec spec = norui::MakeImageSpec(text, rc);

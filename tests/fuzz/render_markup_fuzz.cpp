@@ -5,19 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "tests/fuzz/render_fuzz_text.h"
 #include "tests/render/render_support.h"
 #include "ui/render/ui_render.h"
 
 namespace {
-
-std::u16string Text(const uint8_t* data, size_t size) {
-  std::u16string text;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    text.push_back(b < 0x80 ? char16_t{b} : b < 0xF0 ? static_cast<char16_t>(0x4E00 + b) : static_cast<char16_t>(0xD800 + b));
-  }
-  return text;
-}
 
 struct Window {
   std::unique_ptr<norui::CUIResManager> skin = rendertest::LoadTestSkin();
@@ -30,7 +22,7 @@ struct Window {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Window window;
   if (size > 4096) return 0;
-  const std::u16string text = Text(data, size);
+  const std::u16string text = RenderFuzzText(data, size);
   const platform::UINT styles[] = {
       platform::DT_WORDBREAK | platform::DT_CALCRECT,
       platform::DT_WORDBREAK | platform::DT_VCENTER | platform::DT_CENTER,

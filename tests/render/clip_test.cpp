@@ -91,14 +91,9 @@ TEST(RenderClip, RectanglesAreLogicalCoordinates) {
   }
 }
 
-class RegionApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
-
 TEST(RegionFromImageAlpha, VisibleRunsPerRow) {
   EXPECT_EQ(CUIRender::RegionFromImageAlpha(u"IDB_Shape"), nullptr);  // no application
-  RegionApp app;
+  rendertest::TestApp app;
   ASSERT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), rendertest::TestSkinRoot(), u""));
   platform::HRGN region = CUIRender::RegionFromImageAlpha(u"IDB_Shape");
   ASSERT_NE(region, nullptr);

@@ -13,13 +13,8 @@ using norui::CUIRender;
 using platform::RECT;
 using rendertest::Surface;
 
-class HostApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
-
 TEST(PaintManagerHost, ImagesTextAndDerivedFontsComeFromTheWindow) {
-  HostApp app;
+  rendertest::TestApp app;
   ASSERT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), rendertest::TestSkinRoot(), u""));
   norui::CUIPaintManager pm;
   ASSERT_TRUE(pm.SetDefaultFont(u"DejaVu Sans", 14, false, false, false));

@@ -8,6 +8,7 @@
 
 #include "platform/device_context.h"
 #include "ui/core/res_manager.h"
+#include "ui/core/ui_app.h"
 #include "ui/render/render_host.h"
 
 namespace rendertest {
@@ -40,6 +41,12 @@ class Surface {
   platform::HBITMAP bitmap_ = nullptr;
   platform::HBITMAP old_ = nullptr;
   platform::HDC dc_ = nullptr;
+};
+
+// An application object (the one GetUIApp answers while it lives) for what takes its skin.
+class TestApp : public norui::CUIApp {
+ public:
+  int Run() override { return 0; }
 };
 
 // The test skin's folder as a resource manager's root.

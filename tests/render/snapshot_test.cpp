@@ -13,18 +13,13 @@ namespace {
 using norui::CUIRender;
 using platform::RECT;
 
-class SnapshotApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
-
 uint32_t Pixel(platform::HBITMAP bitmap, int x, int y) {
   platform::GdiFlush();
   return bitmap->pixel(x, y);
 }
 
 TEST(SnapshotControl, TheRootPaintsAndTheControlsPartIsCopied) {
-  SnapshotApp app;
+  rendertest::TestApp app;
   ASSERT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), rendertest::TestSkinRoot(), u""));
   norui::CUIPaintManager pm;
   auto* root = new norui::CUIContainer;
