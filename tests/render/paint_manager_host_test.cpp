@@ -13,6 +13,19 @@ using norui::CUIRender;
 using platform::RECT;
 using rendertest::Surface;
 
+TEST(PaintManagerHost, AWindowWithoutFontsDrawsInTheDevicesFont) {
+  rendertest::TestApp app;
+  norui::CUIPaintManager pm;
+  Surface s(80, 30, 0xFFFFFFFF);
+  RECT rc{0, 0, 80, 30};
+  CUIRender::PaintText(s.dc(), &pm, rc, u"Hi", 0xFF000000, u"", platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+  EXPECT_GT(s.CountNot(0xFFFFFFFF), 0);
+  s.Fill(0xFFFFFFFF);
+  CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"Hi", 0xFF000000, nullptr, nullptr, nullptr, u"",
+                             platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+  EXPECT_GT(s.CountNot(0xFFFFFFFF), 0);
+}
+
 TEST(PaintManagerHost, ImagesTextAndDerivedFontsComeFromTheWindow) {
   rendertest::TestApp app;
   ASSERT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), rendertest::TestSkinRoot(), u""));

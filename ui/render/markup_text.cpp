@@ -528,7 +528,7 @@ void CUIRender::PaintMarkupText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, 
     }
   }
 
-  const platform::HFONT font = pm->GetFont(fontId);
+  const platform::HFONT font = WindowFont(hdc, pm, fontId);
   const platform::HFONT oldFont = platform::SelectObject(hdc, font);
   const int oldMode = platform::SetBkMode(hdc, platform::TRANSPARENT);
   const platform::COLORREF oldText = platform::SetTextColor(hdc, ToColorRef(color));

@@ -132,6 +132,11 @@ TextPath ChooseTextPath(IUIRenderHost* pm, int paintMode) {
   return TextPath::kPlain;
 }
 
+platform::HFONT WindowFont(platform::HDC hdc, IUIRenderHost* pm, std::u16string_view id) {
+  platform::HFONT font = pm->GetFont(id);
+  return font != nullptr ? font : platform::GetCurrentFont(hdc);
+}
+
 platform::COLORREF ToColorRef(uint32_t argb) {
   return platform::RGB(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb));
 }
@@ -139,7 +144,7 @@ platform::COLORREF ToColorRef(uint32_t argb) {
 void CUIRender::PaintText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, std::u16string_view text, uint32_t color,
                           std::u16string_view fontId, UINT style, int glow, int paintMode) {
   if (text.empty() || pm == nullptr || hdc == nullptr) return;
-  platform::HFONT font = pm->GetFont(fontId);
+  platform::HFONT font = WindowFont(hdc, pm, fontId);
   const platform::COLORREF ref = ToColorRef(color);
   const auto plain = [&] {
     TextState state(hdc, font, ref);

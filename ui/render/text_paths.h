@@ -1,6 +1,7 @@
 #pragma once
 // The render engine's text paths, shared by whole texts and by the runs of markup text.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/device_context.h"
 #include "ui/render/render_host.h"
@@ -18,5 +19,8 @@ enum class TextPath {
 TextPath ChooseTextPath(IUIRenderHost* pm, int paintMode);
 
 platform::COLORREF ToColorRef(uint32_t argb);
+
+// The window's font for the id; a window without fonts yet leaves the device's font.
+platform::HFONT WindowFont(platform::HDC hdc, IUIRenderHost* pm, std::u16string_view id);
 
 }  // namespace norui
