@@ -58,4 +58,31 @@ TEST(PaintManagerHost, ImagesTextAndDerivedFontsComeFromTheWindow) {
   EXPECT_EQ(pm.FindFont(u"DejaVu Sans", 14, true, false, false), bold);
 }
 
+// The window knows fonts of the skin by id but not by handle, so an italic skin font's record is the
+// default font's, which is upright: closing a tag back to it leaves room for the slant, half the
+// trailing space of a blank in the font just closed.
+TEST(PaintManagerHost, ClosingATagBackToASlantedFontLeavesRoomForTheSlant) {
+  rendertest::TestApp app;
+  ASSERT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), rendertest::TestSkinRoot(), u""));
+  norui::CUIPaintManager pm;
+  ASSERT_TRUE(pm.SetDefaultFont(u"DejaVu Sans", 14, false, false, false));
+  Surface s(1, 1, 0xFFFFFFFF);
+  RECT rc{0, 0, 500, 100};
+  CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"<f sans14i><b>b</b>c</f>", 0xFF000000, nullptr, nullptr, nullptr,
+                             u"", platform::DT_SINGLELINE | platform::DT_CALCRECT, 0, norui::kPaintNormal);
+  platform::HFONT bold = pm.FindFont(u"DejaVu Sans", 14, true, false, false);
+  ASSERT_NE(bold, nullptr);
+  platform::HFONT old = platform::SelectObject(s.dc(), bold);
+  platform::SIZE b;
+  platform::GetTextExtentPoint32(s.dc(), u"b", &b);
+  platform::ABC space;
+  ASSERT_TRUE(platform::GetCharABCWidths(s.dc(), u' ', u' ', &space));
+  platform::SelectObject(s.dc(), pm.GetFont(u"sans14i"));
+  platform::SIZE c;
+  platform::GetTextExtentPoint32(s.dc(), u"c", &c);
+  platform::SelectObject(s.dc(), old);
+  ASSERT_GT(space.abcC / 2, 0);
+  EXPECT_EQ(platform::Width(rc), b.cx + space.abcC / 2 + c.cx);
+}
+
 }  // namespace
