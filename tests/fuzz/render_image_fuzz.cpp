@@ -33,15 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string text = RenderFuzzText(data, size);
   const platform::RECT rc{2, 3, 30, 29};
   const platform::RECT paint{0, 0, 32, 32};
-  norui::ImageSpec spec = norui::MakeImageSpec(text, rc);
+  norui::ImageParams params = norui::MakeImageParams(text, rc);
   size_t drawn = 0;
-  norui::ApplyImageDescription(spec, text, rc, [&](const norui::ImageSpec&) { ++drawn; });
-  platform::RECT source = spec.source;
+  norui::ApplyImageDescription(params, text, rc, [&](const norui::ImageParams&) { ++drawn; });
+  platform::RECT source = params.source;
   if (source == platform::RECT{}) source = platform::RECT{0, 0, 8, 8};
-  norui::CUIRender::DrawBitmapNineGrid(canvas.dc, canvas.image.get(), spec.dest, paint, source, spec.corner,
-                                       (size & 1) != 0, spec.fade, spec.hole, spec.xtiled, spec.ytiled);
-  norui::CUIRender::DrawBitmapNineGridPlus(canvas.dc, canvas.image.get(), spec.dest, paint, source, spec.corner,
-                                           spec.hole, spec.mask, spec.fade / 255.0f, spec.xtiled, spec.ytiled);
+  norui::CUIRender::DrawBitmapNineGrid(canvas.dc, canvas.image.get(), params.dest, paint, source, params.corner,
+                                       (size & 1) != 0, params.fade, params.hole, params.xtiled, params.ytiled);
+  norui::CUIRender::DrawBitmapNineGridPlus(canvas.dc, canvas.image.get(), params.dest, paint, source, params.corner,
+                                           params.hole, params.mask, params.fade / 255.0f, params.xtiled, params.ytiled);
 
   const norui::tagStatusImage status = norui::ReadStatusImage(text);
   for (int index : status.list) {

@@ -13,32 +13,32 @@ using platform::RECT;
 bool CUIRender::DrawImageDescription(platform::HDC hdc, IUIRenderHost* pm, const RECT& rc, const RECT& paint,
                                      std::u16string_view description, std::u16string_view modifier) {
   if (hdc == nullptr || pm == nullptr) return false;
-  ImageSpec spec = MakeImageSpec(description, rc);
+  ImageParams params = MakeImageParams(description, rc);
   // Images before the last one are drawn as they are met; only the last one gives the result.
-  const auto drawCollected = [&](const ImageSpec& collected) { DrawImageSpec(hdc, pm, rc, paint, collected); };
-  ApplyImageDescription(spec, description, rc, drawCollected);
-  ApplyImageDescription(spec, modifier, rc, drawCollected);
-  return DrawImageSpec(hdc, pm, rc, paint, spec);
+  const auto drawCollected = [&](const ImageParams& collected) { DrawImageParams(hdc, pm, rc, paint, collected); };
+  ApplyImageDescription(params, description, rc, drawCollected);
+  ApplyImageDescription(params, modifier, rc, drawCollected);
+  return DrawImageParams(hdc, pm, rc, paint, params);
 }
 
-bool CUIRender::DrawImageSpec(platform::HDC hdc, IUIRenderHost* pm, const RECT& rc, const RECT& paint,
-                              const ImageSpec& spec) {
+bool CUIRender::DrawImageParams(platform::HDC hdc, IUIRenderHost* pm, const RECT& rc, const RECT& paint,
+                              const ImageParams& params) {
   RECT common;
-  if (!platform::IntersectRect(&common, spec.dest, rc) || !platform::IntersectRect(&common, spec.dest, paint)) {
+  if (!platform::IntersectRect(&common, params.dest, rc) || !platform::IntersectRect(&common, params.dest, paint)) {
     return true;
   }
-  if (spec.name.empty() || hdc == nullptr || pm == nullptr || pm->GetResManager() == nullptr) return false;
-  tagImageInfo* image = pm->GetResManager()->GetImage(spec.name, spec.resType, spec.mask,
-                                                      spec.scale ? kImageBoth : kImagePlain);
+  if (params.name.empty() || hdc == nullptr || pm == nullptr || pm->GetResManager() == nullptr) return false;
+  tagImageInfo* image = pm->GetResManager()->GetImage(params.name, params.resType, params.mask,
+                                                      params.scale ? kImageBoth : kImagePlain);
   if (image == nullptr) return false;
-  RECT source = spec.source;
+  RECT source = params.source;
   if (source == RECT{}) source = RECT{0, 0, image->width, image->height};
   if (image->bitmap != nullptr) {
-    DrawBitmapNineGridPlus(hdc, image->bitmap.get(), spec.dest, paint, source, spec.corner, spec.hole, image->mask,
-                           spec.fade / 255.0f, spec.xtiled, spec.ytiled);
+    DrawBitmapNineGridPlus(hdc, image->bitmap.get(), params.dest, paint, source, params.corner, params.hole, image->mask,
+                           params.fade / 255.0f, params.xtiled, params.ytiled);
   } else {
-    DrawBitmapNineGrid(hdc, image->dib.get(), spec.dest, paint, source, spec.corner, image->alpha, spec.fade,
-                       spec.hole, spec.xtiled, spec.ytiled);
+    DrawBitmapNineGrid(hdc, image->dib.get(), params.dest, paint, source, params.corner, image->alpha, params.fade,
+                       params.hole, params.xtiled, params.ytiled);
   }
   return true;
 }

@@ -432,11 +432,11 @@ class MarkupLayout {
   // holds something.
   template <typename Grow>
   bool Image(std::u16string_view params, int top, int height, int& x, const Grow& grow, bool draw, LineResult& result) {
-    const InlineImage spec = ReadInlineImage(params);
+    const InlineImage picture = ReadInlineImage(params);
     CUIResManager* resources = pm_->GetResManager();
-    tagImageInfo* image = resources != nullptr ? resources->GetImage(spec.name, spec.type, 0, kImagePlain) : nullptr;
+    tagImageInfo* image = resources != nullptr ? resources->GetImage(picture.name, picture.type, 0, kImagePlain) : nullptr;
     if (image == nullptr) return true;
-    const int frameWidth = image->width / spec.frames;
+    const int frameWidth = image->width / picture.frames;
     const int h = image->height;
     if (x + frameWidth > rc_.right && x > rc_.left) return false;
     grow(h);
@@ -445,7 +445,7 @@ class MarkupLayout {
     result.imageBottom = std::max(result.imageBottom, y + h);
     if (draw) {
       const RECT dest{x, y, x + frameWidth, y + h};
-      const RECT source{spec.index * frameWidth, 0, (spec.index + 1) * frameWidth, h};
+      const RECT source{picture.index * frameWidth, 0, (picture.index + 1) * frameWidth, h};
       if (image->bitmap != nullptr) {
         CUIRender::DrawBitmapNineGridPlus(hdc_, image->bitmap.get(), dest, dest, source, RECT{}, false, image->mask,
                                           1.0f, false, false);

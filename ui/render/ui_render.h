@@ -13,7 +13,7 @@
 #include "platform/device_context.h"
 #include "platform/geometry.h"
 #include "platform/region.h"
-#include "ui/render/image_spec.h"
+#include "ui/render/image_params.h"
 #include "ui/render/render_host.h"
 
 namespace norui {
@@ -47,8 +47,8 @@ class CUIRender {
   static bool DrawImageDescription(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc,
                                    const platform::RECT& paint, std::u16string_view description,
                                    std::u16string_view modifier = {});
-  static bool DrawImageSpec(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc,
-                            const platform::RECT& paint, const ImageSpec& spec);
+  static bool DrawImageParams(platform::HDC hdc, IUIRenderHost* pm, const platform::RECT& rc,
+                            const platform::RECT& paint, const ImageParams& params);
 
   // The plain nine-grid: premultiplied source-over with the fade byte when the image has alpha or
   // is faded, otherwise opaque copies (one copy when nothing scales).

@@ -11,7 +11,7 @@
 
 namespace norui {
 
-struct ImageSpec {
+struct ImageParams {
   std::u16string name;
   std::u16string resType;      // empty: none
   platform::RECT dest;         // inside the control rectangle
@@ -26,13 +26,13 @@ struct ImageSpec {
 };
 
 // The description's starting fields: the whole text as the name, the control rectangle as dest.
-ImageSpec MakeImageSpec(std::u16string_view description, const platform::RECT& rc);
+ImageParams MakeImageParams(std::u16string_view description, const platform::RECT& rc);
 
-// Applies the pairs of one description (or modifier) to spec. A `file` or `restype` pair met after
+// Applies the pairs of one description (or modifier) to params. A `file` or `restype` pair met after
 // an image was already counted in this text first hands the image collected so far to drawCollected;
 // the fields are not reset between images.
-void ApplyImageDescription(ImageSpec& spec, std::u16string_view text, const platform::RECT& rc,
-                           const std::function<void(const ImageSpec&)>& drawCollected);
+void ApplyImageDescription(ImageParams& params, std::u16string_view text, const platform::RECT& rc,
+                           const std::function<void(const ImageParams&)>& drawCollected);
 
 // Four numbers, each read as a decimal number followed by any one separator character; numbers
 // missing at the end of the text are 0.

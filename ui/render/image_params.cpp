@@ -1,4 +1,4 @@
-#include "ui/render/image_spec.h"
+#include "ui/render/image_params.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,41 +44,41 @@ platform::RECT ReadFourNumbers(std::u16string_view text) {
 
 bool IsTrueText(std::u16string_view text) { return platform::EqualsIgnoreCaseAscii(text, u"true"); }
 
-ImageSpec MakeImageSpec(std::u16string_view description, const platform::RECT& rc) {
-  ImageSpec spec;
-  spec.name = description;
-  spec.dest = rc;
-  return spec;
+ImageParams MakeImageParams(std::u16string_view description, const platform::RECT& rc) {
+  ImageParams params;
+  params.name = description;
+  params.dest = rc;
+  return params;
 }
 
-void ApplyImageDescription(ImageSpec& spec, std::u16string_view text, const platform::RECT& rc,
-                           const std::function<void(const ImageSpec&)>& drawCollected) {
+void ApplyImageDescription(ImageParams& params, std::u16string_view text, const platform::RECT& rc,
+                           const std::function<void(const ImageParams&)>& drawCollected) {
   int images = 0;
   ReadImageDescription(text, [&](std::u16string_view key, std::u16string_view value) {
     if (key == u"file" || key == u"restype") {
-      if (images > 0 && drawCollected) drawCollected(spec);
+      if (images > 0 && drawCollected) drawCollected(params);
       ++images;
-      (key == u"file" ? spec.name : spec.resType) = value;
+      (key == u"file" ? params.name : params.resType) = value;
     } else if (key == u"res") {
-      spec.name = value;
+      params.name = value;
     } else if (key == u"dest") {
-      spec.dest = DestInside(ReadFourNumbers(value), rc);
+      params.dest = DestInside(ReadFourNumbers(value), rc);
     } else if (key == u"source") {
-      spec.source = ReadFourNumbers(value);
+      params.source = ReadFourNumbers(value);
     } else if (key == u"corner") {
-      spec.corner = ReadFourNumbers(value);
+      params.corner = ReadFourNumbers(value);
     } else if (key == u"mask") {
-      spec.mask = ParseHexColor(value);
+      params.mask = ParseHexColor(value);
     } else if (key == u"fade") {
-      spec.fade = static_cast<uint8_t>(ParseDecimal(value));
+      params.fade = static_cast<uint8_t>(ParseDecimal(value));
     } else if (key == u"hole") {
-      spec.hole = IsTrueText(value);
+      params.hole = IsTrueText(value);
     } else if (key == u"xtiled") {
-      spec.xtiled = IsTrueText(value);
+      params.xtiled = IsTrueText(value);
     } else if (key == u"ytiled") {
-      spec.ytiled = IsTrueText(value);
+      params.ytiled = IsTrueText(value);
     } else if (key == u"scale") {
-      spec.scale = IsTrueText(value);
+      params.scale = IsTrueText(value);
     }
   });
 }
