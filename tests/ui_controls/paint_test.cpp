@@ -255,6 +255,23 @@ TEST_F(Painting, AnEffectThatReachedItsTargetEndsAtTheNextPaint) {
   EXPECT_EQ(surface_.At(10, 10), 0xFF102030u);  // the layers are painted again
 }
 
+TEST_F(Painting, AFadeEffectDrawsItsSnapshotWithTheReachedAlpha) {
+  auto* control = Root<CUIControl>(RECT{0, 0, 50, 50});
+  control->SetBkColor(0xFF102030);
+  control->StartEffect(1, 100, kEffectSnapshot, true);
+  UIEvent tick;
+  tick.kind = EventTimer;
+  tick.wParam = kEffectTimerId;
+  control->Event(tick);  // a tenth of the way: alpha about 25
+  control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
+  ASSERT_TRUE(control->GetEffect(nullptr));
+  const uint32_t pixel = surface_.At(10, 10);
+  EXPECT_GE(pixel >> 24, 20u);
+  EXPECT_LE(pixel >> 24, 30u);
+  EXPECT_NE(pixel & 0xFFFFFF, 0u);  // the snapshot's colour, premultiplied
+  control->StopEffect(false, true);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // The control's transition effect: progress towards a target, advanced by the control's own timer.
 #include "ui/core/control.h"
+#include "ui/render/ui_render.h"
 
 namespace norui {
 
@@ -29,10 +30,9 @@ void CUIControl::StartEffect(int kind, uint32_t duration, uint32_t flags, bool r
     effect_.targetX = w;
     effect_.targetY = h;
   }
-  // A snapshot (flags bit 1) needs the render engine's control snapshot, which it does not offer
-  // yet; without one the effect runs its steps and draws no frames.
-  (void)flags;
   if (w <= 0 || h <= 0 || duration == 0) return;
+  // Taken only for an effect that runs: only stopping a running effect gives the snapshot back.
+  if ((flags & kEffectSnapshot) != 0) effectSnapshot_ = CUIRender::SnapshotControl(this);
   effect_.stepX = effect_.targetX * 10 / duration;
   effect_.stepY = effect_.targetY * 10 / duration;
   SetTimer(kEffectTimerId, kEffectTimerPeriod);
