@@ -20,6 +20,13 @@ struct MSG {
   uint32_t time = 0;
 };
 
+// The header of a WM_NOTIFY record: the window that sends it, its id and the notification code.
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  uintptr_t idFrom = 0;
+  UINT code = 0;
+};
+
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;

@@ -54,13 +54,16 @@ CUIPaintManager::~CUIPaintManager() {
   DeleteDelayedCleanup();
   asyncNotifications_.clear();
   ReleaseTree();
-  if (paintDC_ != nullptr) platform::ReleaseDC(window_, paintDC_);
+  ReleaseBackBuffer();
+  if (paintDC_ != nullptr) platform::DeleteDC(paintDC_);
   if (CUIApp* app = GetUIApp()) app->RemovePaintManager(this);
 }
 
 void CUIPaintManager::AttachWindow(platform::HWND window) {
   window_ = window;
-  paintDC_ = platform::GetDC(window);
+  // The DC that measures and makes compatible objects. A DC on the window itself would hold the
+  // window's surface at its size of now, so a memory DC serves for the window's lifetime.
+  if (paintDC_ == nullptr) paintDC_ = platform::CreateCompatibleDC(nullptr);
   minInfo_ = maxInfo_ = initSize_ = SIZE{};
   sizeBox_ = caption_ = windowPadding_ = blurPadding_ = RECT{};
   roundCorner_ = blurRoundCorner_ = SIZE{};
@@ -96,11 +99,20 @@ void CUIPaintManager::DetachWindow() {
   DeleteDelayedCleanup();
   asyncNotifications_.clear();
   ReleaseTree();
+  RemoveAllOptionGroups();
   RemoveAllFonts();
   defaultFont_ = tagFontInfo{};
-  if (paintDC_ != nullptr) platform::ReleaseDC(window_, paintDC_);
+  if (paintDC_ != nullptr) platform::DeleteDC(paintDC_);
   paintDC_ = nullptr;
+  ReleaseBackBuffer();
   window_ = nullptr;
+  mouseTracking_ = captured_ = false;
+}
+
+void CUIPaintManager::ReleaseSkinResources() {
+  RemoveAllFonts();
+  RemoveAllOptionGroups();
+  RemoveAllTimers();
 }
 
 SIZE CUIPaintManager::GetClientSize() const {
@@ -158,7 +170,11 @@ void CUIPaintManager::UpdateWindowRegion() {
 
 void CUIPaintManager::SetTransparent(int alpha) {
   opacity_ = std::clamp(alpha, 0, 255);
-  if (window_ == nullptr || backgroundTransparent_) return;
+  if (window_ == nullptr) return;
+  if (backgroundTransparent_) {
+    if (!windowShowPending_) PresentLayered();
+    return;
+  }
   intptr_t style = platform::GetWindowLongPtr(window_, platform::GWL_EXSTYLE);
   if (opacity_ != 255) {
     style |= platform::WS_EX_LAYERED;
@@ -354,6 +370,51 @@ void CUIPaintManager::DispatchTimer(platform::WPARAM wParam, platform::LPARAM lP
       return;
     }
   }
+}
+
+bool CUIPaintManager::AddPreMessageFilter(IUIPreMessageFilter* filter) {
+  preMessageFilters_.push_back(filter);
+  return true;
+}
+
+bool CUIPaintManager::RemovePreMessageFilter(IUIPreMessageFilter* filter) {
+  const auto found = std::find(preMessageFilters_.begin(), preMessageFilters_.end(), filter);
+  if (found == preMessageFilters_.end()) return false;
+  preMessageFilters_.erase(found);
+  return true;
+}
+
+bool CUIPaintManager::AddMessageFilter(IUIMessageFilter* filter) {
+  messageFilters_.push_back(filter);
+  return true;
+}
+
+bool CUIPaintManager::RemoveMessageFilter(IUIMessageFilter* filter) {
+  const auto found = std::find(messageFilters_.begin(), messageFilters_.end(), filter);
+  if (found == messageFilters_.end()) return false;
+  messageFilters_.erase(found);
+  return true;
+}
+
+bool CUIPaintManager::AddOptionGroup(std::u16string_view name, CUIControl* control) {
+  std::vector<CUIControl*>& group = optionGroups_[std::u16string(name)];
+  if (std::find(group.begin(), group.end(), control) != group.end()) return false;
+  group.push_back(control);
+  return true;
+}
+
+const std::vector<CUIControl*>* CUIPaintManager::GetOptionGroup(std::u16string_view name) const {
+  const auto found = optionGroups_.find(name);
+  return found == optionGroups_.end() ? nullptr : &found->second;
+}
+
+void CUIPaintManager::RemoveOptionGroup(std::u16string_view name, CUIControl* control) {
+  const auto found = optionGroups_.find(name);
+  if (found == optionGroups_.end()) return;
+  std::vector<CUIControl*>& group = found->second;
+  const auto member = std::find(group.begin(), group.end(), control);
+  if (member != group.end()) group.erase(member);
+  if (group.empty()) optionGroups_.erase(found);
 }
 
 bool CUIPaintManager::AddNotifier(IUINotify* notifier) {

@@ -13,6 +13,8 @@
 #include "platform/font_handle.h"
 #include "platform/geometry.h"
 #include "platform/messages.h"
+#include "platform/window.h"
+#include "ui/core/message_filters.h"
 #include "ui/core/resource_records.h"
 #include "ui/core/ui_event.h"
 #include "ui/render/render_host.h"
@@ -33,8 +35,8 @@ class CUIPaintManager : public IUIRenderHost {
 
   // Window.
   void AttachWindow(platform::HWND window);
-  // Timers, delayed cleanup, queued notifications, the name index, the tree, option-free state,
-  // fonts and the window DC are released; the window handle is cleared.
+  // Timers, delayed cleanup, queued notifications, the name index, the tree, option groups, fonts,
+  // the window DC and the back buffer are released; the window handle is cleared.
   void DetachWindow();
   platform::HWND GetPaintWindow() const { return window_; }
   platform::HDC GetPaintDC() const { return paintDC_; }
@@ -97,6 +99,34 @@ class CUIPaintManager : public IUIRenderHost {
   bool IsWindowInitPending() const { return windowInitPending_; }
   bool IsWindowShowPending() const { return windowShowPending_; }
   void Invalidate(const platform::RECT& rect);
+  // Fonts, option groups and timers: what a reloaded skin makes anew.
+  void ReleaseSkinResources();
+
+  // The window's messages, before the window's own handlers; true when handled, with the answer.
+  bool MessageHandler(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam,
+                      platform::LRESULT& result);
+  // Keyboard navigation of a message of the thread's loop; true when consumed.
+  bool TranslateMessage(const platform::MSG* msg);
+  // Moves the focus to the next (or previous) tab stop of the tree.
+  bool SetNextTabControl(bool forward = true);
+  void SetCapture();
+  void ReleaseCapture();
+  bool IsCaptured() const { return captured_; }
+  // While off, mouse and keyboard messages reach no control.
+  void SetInputEnabled(bool on) { inputEnabled_ = on; }
+  bool IsInputEnabled() const { return inputEnabled_; }
+
+  // Filters; adding one that is present appends it again, removing removes the first.
+  bool AddPreMessageFilter(IUIPreMessageFilter* filter);
+  bool RemovePreMessageFilter(IUIPreMessageFilter* filter);
+  bool AddMessageFilter(IUIMessageFilter* filter);
+  bool RemoveMessageFilter(IUIMessageFilter* filter);
+
+  // Option groups: the controls of a group name, of which one is selected at a time.
+  bool AddOptionGroup(std::u16string_view name, CUIControl* control);
+  const std::vector<CUIControl*>* GetOptionGroup(std::u16string_view name) const;
+  void RemoveOptionGroup(std::u16string_view name, CUIControl* control);
+  void RemoveAllOptionGroups() { optionGroups_.clear(); }
 
   // Focus.
   CUIControl* GetFocus() const { return focus_; }
@@ -165,10 +195,43 @@ class CUIPaintManager : public IUIRenderHost {
   void DeliverNotification(UINotification& notification);
   void UpdateWindowRegion();
   void ReleaseTree();
+  // The rows of the message table, after the filters.
+  bool HandleOwnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam,
+                        platform::LRESULT& result);
+  void OnPaint();
+  // Lays out what asked for it; true when the whole tree was laid out.
+  bool LayOut();
+  void PaintTree(platform::HDC hdc, const platform::RECT& paint);
+  void PaintLayered(bool full, platform::RECT paint);
+  void PaintBuffered(platform::HDC target, bool full, const platform::RECT& paint);
+  // The back buffer of the client size, made when missing; false when it cannot be made.
+  bool EnsureBackBuffer();
+  void ReleaseBackBuffer();
+  void PresentLayered();
+  void OnPrintClient(platform::HDC hdc);
+  void OnGetMinMaxInfo(platform::MINMAXINFO* info) const;
+  bool OnSetCursor(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnContextMenu(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnMouseMove(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnButtonDown(int kind, platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnButtonUp(int kind, platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnDoubleClick(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnMouseWheel(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnMouseHover(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnMouseLeave();
+  void OnKeyDown(platform::WPARAM wParam);
+  void OnKeyUp(platform::WPARAM wParam);
+  bool OnChar(int kind, platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnClose();
+  // The control at a client point when it belongs to this window.
+  CUIControl* OwnControlAt(platform::POINT point) const;
+  UIEvent MakeEvent(int kind, CUIControl* sender) const;
 
   platform::HWND window_ = nullptr;
   int opacity_ = 255;
   platform::HDC paintDC_ = nullptr;
+  platform::HDC offscreenDC_ = nullptr;
+  platform::HBITMAP offscreenBitmap_ = nullptr;
   int maxTooltipWidth_ = 2000;
   CUIControl* root_ = nullptr;
   CUIControl* focus_ = nullptr;
@@ -195,12 +258,18 @@ class CUIPaintManager : public IUIRenderHost {
   bool blur_ = false;
   platform::RECT glassMargins_;
   bool gdiplusText_ = false;
+  bool mouseTracking_ = false;
+  bool captured_ = false;
+  bool inputEnabled_ = true;
   std::vector<IUINotify*> notifiers_;
   std::vector<TimerEntry> timers_;
+  std::vector<IUIPreMessageFilter*> preMessageFilters_;
+  std::vector<IUIMessageFilter*> messageFilters_;
   std::vector<CUIControl*> postPaint_;
   std::vector<CUIControl*> delayedCleanup_;
   std::vector<std::unique_ptr<UINotification>> asyncNotifications_;
   std::map<std::u16string, CUIControl*> nameIndex_;
+  std::map<std::u16string, std::vector<CUIControl*>, std::less<>> optionGroups_;
   CUIPaintManager* sharedParent_ = nullptr;
   uint32_t defaultDisabledColor_ = 0xFFA7A6AA;
   uint32_t defaultFontColor_ = 0xFF000000;

@@ -1,0 +1,116 @@
+#include "tests/ui_window/window_harness.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/message_queue.h"
+#include "platform/module.h"
+#include "platform/tick.h"
+#include "ui/core/control.h"
+#include "ui/core/zip_loader.h"
+
+namespace wintest {
+namespace {
+
+// The window backend is chosen once per process, at the first window call.
+const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+
+}  // namespace
+
+TestApp& App() {
+  (void)kOffscreen;
+  static TestApp app;
+  static const bool initialised = [] {
+    app.Init(platform::ProgramModule());
+    app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
+    app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
+    app.AddMessageLoop(&Loop());
+    return true;
+  }();
+  (void)initialised;
+  return app;
+}
+
+norui::CUIMessageLoop& Loop() {
+  static norui::CUIMessageLoop loop;
+  return loop;
+}
+
+bool MarkupWindow::IsCaptionBlocker(norui::CUIControl* control) const {
+  if (control == nullptr) return false;
+  for (const std::u16string& name : blockers) {
+    if (control->GetName() == name) return true;
+  }
+  return false;
+}
+
+void MarkupWindow::InitWindow() {
+  rootAtInit = paintManager_.GetRoot() != nullptr;
+  handleAtInit = paintManager_.GetPaintWindow() == hwnd_;
+}
+
+void MarkupWindow::OnFinalMessage(platform::HWND hwnd) {
+  finalHandle = hwnd;
+  handleClearedAtFinal = GetHWND() == nullptr;
+}
+
+platform::HWND MarkupWindow::CreateHidden() {
+  App();
+  return Create(nullptr, u"test", platform::WS_POPUP, 0, 0, 0, 0, 0);
+}
+
+void MarkupWindow::ShowAndPaint() {
+  ShowWindow(true, false);
+  Pump();
+}
+
+int MarkupWindow::Count(std::u16string_view type) const {
+  int n = 0;
+  for (const auto& notification : seen) n += notification.type == type ? 1 : 0;
+  return n;
+}
+
+std::vector<std::u16string> MarkupWindow::Types() const {
+  std::vector<std::u16string> types;
+  for (const auto& notification : seen) types.push_back(notification.type);
+  return types;
+}
+
+void Pump() {
+  platform::MSG msg;
+  while (platform::PeekMessage(&msg, true)) {
+    if (!Loop().PreTranslateMessage(&msg)) {
+      platform::TranslateMessage(msg);
+      platform::DispatchMessage(msg);
+    }
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+  const uint32_t start = platform::GetTickCount();
+  while (!done()) {
+    if (platform::GetTickCount() - start > timeoutMs) return false;
+    platform::WaitMessage(20);
+    Pump();
+  }
+  return true;
+}
+
+platform::POINT ScreenPoint(platform::HWND hwnd, int x, int y) {
+  platform::POINT point{x, y};
+  platform::ClientToScreen(hwnd, &point);
+  return point;
+}
+
+platform::LRESULT HitTest(platform::HWND hwnd, int x, int y) {
+  const platform::POINT screen = ScreenPoint(hwnd, x, y);
+  return platform::SendMessage(hwnd, platform::WM_NCHITTEST, 0, platform::MakePointLParam(screen.x, screen.y));
+}
+
+std::string Text(const platform::RECT& r) {
+  std::string text = std::to_string(r.left);
+  for (const int32_t value : {r.top, r.right, r.bottom}) text.append(",").append(std::to_string(value));
+  return text;
+}
+
+}  // namespace wintest

@@ -1,0 +1,68 @@
+#pragma once
+// What the window tests share: the application object, a window built from markup text on the
+// offscreen backend, a message pump and a listener that records notifications.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/offscreen.h"
+#include "platform/window.h"
+#include "ui/core/message_loop.h"
+#include "ui/core/ui_app.h"
+#include "ui/core/ui_window.h"
+
+namespace wintest {
+
+class TestApp : public norui::CUIApp {
+ public:
+  int Run() override { return 0; }
+};
+
+// The program's application object with the shipped skin, and a message loop for this thread.
+TestApp& App();
+norui::CUIMessageLoop& Loop();
+
+// A window built from markup text; it records what the library calls on it.
+class MarkupWindow : public norui::CUIWindow {
+ public:
+  explicit MarkupWindow(std::u16string markup) : markup_(std::move(markup)) {}
+
+  std::u16string_view GetWindowClassName() const override { return u"NoruiTestWindow"; }
+  std::u16string_view GetSkinFile() const override { return markup_; }
+  bool IsCaptionBlocker(norui::CUIControl* control) const override;
+  void InitWindow() override;
+  void OnSizeTypeChanged(platform::WPARAM type) override { sizeTypes.push_back(type); }
+  void OnNotify(norui::UINotification& notification) override { seen.push_back(notification); }
+  void OnFinalMessage(platform::HWND hwnd) override;
+
+  // Creates the window hidden at 0,0 (its size comes from the markup).
+  platform::HWND CreateHidden();
+  // Shows it without activation and paints until nothing waits.
+  void ShowAndPaint();
+  int Count(std::u16string_view type) const;
+  std::vector<std::u16string> Types() const;
+
+  // Controls with one of these names block the caption.
+  std::vector<std::u16string> blockers;
+  std::vector<platform::WPARAM> sizeTypes;
+  std::vector<norui::UINotification> seen;
+  bool rootAtInit = false;
+  bool handleAtInit = false;
+  platform::HWND finalHandle = nullptr;
+  bool handleClearedAtFinal = false;
+
+ private:
+  std::u16string markup_;
+};
+
+// Dispatches every message waiting for this thread, through the loop's filters, until none is left.
+void Pump();
+// Pumps until the predicate holds or the time runs out (generous: the machine is shared).
+bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 20000);
+
+platform::POINT ScreenPoint(platform::HWND hwnd, int x, int y);
+platform::LRESULT HitTest(platform::HWND hwnd, int x, int y);
+// Rectangles print as l,t,r,b in failure messages.
+std::string Text(const platform::RECT& r);
+
+}  // namespace wintest

@@ -1,0 +1,128 @@
+// Lazy layout and painting of a window's tree: the first paint's notifications, update rectangles,
+// the layered path for a transparent background, opacity and the window region.
+#include <gtest/gtest.h>
+
+#include "platform/message_queue.h"
+#include "tests/ui_window/window_harness.h"
+#include "ui/core/control.h"
+
+namespace {
+
+using namespace norui;
+using platform::RECT;
+using wintest::MarkupWindow;
+
+namespace offscreen = platform::offscreen;
+using platform::LRESULT;
+
+constexpr char16_t kColours[] =
+    u"<Window size=\"200,100\">"
+    u"<HorizontalLayout name=\"root\" bkcolor=\"#ff0000ff\">"
+    u"<Control name=\"left\" width=\"50\" bkcolor=\"#ffff0000\" />"
+    u"<Control name=\"right\" bkcolor=\"#ff00ff00\" />"
+    u"</HorizontalLayout></Window>";
+
+// Records the update rectangle each WM_PAINT starts with.
+struct PaintWatch : IUIMessageFilter {
+  LRESULT MessageHandler(platform::UINT msg, platform::WPARAM, platform::LPARAM, bool&) override {
+    if (msg == platform::WM_PAINT) {
+      RECT r;
+      platform::GetUpdateRect(hwnd, &r, false);
+      updates.push_back(r);
+    }
+    return 0;
+  }
+  platform::HWND hwnd = nullptr;
+  std::vector<RECT> updates;
+};
+
+
+TEST(WindowPaint, TheFirstPaintLaysOutThenInitialisesThenShows) {
+  MarkupWindow window(kColours);
+  window.CreateHidden();
+  EXPECT_TRUE(window.seen.empty());  // nothing is laid out before the first paint
+  window.ShowAndPaint();
+  const std::vector<std::u16string> expected{u"windowinit", u"windowsized", u"windowshow"};
+  EXPECT_EQ(window.Types(), expected);
+  for (const auto& n : window.seen) EXPECT_EQ(n.sender, window.GetPaintManager().GetRoot());
+  EXPECT_EQ(offscreen::PresentedPixel(window.GetHWND(), 10, 10), 0xFFFF0000u);
+  EXPECT_EQ(offscreen::PresentedPixel(window.GetHWND(), 100, 10), 0xFF00FF00u);
+
+  // A later layout sends "windowsized" only.
+  window.seen.clear();
+  window.GetPaintManager().FindControl(u"left")->SetFixedWidth(100);
+  wintest::Pump();
+  const std::vector<std::u16string> later{u"windowsized"};
+  EXPECT_EQ(window.Types(), later);
+  EXPECT_EQ(offscreen::PresentedPixel(window.GetHWND(), 90, 10), 0xFFFF0000u);
+}
+
+TEST(WindowPaint, AChangeRepaintsOnlyItsControl) {
+  MarkupWindow window(kColours);
+  window.CreateHidden();
+  PaintWatch watch;
+  watch.hwnd = window.GetHWND();
+  window.GetPaintManager().AddMessageFilter(&watch);
+  window.ShowAndPaint();
+  ASSERT_FALSE(watch.updates.empty());
+  EXPECT_EQ(wintest::Text(watch.updates.front()), "0,0,200,100");
+
+  watch.updates.clear();
+  window.GetPaintManager().FindControl(u"right")->SetBkColor(0xFF123456);
+  wintest::Pump();
+  ASSERT_EQ(watch.updates.size(), 1u);
+  EXPECT_EQ(wintest::Text(watch.updates.front()), "50,0,200,100");
+  EXPECT_EQ(offscreen::PresentedPixel(window.GetHWND(), 150, 50), 0xFF123456u);
+  EXPECT_EQ(offscreen::PresentedPixel(window.GetHWND(), 10, 50), 0xFFFF0000u);
+  window.GetPaintManager().RemoveMessageFilter(&watch);
+}
+
+TEST(WindowPaint, ABackgroundTransparentWindowShowsPerPixelAlpha) {
+  MarkupWindow window(
+      u"<Window size=\"100,100\" bktrans=\"true\">"
+      u"<Container name=\"root\"><Control float=\"true\" pos=\"10,10,50,50\" bkcolor=\"#80ff0000\" /></Container>"
+      u"</Window>");
+  const platform::HWND hwnd = window.CreateHidden();
+  window.ShowAndPaint();
+  EXPECT_NE(platform::GetWindowLongPtr(hwnd, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
+  const offscreen::Frame frame = offscreen::PresentedFrame(hwnd);
+  EXPECT_TRUE(frame.perPixelAlpha);
+  EXPECT_EQ(offscreen::PresentedPixel(hwnd, 80, 80) >> 24, 0u);  // nothing painted: transparent
+  EXPECT_EQ(offscreen::PresentedPixel(hwnd, 20, 20) >> 24, 0x80u);
+
+  // The window's opacity scales every pixel.
+  window.GetPaintManager().SetTransparent(128);
+  EXPECT_NEAR(static_cast<int>(offscreen::PresentedPixel(hwnd, 20, 20) >> 24), 0x80 * 128 / 255, 1);
+}
+
+TEST(WindowPaint, OpacityIsClampedAndLayersAnOpaqueWindowOnlyBelow255) {
+  MarkupWindow window(kColours);
+  const platform::HWND hwnd = window.CreateHidden();
+  window.ShowAndPaint();
+  CUIPaintManager& pm = window.GetPaintManager();
+  const auto layered = [&] { return (platform::GetWindowLongPtr(hwnd, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED) != 0; };
+  struct Case {
+    int asked, stored;
+    bool layered;
+  } cases[] = {{128, 128, true}, {300, 255, false}, {-5, 0, true}, {255, 255, false}};
+  for (const Case& c : cases) {
+    pm.SetTransparent(c.asked);
+    EXPECT_EQ(pm.GetTransparent(), c.stored) << c.asked;
+    EXPECT_EQ(layered(), c.layered) << c.asked;
+    EXPECT_EQ(offscreen::Opacity(hwnd), c.stored) << c.asked;
+  }
+}
+
+TEST(WindowPaint, RoundCornersShapeTheWindowUnlessItIsMaximised) {
+  MarkupWindow window(
+      u"<Window size=\"100,60\" roundcorner=\"20,20\"><Container name=\"root\" bkcolor=\"#ff00ff00\" /></Window>");
+  const platform::HWND hwnd = window.CreateHidden();
+  window.ShowAndPaint();
+  EXPECT_EQ(offscreen::PresentedPixel(hwnd, 0, 0), 0u);  // cut off by the rounded corner
+  EXPECT_EQ(offscreen::PresentedPixel(hwnd, 50, 30), 0xFF00FF00u);
+  platform::ShowWindow(hwnd, platform::SW_MAXIMIZE);
+  wintest::Pump();
+  EXPECT_EQ(offscreen::PresentedPixel(hwnd, 0, 0), 0xFF00FF00u);
+}
+
+}  // namespace

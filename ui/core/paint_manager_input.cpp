@@ -1,0 +1,315 @@
+// Input routing: mouse and keyboard messages become events for exactly one control at a time, with
+// the hot, click, focus and key-press controls kept here.
+#include <cwctype>
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/tick.h"
+#include "platform/window.h"
+#include "ui/core/control.h"
+#include "ui/core/paint_manager.h"
+
+namespace norui {
+
+using platform::LPARAM;
+using platform::POINT;
+using platform::WPARAM;
+
+namespace {
+
+// The hover time without a tooltip window to ask.
+constexpr platform::DWORD kHoverTime = 400;
+
+bool IsDown(platform::UINT key) { return (platform::GetKeyState(static_cast<int>(key)) & 0x8000) != 0; }
+
+// The keyboard state of key, character, wheel and set-cursor events.
+uint16_t KeyState() {
+  uint16_t state = 0;
+  if (IsDown(platform::VK_RBUTTON)) state |= 0x01;
+  if (IsDown(platform::VK_LBUTTON)) state |= 0x02;
+  if (IsDown(platform::VK_SHIFT)) state |= 0x04;
+  if (IsDown(platform::VK_CONTROL)) state |= 0x08;
+  if (IsDown(platform::VK_MENU)) state |= 0x20;
+  return state;
+}
+
+POINT PointOf(LPARAM lParam) { return POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)}; }
+
+char16_t Upper(char16_t ch) { return static_cast<char16_t>(std::towupper(static_cast<wint_t>(ch))); }
+
+// Tab stops of the tree in order, split at the focus control.
+struct TabWalk {
+  explicit TabWalk(CUIControl* current) : focus(current) {}
+  CUIControl* focus;
+  bool focusSeen = false;
+  std::vector<CUIControl*> before;
+  std::vector<CUIControl*> after;
+};
+
+CUIControl* CollectTabStop(CUIControl* control, void* data) {
+  auto* walk = static_cast<TabWalk*>(data);
+  if (control == walk->focus) {
+    walk->focusSeen = true;
+  } else if ((control->GetControlFlags() & kControlFlagTabStop) != 0) {
+    (walk->focusSeen ? walk->after : walk->before).push_back(control);
+  }
+  return nullptr;
+}
+
+// A shortcut letter arms the search at its control; the first control from there on that is not a
+// label takes it, so a label's shortcut selects the control after it.
+struct ShortcutSearch {
+  explicit ShortcutSearch(char16_t upper) : letter(upper) {}
+  char16_t letter;
+  bool armed = false;
+};
+
+CUIControl* MatchShortcut(CUIControl* control, void* data) {
+  auto* search = static_cast<ShortcutSearch*>(data);
+  if (!search->armed && control->IsVisible() && Upper(control->GetShortcut()) == search->letter) search->armed = true;
+  if (search->armed && control->GetClass().find(u"UILabel") == std::u16string_view::npos) return control;
+  return nullptr;
+}
+
+}  // namespace
+
+bool CUIPaintManager::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  if (platform::LoWord(static_cast<uintptr_t>(lParam)) != platform::HTCLIENT) return false;
+  if (captured_) return true;
+  POINT point;
+  platform::GetCursorPos(&point);
+  platform::ScreenToClient(window_, &point);
+  CUIControl* control = OwnControlAt(point);
+  if (control == nullptr || (control->GetControlFlags() & kControlFlagSetCursor) == 0) return false;
+  UIEvent event = MakeEvent(EventSetCursor, control);
+  event.wParam = wParam;
+  event.keyState = KeyState();
+  control->Event(event);
+  return true;
+}
+
+void CUIPaintManager::OnContextMenu(WPARAM wParam, LPARAM lParam) {
+  POINT point = PointOf(lParam);
+  platform::ScreenToClient(window_, &point);
+  lastMouse_ = point;
+  CUIControl* control = OwnControlAt(point);
+  if (control == nullptr) return;
+  ReleaseCapture();
+  UIEvent event = MakeEvent(EventContextMenu, control);
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.keyState = platform::LoWord(wParam);
+  control->Event(event);
+}
+
+void CUIPaintManager::OnMouseMove(WPARAM wParam, LPARAM lParam) {
+  if (!mouseTracking_) {
+    platform::TRACKMOUSEEVENT track;
+    track.dwFlags = platform::TME_HOVER | platform::TME_LEAVE;
+    track.hwndTrack = window_;
+    track.dwHoverTime = kHoverTime;
+    platform::TrackMouseEvent(track);
+    mouseTracking_ = true;
+  }
+  if (!inputEnabled_) return;
+  lastMouse_ = PointOf(lParam);
+  CUIControl* control = OwnControlAt(lastMouse_);
+  if (!captured_) {
+    if (hot_ != nullptr && hot_ != control) {
+      CUIControl* left = hot_;
+      hot_ = nullptr;
+      UIEvent event = MakeEvent(EventMouseLeave, left);
+      event.wParam = wParam;
+      left->Event(event);
+      // The handler may have destroyed the control that was found.
+      control = OwnControlAt(lastMouse_);
+    }
+    if (control != nullptr && control != hot_) {
+      hot_ = control;
+      UIEvent event = MakeEvent(EventMouseEnter, control);
+      event.wParam = wParam;
+      control->Event(event);
+      control = OwnControlAt(lastMouse_);
+    }
+  }
+  CUIControl* target = click_ != nullptr ? click_ : control;
+  if (target == nullptr) return;
+  UIEvent event = MakeEvent(EventMouseMove, target);
+  event.wParam = wParam;
+  target->Event(event);
+}
+
+void CUIPaintManager::OnButtonDown(int kind, WPARAM wParam, LPARAM lParam) {
+  lastMouse_ = PointOf(lParam);
+  CUIControl* control = OwnControlAt(lastMouse_);
+  if (control == nullptr) {
+    if (kind == EventButtonDown) platform::SetFocus(window_);
+    return;
+  }
+  SetCapture();
+  control->SetFocus();
+  // Focus handlers may change the tree: the control must still be the one under the mouse.
+  control = OwnControlAt(lastMouse_);
+  if (control == nullptr) return;
+  UIEvent event = MakeEvent(kind, control);
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.keyState = platform::LoWord(wParam);
+  click_ = control;
+  control->Event(event);
+}
+
+void CUIPaintManager::OnButtonUp(int kind, WPARAM wParam, LPARAM lParam) {
+  if (click_ == nullptr) return;
+  if (kind == EventButtonUp) lastMouse_ = PointOf(lParam);
+  ReleaseCapture();
+  CUIControl* control = click_;
+  click_ = nullptr;
+  UIEvent event = MakeEvent(kind, control);
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.keyState = platform::LoWord(wParam);
+  control->Event(event);
+}
+
+void CUIPaintManager::OnDoubleClick(WPARAM wParam, LPARAM lParam) {
+  lastMouse_ = PointOf(lParam);
+  CUIControl* control = OwnControlAt(lastMouse_);
+  if (control == nullptr) return;
+  control->SetFocus();
+  control = OwnControlAt(lastMouse_);
+  if (control == nullptr) return;
+  UIEvent event = MakeEvent(EventDoubleClick, control);
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.keyState = platform::LoWord(wParam);
+  click_ = control;
+  control->Event(event);
+}
+
+void CUIPaintManager::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
+  POINT point = PointOf(lParam);
+  platform::ScreenToClient(window_, &point);
+  lastMouse_ = point;
+  CUIControl* control = OwnControlAt(point);
+  if (control == nullptr) return;
+  const auto delta = static_cast<int16_t>(platform::HiWord(wParam));
+  UIEvent event = MakeEvent(EventScrollWheel, control);
+  event.wParam = delta < 0 ? 1 : 0;
+  event.lParam = lParam;
+  event.keyState = KeyState();
+  control->Event(event);
+}
+
+void CUIPaintManager::OnMouseHover(WPARAM wParam, LPARAM lParam) {
+  mouseTracking_ = false;
+  if (!inputEnabled_) return;
+  const POINT point = PointOf(lParam);
+  CUIControl* control = OwnControlAt(point);
+  if (control == nullptr) return;
+  if (hot_ != nullptr) {
+    UIEvent event = MakeEvent(EventMouseHover, hot_);
+    event.mouse = point;
+    event.wParam = wParam;
+    hot_->Event(event);
+  }
+}
+
+void CUIPaintManager::OnMouseLeave() {
+  if (mouseTracking_) {
+    // The point -1,-1 holds no control: the hot control hears that the mouse left.
+    platform::SendMessage(window_, platform::WM_MOUSEMOVE, 0, -1);
+  }
+  mouseTracking_ = false;
+}
+
+void CUIPaintManager::OnKeyDown(WPARAM wParam) {
+  if (focus_ == nullptr) return;
+  UIEvent event = MakeEvent(EventKeyDown, focus_);
+  event.wParam = wParam;
+  event.key = static_cast<char16_t>(platform::LoWord(wParam));
+  event.keyState = KeyState();
+  focus_->Event(event);
+  keyPress_ = focus_;
+}
+
+void CUIPaintManager::OnKeyUp(WPARAM wParam) {
+  if (keyPress_ == nullptr) return;
+  CUIControl* control = keyPress_;
+  keyPress_ = nullptr;
+  UIEvent event = MakeEvent(EventKeyUp, control);
+  event.wParam = wParam;
+  event.key = static_cast<char16_t>(platform::LoWord(wParam));
+  event.keyState = KeyState();
+  control->Event(event);
+}
+
+bool CUIPaintManager::OnChar(int kind, WPARAM wParam, LPARAM lParam) {
+  if (focus_ == nullptr) return false;
+  UIEvent event = MakeEvent(kind, focus_);
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.key = static_cast<char16_t>(platform::LoWord(wParam));
+  event.keyState = KeyState();
+  focus_->Event(event);
+  return event.handled != 0;
+}
+
+bool CUIPaintManager::TranslateMessage(const platform::MSG* msg) {
+  for (size_t i = 0; i < preMessageFilters_.size(); ++i) {
+    if (preMessageFilters_[i]->TranslateMessage(msg)) return true;
+  }
+  // Windows here are all top-level: only the window's own messages are looked at.
+  if (window_ == nullptr || msg->hwnd != window_) return false;
+  switch (msg->message) {
+    case platform::WM_KEYDOWN:
+      // No control of this library takes Tab keys itself.
+      if (msg->wParam != platform::VK_TAB) return false;
+      SetNextTabControl(!IsDown(platform::VK_SHIFT));
+      return true;
+    case platform::WM_SYSKEYDOWN:
+      if (focus_ != nullptr) {
+        UIEvent event = MakeEvent(EventSysKey, focus_);
+        event.key = static_cast<char16_t>(msg->wParam);
+        event.keyState = KeyState();
+        focus_->Event(event);
+      }
+      return false;
+    case platform::WM_SYSCHAR: {
+      if (root_ == nullptr) return false;
+      ShortcutSearch search(Upper(static_cast<char16_t>(msg->wParam)));
+      CUIControl* found = root_->FindControl(MatchShortcut, &search, FindEnabled | FindTopFirst | FindMeFirst);
+      if (found == nullptr) return false;
+      found->SetFocus();
+      found->Activate();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool CUIPaintManager::SetNextTabControl(bool forward) {
+  // Tab stops are only known after the layout.
+  if (updateNeeded_ && forward) {
+    tabFocusPending_ = true;
+    if (window_ != nullptr) platform::InvalidateRect(window_, nullptr, false);
+    return true;
+  }
+  if (root_ == nullptr) return false;
+  tabFocusPending_ = false;
+  TabWalk walk(focus_);
+  root_->FindControl(CollectTabStop, &walk, FindVisible | FindEnabled | FindMeFirst);
+  CUIControl* next = nullptr;
+  if (focus_ == nullptr || !walk.focusSeen) {
+    if (!walk.before.empty()) next = forward || focus_ == nullptr ? walk.before.front() : walk.before.back();
+  } else if (forward) {
+    next = !walk.after.empty() ? walk.after.front() : !walk.before.empty() ? walk.before.front() : nullptr;
+  } else {
+    next = !walk.before.empty() ? walk.before.back() : !walk.after.empty() ? walk.after.back() : nullptr;
+  }
+  if (next != nullptr) SetFocus(next);
+  return true;
+}
+
+}  // namespace norui
