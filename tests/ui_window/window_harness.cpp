@@ -1,10 +1,12 @@
 #include "tests/ui_window/window_harness.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "platform/message_queue.h"
 #include "platform/module.h"
+#include "platform/strings.h"
 #include "platform/tick.h"
 #include "ui/core/control.h"
 #include "ui/core/zip_loader.h"
@@ -34,6 +36,43 @@ TestApp& App() {
 norui::CUIMessageLoop& Loop() {
   static norui::CUIMessageLoop loop;
   return loop;
+}
+
+uint32_t Probe::GetControlFlags() const {
+  return GetName().rfind(u"tab", 0) == 0 ? norui::kControlFlagTabStop : 0;
+}
+
+bool Probe::Activate() {
+  if (!CUIControl::Activate()) return false;
+  log_->push_back(platform::Utf16ToUtf8(GetName()) + ":activate");
+  return true;
+}
+
+void Probe::DoEvent(norui::UIEvent& event) {
+  if (onEvent) onEvent(event);
+  static const std::map<int, const char*> kNames = {
+      {norui::EventKeyDown, "keydown"},        {norui::EventKeyUp, "keyup"},
+      {norui::EventChar, "char"},              {norui::EventSysKey, "syskey"},
+      {norui::EventMouseMove, "move"},         {norui::EventMouseLeave, "leave"},
+      {norui::EventMouseEnter, "enter"},       {norui::EventMouseHover, "hover"},
+      {norui::EventButtonDown, "down"},        {norui::EventButtonUp, "up"},
+      {norui::EventDoubleClick, "dblclick"},   {norui::EventRightButtonDown, "rdown"},
+      {norui::EventRightButtonUp, "rup"},      {norui::EventContextMenu, "menu"},
+      {norui::EventScrollWheel, "wheel"},      {norui::EventKillFocus, "killfocus"},
+      {norui::EventSetFocus, "setfocus"},      {norui::EventWindowSize, "size"},
+      {norui::EventSetCursor, "cursor"},       {norui::EventTimer, "timer"},
+  };
+  const auto name = kNames.find(event.kind);
+  log_->push_back(platform::Utf16ToUtf8(GetName()) + ":" + (name != kNames.end() ? name->second : "?"));
+  CUIControl::DoEvent(event);
+}
+
+norui::CUIControl* MarkupWindow::CreateControl(std::u16string_view className) {
+  return className == u"Probe" ? new Probe(&events) : nullptr;
+}
+
+Probe* MarkupWindow::FindProbe(std::u16string_view name) {
+  return dynamic_cast<Probe*>(paintManager_.FindControl(name));
 }
 
 bool MarkupWindow::IsCaptionBlocker(norui::CUIControl* control) const {

@@ -7,6 +7,7 @@
 
 #include "platform/headless/offscreen.h"
 #include "platform/window.h"
+#include "ui/core/control.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/ui_app.h"
 #include "ui/core/ui_window.h"
@@ -22,6 +23,21 @@ class TestApp : public norui::CUIApp {
 TestApp& App();
 norui::CUIMessageLoop& Loop();
 
+// A control that logs the events it gets as "name:kind" into a shared log and answers Tab when
+// its name starts with "tab". The markup makes it with the class name "Probe".
+class Probe : public norui::CUIControl {
+ public:
+  explicit Probe(std::vector<std::string>* log) : log_(log) {}
+  uint32_t GetControlFlags() const override;
+  bool Activate() override;
+  void DoEvent(norui::UIEvent& event) override;
+  // Runs inside every event, before it is logged.
+  std::function<void(norui::UIEvent&)> onEvent;
+
+ private:
+  std::vector<std::string>* log_;
+};
+
 // A window built from markup text; it records what the library calls on it.
 class MarkupWindow : public norui::CUIWindow {
  public:
@@ -34,6 +50,8 @@ class MarkupWindow : public norui::CUIWindow {
   void OnSizeTypeChanged(platform::WPARAM type) override { sizeTypes.push_back(type); }
   void OnNotify(norui::UINotification& notification) override { seen.push_back(notification); }
   void OnFinalMessage(platform::HWND hwnd) override;
+  norui::CUIControl* CreateControl(std::u16string_view className) override;
+  Probe* FindProbe(std::u16string_view name);
 
   // Creates the window hidden at 0,0 (its size comes from the markup).
   platform::HWND CreateHidden();
@@ -50,6 +68,8 @@ class MarkupWindow : public norui::CUIWindow {
   bool handleAtInit = false;
   platform::HWND finalHandle = nullptr;
   bool handleClearedAtFinal = false;
+  // What the probes of this window log.
+  std::vector<std::string> events;
 
  private:
   std::u16string markup_;

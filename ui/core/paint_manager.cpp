@@ -105,6 +105,7 @@ void CUIPaintManager::DetachWindow() {
   if (paintDC_ != nullptr) platform::DeleteDC(paintDC_);
   paintDC_ = nullptr;
   ReleaseBackBuffer();
+  tooltip_.reset();
   window_ = nullptr;
   mouseTracking_ = captured_ = false;
 }

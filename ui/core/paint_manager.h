@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "ui/core/message_filters.h"
 #include "ui/core/resource_records.h"
+#include "ui/core/tooltip_window.h"
 #include "ui/core/ui_event.h"
 #include "ui/render/render_host.h"
 
@@ -73,6 +74,8 @@ class CUIPaintManager : public IUIRenderHost {
   void SetUseGdiplusText(bool on) { gdiplusText_ = on; }
   bool IsUseGdiplusText() const override { return gdiplusText_; }
   void SetMaxTooltipWidth(int width) { maxTooltipWidth_ = width; }
+  // The tip window, made on the first hover over a control with a tooltip; null before.
+  CUITooltipWindow* GetTooltipWindow() const { return tooltip_.get(); }
   int GetMaxTooltipWidth() const { return maxTooltipWidth_; }
 
   // Tree.
@@ -219,6 +222,8 @@ class CUIPaintManager : public IUIRenderHost {
   void OnMouseWheel(platform::WPARAM wParam, platform::LPARAM lParam);
   void OnMouseHover(platform::WPARAM wParam, platform::LPARAM lParam);
   void OnMouseLeave();
+  void ShowTooltip(CUIControl* control);
+  void HideTooltip();
   void OnKeyDown(platform::WPARAM wParam);
   void OnKeyUp(platform::WPARAM wParam);
   bool OnChar(int kind, platform::WPARAM wParam, platform::LPARAM lParam);
@@ -232,6 +237,7 @@ class CUIPaintManager : public IUIRenderHost {
   platform::HDC paintDC_ = nullptr;
   platform::HDC offscreenDC_ = nullptr;
   platform::HBITMAP offscreenBitmap_ = nullptr;
+  std::unique_ptr<CUITooltipWindow> tooltip_;
   int maxTooltipWidth_ = 2000;
   CUIControl* root_ = nullptr;
   CUIControl* focus_ = nullptr;

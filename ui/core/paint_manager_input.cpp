@@ -1,6 +1,8 @@
 // Input routing: mouse and keyboard messages become events for exactly one control at a time, with
 // the hot, click, focus and key-press controls kept here.
 #include <cwctype>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/message_queue.h"
@@ -107,7 +109,7 @@ void CUIPaintManager::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     platform::TRACKMOUSEEVENT track;
     track.dwFlags = platform::TME_HOVER | platform::TME_LEAVE;
     track.hwndTrack = window_;
-    track.dwHoverTime = kHoverTime;
+    track.dwHoverTime = tooltip_ != nullptr ? tooltip_->GetInitialDelay() : kHoverTime;
     platform::TrackMouseEvent(track);
     mouseTracking_ = true;
   }
@@ -121,6 +123,7 @@ void CUIPaintManager::OnMouseMove(WPARAM wParam, LPARAM lParam) {
       UIEvent event = MakeEvent(EventMouseLeave, left);
       event.wParam = wParam;
       left->Event(event);
+      HideTooltip();
       // The handler may have destroyed the control that was found.
       control = OwnControlAt(lastMouse_);
     }
@@ -213,9 +216,37 @@ void CUIPaintManager::OnMouseHover(WPARAM wParam, LPARAM lParam) {
     event.wParam = wParam;
     hot_->Event(event);
   }
+  // The hover handler may have changed the tree.
+  if (CUIControl* under = OwnControlAt(point)) ShowTooltip(under);
+}
+
+void CUIPaintManager::ShowTooltip(CUIControl* control) {
+  std::u16string text = control->GetToolTip();
+  if (text.empty()) return;
+  static constexpr std::pair<std::u16string_view, char16_t> kEscapes[] = {
+      {u"{\\n}", u'\n'}, {u"{\\r}", u'\r'}, {u"{\\t}", u'\t'}};
+  for (const auto& [escape, ch] : kEscapes) {
+    for (size_t at = text.find(escape); at != std::u16string::npos; at = text.find(escape, at + 1)) {
+      text.replace(at, escape.size(), 1, ch);
+    }
+  }
+  if (tooltip_ == nullptr) {
+    auto tip = std::make_unique<CUITooltipWindow>();
+    if (!tip->CreateFor(window_)) return;
+    tip->SetMaxTipWidth(maxTooltipWidth_);
+    tooltip_ = std::move(tip);
+  }
+  if (tooltip_->IsVisible()) return;
+  tooltip_->SetToolInfo(text, control->GetPos());
+  tooltip_->TrackActivate(true);
+}
+
+void CUIPaintManager::HideTooltip() {
+  if (tooltip_ != nullptr) tooltip_->TrackActivate(false);
 }
 
 void CUIPaintManager::OnMouseLeave() {
+  HideTooltip();
   if (mouseTracking_) {
     // The point -1,-1 holds no control: the hot control hears that the mouse left.
     platform::SendMessage(window_, platform::WM_MOUSEMOVE, 0, -1);
