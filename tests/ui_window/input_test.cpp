@@ -135,7 +135,7 @@ TEST_F(Input, AnAsynchronousNotificationArrivesAfterTheHandlerAndBeforeTheMessag
   listener.inside = &insideHandler;
   listener.deliveredInside = &deliveredInside;
   window_.GetPaintManager().AddNotifier(&listener);
-  Probe* a = window_.FindProbe(u"a");
+  wintest::Probe* a = window_.FindProbe(u"a");
   a->onEvent = [&](UIEvent& event) {
     if (event.kind != EventButtonDown) return;
     insideHandler = true;
@@ -256,6 +256,9 @@ TEST_F(Input, RestingTheMouseShowsTheTipAndLeavingTheWindowHidesIt) {
   }));
   const Log hovered{"b:enter", "b:move", "b:hover"};
   EXPECT_EQ(window_.events, hovered);
+  // The hover ended the tracking; the next move arms it again, as any way out of the window moves.
+  platform::offscreen::MoveMouse(hwnd_, {72, 22});
+  wintest::Pump();
   platform::offscreen::LeaveWindow(hwnd_);
   wintest::Pump();
   EXPECT_FALSE(window_.GetPaintManager().GetTooltipWindow()->IsVisible());

@@ -75,6 +75,10 @@ Probe* MarkupWindow::FindProbe(std::u16string_view name) {
   return dynamic_cast<Probe*>(paintManager_.FindControl(name));
 }
 
+MarkupWindow::~MarkupWindow() {
+  if (GetHWND() != nullptr) platform::DestroyWindow(GetHWND());
+}
+
 bool MarkupWindow::IsCaptionBlocker(norui::CUIControl* control) const {
   if (control == nullptr) return false;
   for (const std::u16string& name : blockers) {

@@ -42,6 +42,8 @@ class Probe : public norui::CUIControl {
 class MarkupWindow : public norui::CUIWindow {
  public:
   explicit MarkupWindow(std::u16string markup) : markup_(std::move(markup)) {}
+  // The window goes while the probes can still log into this object.
+  ~MarkupWindow() override;
 
   std::u16string_view GetWindowClassName() const override { return u"NoruiTestWindow"; }
   std::u16string_view GetSkinFile() const override { return markup_; }

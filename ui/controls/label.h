@@ -48,7 +48,6 @@ class CUILabel : public CUIControl {
  protected:
   CUILabel(const CUILabel& other) = default;
 
- private:
   std::u16string iconImage_;
   std::u16string disabledIconImage_;
   uint32_t iconAlign_ = kIconAlignVCenter;

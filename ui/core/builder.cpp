@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/strings.h"
+#include "ui/controls/button.h"
 #include "ui/controls/label.h"
 #include "ui/controls/progress.h"
 #include "ui/core/attribute_values.h"
@@ -37,6 +38,7 @@ CUIControl* CreateLibraryControl(std::u16string_view className) {
   static constexpr Entry kClasses[] = {
       {u"Control", Make<CUIControl>},
       {u"Label", Make<CUILabel>},
+      {u"Button", Make<CUIButton>},
       {u"Progress", Make<CUIProgress>},
       {u"Container", Make<CUIContainer>},
       {u"VerticalLayout", Make<CUIVerticalLayout>},

@@ -527,15 +527,19 @@ void CUIControl::DoEvent(UIEvent& event) {
 }
 
 SIZE CUIControl::EstimateSize(SIZE available, bool sizeChanged) {
-  if (manager_ == nullptr || text_.empty() || !sizeChanged || !(autoWidth_ || autoHeight_)) return fixedSize_;
+  return EstimateTextSize(available, sizeChanged, text_, font_);
+}
+
+SIZE CUIControl::EstimateTextSize(SIZE available, bool sizeChanged, std::u16string_view text, std::u16string_view font) {
+  if (manager_ == nullptr || text.empty() || !sizeChanged || !(autoWidth_ || autoHeight_)) return fixedSize_;
   RECT measured{textMargin_.left, 0, std::max(fixedSize_.cx, available.cx) - textMargin_.right, 9999};
   const platform::UINT style = (textStyle_ & ~platform::DT_END_ELLIPSIS) | platform::DT_CALCRECT;
   if (showHtml_) {
     int links = 0;
-    CUIRender::PaintMarkupText(manager_->GetPaintDC(), manager_, measured, text_, 0, nullptr, nullptr, &links, font_,
+    CUIRender::PaintMarkupText(manager_->GetPaintDC(), manager_, measured, text, 0, nullptr, nullptr, &links, font,
                                style, glowSize_, paintMode_);
   } else {
-    CUIRender::PaintText(manager_->GetPaintDC(), manager_, measured, text_, 0, font_, style, glowSize_, paintMode_);
+    CUIRender::PaintText(manager_->GetPaintDC(), manager_, measured, text, 0, font, style, glowSize_, paintMode_);
   }
   int w = textMargin_.left + textMargin_.right + (measured.right - measured.left);
   int h = textMargin_.top + textMargin_.bottom + (measured.bottom - measured.top);

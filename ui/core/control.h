@@ -243,6 +243,9 @@ class CUIControl {
   void PaintLayers(platform::HDC hdc);
   // One frame of the effect from its snapshot; nothing without a snapshot.
   void DrawEffectFrame(platform::HDC hdc, const EffectState& effect);
+  // The automatic size of a text in a font: the fixed size unless the text is measured.
+  platform::SIZE EstimateTextSize(platform::SIZE available, bool sizeChanged, std::u16string_view text,
+                                  std::u16string_view font);
   // The place of a floating control inside its parent's rectangle.
   platform::RECT PlaceFloat(const platform::RECT& parentRect) const;
 

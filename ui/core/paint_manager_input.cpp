@@ -309,7 +309,7 @@ bool CUIPaintManager::TranslateMessage(const platform::MSG* msg) {
     case platform::WM_SYSCHAR: {
       if (root_ == nullptr) return false;
       ShortcutSearch search(Upper(static_cast<char16_t>(msg->wParam)));
-      CUIControl* found = root_->FindControl(MatchShortcut, &search, FindEnabled | FindTopFirst | FindMeFirst);
+      CUIControl* found = root_->FindControl(MatchShortcut, &search, FindEnabled | FindMeFirst);
       if (found == nullptr) return false;
       found->SetFocus();
       found->Activate();
