@@ -35,9 +35,6 @@ platform::LRESULT CHeadlessWindow::WindowProc(platform::UINT msg, platform::WPAR
     case platform::WM_CLOSE:
       Destroy();
       return 0;
-    case WM_BRING_TO_FRONT:
-      view_.ShowWindow(WindowShow::kShow);
-      return 0;
     default:
       return result;
   }

@@ -8,9 +8,6 @@
 #include "app/flow/main_frame.h"
 #include "platform/message_queue.h"
 
-// Posted to the main window when a later copy of the same user asks it to come to the front.
-inline constexpr platform::UINT WM_BRING_TO_FRONT = platform::WM_APP + 1;
-
 class CHeadlessWindow {
  public:
   CHeadlessWindow();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/flow/window_view.h"
 #include "app/install/browser_shutdown.h"
 #include "app/install/local_storage.h"
 #include "app/install/self_update.h"
@@ -24,6 +25,9 @@
 #include "platform/settings.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
+#include "ui/controls/progress.h"
+#include "ui/core/container.h"
+#include "ui/core/control.h"
 
 namespace {
 
@@ -42,6 +46,8 @@ void DeleteFileQuietly(const std::u16string& path) {
 }
 
 }  // namespace
+
+CMainFrame::CMainFrame() : ownView_(std::make_unique<CWindowView>(*this)), view_(*ownView_) {}
 
 CMainFrame::CMainFrame(IUpgradeView& view) : view_(view) {}
 
@@ -331,9 +337,32 @@ platform::LRESULT CMainFrame::HandleCustomMessage(platform::UINT msg, platform::
       handled = true;
       OnDownloadFinished(lParam != 0);
       return 0;
+    case WM_BRING_TO_FRONT:
+      handled = true;
+      view_.ShowWindow(WindowShow::kShow);
+      return 0;
     default:
       return 0;
   }
+}
+
+bool CMainFrame::HandleCustomMessage(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam,
+                                     platform::LPARAM lParam, platform::LRESULT& result) {
+  bool handled = false;
+  result = HandleCustomMessage(msg, wParam, lParam, handled);
+  if (handled) return true;
+  return CWindowBase::HandleCustomMessage(hwnd, msg, wParam, lParam, result);
+}
+
+void CMainFrame::OnNotify(norui::UINotification& notification) {
+  if (notification.sender == nullptr) return;
+  OnNotify(notification.sender->GetName(), notification.type);
+}
+
+norui::CUIControl* CMainFrame::CreateControl(std::u16string_view className) {
+  if (platform::EqualsIgnoreCaseAscii(className, u"Progress")) return new norui::CUIProgress();
+  if (platform::EqualsIgnoreCaseAscii(className, u"TileLayout")) return new norui::CUITileLayout();
+  return nullptr;
 }
 
 void CMainFrame::OnNotify(std::u16string_view sender, std::u16string_view type) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/flow/upgrade_view.h"
+#include "app/flow/window_base.h"
 #include "app/install/installer_launch.h"
 #include "app/manifest/manifest_contents.h"
 #include "app/manifest/manifest_reader.h"
@@ -22,26 +23,39 @@ inline constexpr platform::UINT WM_DOWNLOAD_FINISHED = platform::WM_USER + 67;
 // tagDownNotify that the frame releases.
 inline constexpr platform::UINT WM_UPGRADER_NOTIFY = 2036;
 inline constexpr platform::UINT WM_PACKAGE_NOTIFY = 2037;
+// Posted to the main window when a later copy of the same user asks it to come to the front.
+inline constexpr platform::UINT WM_BRING_TO_FRONT = platform::WM_APP + 2;
 
 enum class FlowState : int32_t { kChecking = 1, kDownloadingPackage = 2, kUpdatingUpgrader = 3 };
 
-class CMainFrame : private IInstallWindow {
+class CMainFrame : public CWindowBase, private IInstallWindow {
  public:
+  // The frame of the drawn window: its view is the window's own control tree.
+  CMainFrame();
+  // The frame behind another view (the window without drawing); its own window is never made.
   explicit CMainFrame(IUpgradeView& view);
-  ~CMainFrame();
+  ~CMainFrame() override;
   CMainFrame(const CMainFrame&) = delete;
   CMainFrame& operator=(const CMainFrame&) = delete;
 
-  static constexpr std::u16string_view GetWindowClassName() { return u"_VeskBrowser_Upgrade"; }
-  static constexpr std::u16string_view GetSkinFile() { return u"IDX_MAINFRAME"; }
+  static constexpr std::u16string_view kClassName = u"_VeskBrowser_Upgrade";
+  static constexpr std::u16string_view kSkinFile = u"IDX_MAINFRAME";
+  std::u16string_view GetWindowClassName() const override { return kClassName; }
+  std::u16string_view GetSkinFile() const override { return kSkinFile; }
 
   // Runs inside the creation of the window, before the message loop starts.
-  void InitWindow();
+  void InitWindow() override;
+  // The drawn window's messages: the frame's own first, then the window's default handling.
+  bool HandleCustomMessage(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam,
+                           platform::LRESULT& result) override;
   // The frame's own messages; handled is false where the window's default handling follows.
   platform::LRESULT HandleCustomMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam,
                                         bool& handled);
+  void OnNotify(norui::UINotification& notification) override;
   // A control's notification, by the sender's name and the notification type.
   void OnNotify(std::u16string_view sender, std::u16string_view type);
+  // "Progress" and "TileLayout"; the extended control classes are not made here.
+  norui::CUIControl* CreateControl(std::u16string_view className) override;
 
   FlowState State() const { return state_; }
   const std::u16string& HistoryText() const { return texts_.history; }
@@ -68,6 +82,8 @@ class CMainFrame : private IInstallWindow {
   void SetText(std::u16string_view control, const std::u16string& text);
   std::u16string DownloadPath(std::u16string_view fileName) const;
 
+  // The drawn window's view; declared before the reference that may point to it.
+  std::unique_ptr<IUpgradeView> ownView_;
   IUpgradeView& view_;
   ManifestReader reader_;
   ManifestTexts texts_;

@@ -45,8 +45,10 @@ class UpgradeProgramTest : public testing::Test {
 TEST_F(UpgradeProgramTest, LocalStorageSwitchWritesTheDatabaseAndEnds) {
   UseUserData();
   auto [status, out] = RunAndCapture({UPGRADE_EXE, "-localstorage"}, {"VESK_LOCALSTORAGE_ORIGIN=https://start.vesk.example"});
+  // Without a server a manifest check would leave the window waiting on its check page: ending
+  // at all shows that none was made.
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "window shown\nwindow hidden\n");  // no manifest check
+  EXPECT_EQ(out, "");
   const fs::path file = storage_ / "https_start.vesk.example_0.localstorage";
   EXPECT_EQ(fs::file_size(file), 3072u);
   const auto contents = testsupport::ReadLocalStorage(file.string());

@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
       }
     });
   });
-  if (app.Init()) app.Run();
+  if (app.Init(platform::ProgramModule())) {
+    app.Run();
+    app.Term();
+  }
   if (user) platform::UnregisterWindow(user);
   return 0;
 }

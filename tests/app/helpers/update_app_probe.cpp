@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
       platform::PostMessage(hwnd, platform::WM_CLOSE, 0, 0);
     });
   });
-  if (app.Init()) app.Run();
+  if (app.Init(platform::ProgramModule())) {
+    app.Run();
+    app.Term();
+  }
   if (closer.joinable()) closer.join();
   Print("ended");
   return 0;
