@@ -35,7 +35,8 @@ void CWindowView::ShowWindow(WindowShow how) {
       window_.ShowWindow(true, false);
       break;
     case WindowShow::kShow:
-      window_.ShowWindow(true, true);
+      // A normal show: a minimised window comes back as well.
+      platform::ShowWindow(window_.GetHWND(), platform::SW_SHOWNORMAL);
       platform::SetForegroundWindow(window_.GetHWND());
       break;
   }
