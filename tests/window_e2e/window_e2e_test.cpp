@@ -1,0 +1,274 @@
+// The real upgrade program in its window on a private X server, against the update server on
+// loopback: pages compared with the project's reference screenshots, clicks with xdotool, the
+// download's progress, the installer start, and a second copy that brings the first back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "app/product_key.h"
+#include "platform/module.h"
+#include "platform/settings.h"
+#include "platform/strings.h"
+#include "platform/window.h"
+#include "tests/app/manifest_samples.h"
+#include "tests/support/signing_fixtures.h"
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/user_folders.h"
+#include "tests/support/xvfb_display.h"
+#include "tests/window_e2e/screen.h"
+#include "tools/update_server/update_server.h"
+#include "ui/core/control.h"
+#include "ui/core/ui_app.h"
+#include "ui/core/ui_window.h"
+#include "ui/core/zip_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Subprocess;
+
+constexpr char kClass[] = "_VeskBrowser_Upgrade";
+// The share of pixels a page may differ from its reference by: room for text antialiasing, while
+// two pages that differ only in a line of text and a button's label still differ by about 2%.
+constexpr double kTolerance = 0.003;
+
+// This process lays the main window out offscreen to learn where its buttons are; the upgrader
+// runs on the X server.
+const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+
+class TestApp : public norui::CUIApp {
+ public:
+  int Run() override { return 0; }
+};
+
+// The main window's markup laid out with the pages of one step visible.
+class Layout : public norui::CUIWindow {
+ public:
+  std::u16string_view GetWindowClassName() const override { return u"E2eLayout"; }
+  std::u16string_view GetSkinFile() const override { return u"IDX_MAINFRAME"; }
+
+  // The centre of the named control with only the given pages shown.
+  static platform::POINT Centre(std::u16string_view control, std::initializer_list<std::u16string_view> shown) {
+    (void)kOffscreen;
+    static TestApp app;
+    static const bool ready = [] {
+      app.Init(platform::ProgramModule());
+      app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
+      return app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
+    }();
+    EXPECT_TRUE(ready);
+    Layout window;
+    window.Create(nullptr, u"", platform::WS_POPUP, 0, 0, 0, 0, 0);
+    norui::CUIPaintManager& pm = window.GetPaintManager();
+    for (const char16_t* page : {u"main_ver_check", u"main_ver_noupgrade", u"main_ver_history", u"main_ver_progress",
+                                 u"main_ver_result", u"main_ver_fileerror", u"main_ver_updatetip"}) {
+      bool visible = false;
+      for (std::u16string_view s : shown) visible = visible || s == page;
+      pm.FindControl(page)->SetVisible(visible);
+    }
+    platform::ShowWindow(window.GetHWND(), platform::SW_SHOWNOACTIVATE);
+    platform::UpdateWindow(window.GetHWND());
+    // Several controls may share the name (the pages' cancel buttons): the visible one counts.
+    norui::CUIControl* found = pm.GetRoot()->FindControl(
+        [](norui::CUIControl* c, void* name) {
+          return c->GetName() == *static_cast<std::u16string_view*>(name) ? c : nullptr;
+        },
+        &control, norui::FindVisible);
+    EXPECT_NE(found, nullptr) << platform::Utf16ToUtf8(control);
+    if (found == nullptr) return platform::POINT{};
+    const platform::RECT r = found->GetPos();
+    return platform::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+};
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = testsupport::SharedXvfbDisplay();
+    if (display_.empty()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(server_.Start());
+    startLog_ = home_.root() / "started.log";
+    const fs::path recorder = home_.root() / "record-start";
+    testsupport::WriteFileContents(recorder, "#!/bin/sh\necho \"$*\" >> '" + startLog_.string() + "'\n");
+    fs::permissions(recorder, fs::perms::owner_all);
+    fs::create_directories(home_.root() / "userdata");
+    ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, testsupport::PathText(home_.root() / "userdata")));
+    env_ = {"DISPLAY=" + display_,
+            "VESK_WINDOW_BACKEND=x11",
+            "VESK_DATA_SERVER=" + server_.Url(),
+            "VESK_DOWNLOAD_SERVER=" + server_.Url(),
+            "VESK_TRUSTED_CERTS=" + signing_.bundle.string(),
+            "VESK_LAUNCHER=" + recorder.string(),
+            home_.configEntry(),
+            home_.dataEntry()};
+    shots_ = fs::path(VESK_BINARY_DIR) / "window_e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(shots_);
+  }
+
+  void PublishRelease() {
+    const std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><UpdateList><history>修复了若干问题|提升了启动速度|新的下载管理</history>"
+        "<upgrade><v>1.0.0.2</v><f>/files/upgrade.exe</f></upgrade>"
+        "<vesksetupnormal><v>2.1.3.4</v><f>/files/vesksetupnormal.exe</f></vesksetupnormal>"
+        "<vesksetup64normal><v>2.1.3.4</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal></UpdateList>";
+    server_.SetBody("/vesk/vesk.xml", manifesttest::Encipher(manifesttest::Utf8Text(manifest),
+                                                             platform::GetSetting("VESK_MANIFEST_KEY")));
+    const testsupport::CertificateRequest maker{{{"CN", "Lorvane Network Technology Co., Ltd."}}};
+    const fs::path package = signing_.Signed("maker.exe", signing_.pe32, signing_.Leaf("maker", maker, signing_.root));
+    ASSERT_FALSE(package.empty());
+    const std::string bytes = testsupport::FileContents(package);
+    server_.SetBody("/files/vesksetupnormal.exe", bytes);
+    // Slow enough for the progress page to be seen moving.
+    updateserver::Fault trickle;
+    trickle.bytesPerSecond = std::max<uint64_t>(bytes.size() / 4, 1);
+    server_.SetFault("/files/vesksetupnormal.exe", trickle);
+  }
+
+  // Compares the window with the reference of the page, or writes the reference when asked to.
+  void ExpectPage(const std::string& window, const std::string& page) {
+    const std::optional<e2e::Shot> shot = e2e::SteadyShot(window, shots_ / (page + ".png"));
+    ASSERT_TRUE(shot.has_value()) << page << " never settled";
+    const fs::path reference = fs::path(VESK_SOURCE_DIR) / "tests" / "fixtures" / "window_e2e" / (page + ".png");
+    if (std::getenv("VESK_WRITE_REFERENCES") != nullptr) {
+      fs::create_directories(reference.parent_path());
+      fs::copy_file(shots_ / (page + ".png"), reference, fs::copy_options::overwrite_existing);
+      return;
+    }
+    const std::optional<e2e::Shot> expected = e2e::LoadPng(reference);
+    ASSERT_TRUE(expected.has_value()) << reference;
+    EXPECT_LE(e2e::Difference(*shot, *expected), kTolerance) << page << ": see " << (shots_ / (page + ".png"));
+  }
+
+  // Waits until the window shows what the reference of the page shows.
+  bool ReachesPage(const std::string& window, const std::string& page, int timeoutMs = 60000) {
+    const fs::path reference = fs::path(VESK_SOURCE_DIR) / "tests" / "fixtures" / "window_e2e" / (page + ".png");
+    const std::optional<e2e::Shot> expected = e2e::LoadPng(reference);
+    for (int waited = 0; waited <= timeoutMs; waited += 200) {
+      const std::optional<e2e::Shot> now = e2e::TakeShot(window, shots_ / "latest.png");
+      if (now && expected && e2e::Difference(*now, *expected) <= kTolerance) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+
+  std::vector<std::string> Started(size_t count, int timeoutMs = 20000) const {
+    std::vector<std::string> lines;
+    for (int waited = 0;; waited += 50) {
+      lines.clear();
+      std::ifstream in(startLog_);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (lines.size() >= count || waited >= timeoutMs) return lines;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  std::string display_;
+  testsupport::TemporaryUserFolders home_;
+  testsupport::SigningWorld signing_;
+  updateserver::UpdateServer server_;
+  fs::path startLog_;
+  fs::path shots_;
+  std::vector<std::string> env_;
+};
+
+// The green of the progress bar's fill, counted along the bar's row.
+int FilledPixels(const e2e::Shot& shot, platform::POINT barCentre) {
+  int filled = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    const uint32_t p = shot.At(x, barCentre.y);
+    const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+    if (g > 120 && g > r + 40 && g > b + 40) ++filled;
+  }
+  return filled;
+}
+
+TEST_F(WindowEndToEnd, AWholeUpgradeInTheWindow) {
+  PublishRelease();
+  const platform::POINT update = Layout::Centre(u"main_update", {u"main_ver_history", u"main_ver_updatetip"});
+  const platform::POINT bar = Layout::Centre(u"main_progress", {u"main_ver_progress"});
+  const platform::POINT install = Layout::Centre(u"main_result_update", {u"main_ver_result"});
+
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  ExpectPage(*window, "history");
+
+  // A second copy of the same user ends at once and brings the first window to the front: covered
+  // by another program's window, it comes back on top.
+  const std::optional<e2e::Box> box = e2e::Geometry(*window);
+  ASSERT_TRUE(box.has_value());
+  const int cx = box->x + box->width / 2, cy = box->y + box->height / 2;
+  const auto covered = [&] {
+    const std::optional<e2e::Shot> screen = e2e::TakeShot("root", shots_ / "screen.png");
+    return screen && screen->At(cx, cy) == 0xFF00FFu;
+  };
+  Subprocess cover({"display", "-geometry", "+0+0", "-size", "1024x768", "xc:#ff00ff"}, {"DISPLAY=" + display_});
+  bool hidden = false;
+  for (int i = 0; i < 100 && !hidden; ++i) {
+    hidden = covered();
+    if (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(hidden) << "the covering window never showed";
+  EXPECT_EQ(testsupport::RunAndCapture({UPGRADE_EXECUTABLE}, env_, 30000).first, 0);
+  bool front = false;
+  for (int i = 0; i < 100 && !front; ++i) {
+    front = !covered();
+    if (!front) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(front) << "the first window did not come to the front";
+  kill(cover.pid(), SIGTERM);
+  cover.Wait(10000);
+  ExpectPage(*window, "history");
+
+  ASSERT_TRUE(e2e::Click(*window, update.x, update.y));
+  // The bar fills while the package trickles in.
+  int first = -1, later = -1;
+  for (int i = 0; i < 300 && later <= first; ++i) {
+    const std::optional<e2e::Shot> shot = e2e::TakeShot(*window, shots_ / "progress.png");
+    if (shot) {
+      const int filled = FilledPixels(*shot, bar);
+      if (first < 0 && filled > 0) {
+        first = filled;
+      } else if (first >= 0) {
+        later = filled;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GT(first, 0) << "the progress bar never showed a fill";
+  EXPECT_GT(later, first) << "the progress bar did not move";
+
+  if (std::getenv("VESK_WRITE_REFERENCES") == nullptr) ASSERT_TRUE(ReachesPage(*window, "result"));
+  else std::this_thread::sleep_for(std::chrono::seconds(8));
+  ExpectPage(*window, "result");
+  ASSERT_TRUE(e2e::Click(*window, install.x, install.y));
+  EXPECT_EQ(upgrader.Wait(30000), 0);
+  const std::vector<std::string> started = Started(1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("vesksetupnormal.exe /silentprovesk"), std::string::npos) << started[0];
+}
+
+TEST_F(WindowEndToEnd, TheCheckPageTellsWhenTheServerCannotBeReached) {
+  server_.SetFault("/vesk/vesk.xml", [] {
+    updateserver::Fault silent;
+    silent.noAnswer = true;
+    return silent;
+  }());
+  const platform::POINT cancel = Layout::Centre(u"main_cancle", {u"main_ver_check", u"main_ver_updatetip"});
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  ExpectPage(*window, "check");
+  ASSERT_TRUE(e2e::Click(*window, cancel.x, cancel.y));
+  EXPECT_EQ(upgrader.Wait(30000), 0);
+}
+
+}  // namespace
