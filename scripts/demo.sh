@@ -2,8 +2,11 @@
 # The main job: builds the upgrader, publishes a demo release (enciphered manifest and signed
 # packages) on the bundled local update server, and runs one whole upgrade against it: check,
 # history page, download with progress, signer check, result page, installer started through the
-# launcher. The console front end prints every change of the window and answers its pages; the
-# upgrader's settings and folders live in a fresh home under build/demo.
+# launcher. With a display the upgrader's window comes up for the user to click; without one it runs
+# on a private Xvfb, clicked with xdotool, and a screenshot of each page is saved under
+# build/demo/shots. `scripts/demo.sh --console` runs the console front end instead, which prints
+# every change of the window and answers its pages. The upgrader's settings and folders live in a
+# fresh home under build/demo.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -48,4 +51,51 @@ fi
 trap 'kill "$server" 2>/dev/null || true' EXIT
 echo "update server: http://127.0.0.1:$port (serving $release)"
 
-"$build/tools/console/vesk-console" "$@"
+if [ "${1:-}" = "--console" ]; then
+  shift
+  exec "$build/tools/console/vesk-console" "$@"
+fi
+
+if [ -n "${DISPLAY:-}" ] && xdotool getmouselocation >/dev/null 2>&1; then
+  echo "the upgrader's window is on $DISPLAY: click 立即更新, then 立即更新 again to install"
+  "$build/app/upgrade" "$@"
+  exit 0
+fi
+
+# No display: a private X server, clicks at the centres of main_update and main_result_update in the
+# shipped 500 x 408 layout, and a screenshot of every page.
+shots="$demo/shots"
+rm -rf "$shots"
+mkdir -p "$shots"
+exec 5< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+read -r -t 30 -u 5 number
+export DISPLAY=":$number"
+trap 'kill "$server" "$xvfb" 2>/dev/null || true' EXIT
+"$build/app/upgrade" "$@" &
+upgrader=$!
+window=$(timeout 30 xdotool search --sync --classname '^_VeskBrowser_Upgrade$' | head -n 1)
+shot() { import -window "$window" "$shots/$1.png" && echo "screenshot: $shots/$1.png"; }
+# Waits until the window looks the same twice in a row: the page is up and no fade runs.
+settle() {
+  local last="$shots/.last.png" now="$shots/.now.png"
+  import -window "$window" "$last"
+  for _ in $(seq 60); do
+    sleep 0.3
+    import -window "$window" "$now"
+    [ "$(compare -metric AE "$last" "$now" null: 2>&1)" = "0" ] && break
+    mv "$now" "$last"
+  done
+  rm -f "$last" "$now"
+}
+settle
+shot 1-history
+xdotool mousemove --window "$window" 250 345 click 1
+sleep 0.2
+shot 2-progress
+settle
+shot 3-result
+xdotool mousemove --window "$window" 250 338 click 1
+status=0
+wait "$upgrader" || status=$?
+echo "the upgrader ended with exit code $status"
