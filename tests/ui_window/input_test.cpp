@@ -13,6 +13,7 @@ using platform::LPARAM;
 using platform::MakePointLParam;
 using wintest::MarkupWindow;
 using Log = std::vector<std::string>;
+using wintest::Probe;
 
 // Two probes side by side over a root that takes no mouse input: 10..60 is "a", 60..110 is "b",
 // the rest of the 200 × 100 window is empty.
@@ -60,6 +61,28 @@ TEST_F(Input, TheControlThatWasPressedGetsEveryMoveAndTheReleaseWhileTheCaptureL
   Send(platform::WM_MOUSEMOVE, 71, 20);
   const Log expected{"a:enter", "a:move", "a:setfocus", "a:down", "a:move", "a:up", "a:leave", "b:enter", "b:move"};
   EXPECT_EQ(window_.events, expected);
+}
+
+TEST_F(Input, RightButtonsDoubleClicksWheelsAndMenusReachTheControlUnderTheMouse) {
+  Probe* b = window_.FindProbe(u"b");
+  std::vector<platform::WPARAM> wheel;
+  b->onEvent = [&](UIEvent& event) {
+    if (event.kind == EventScrollWheel) wheel.push_back(event.wParam);
+  };
+  Send(platform::WM_RBUTTONDOWN, 70, 20);
+  Send(platform::WM_RBUTTONUP, 70, 20);
+  EXPECT_FALSE(window_.GetPaintManager().IsCaptured());
+  Send(platform::WM_LBUTTONDBLCLK, 70, 20);
+  EXPECT_FALSE(window_.GetPaintManager().IsCaptured());  // a double click takes no capture
+  Send(platform::WM_LBUTTONUP, 70, 20);
+  const platform::POINT screen = wintest::ScreenPoint(hwnd_, 70, 20);
+  const platform::LPARAM at = MakePointLParam(screen.x, screen.y);
+  platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, static_cast<uint16_t>(-120)), at);
+  platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, 120), at);
+  platform::SendMessage(hwnd_, platform::WM_CONTEXTMENU, 0, at);
+  const Log expected{"b:setfocus", "b:rdown", "b:rup", "b:dblclick", "b:up", "b:wheel", "b:wheel", "b:menu"};
+  EXPECT_EQ(window_.events, expected);
+  EXPECT_EQ(wheel, (std::vector<platform::WPARAM>{1, 0}));  // towards the user, then away
 }
 
 TEST_F(Input, LeavingTheWindowTellsTheHotControl) {
@@ -135,7 +158,7 @@ TEST_F(Input, AnAsynchronousNotificationArrivesAfterTheHandlerAndBeforeTheMessag
   listener.inside = &insideHandler;
   listener.deliveredInside = &deliveredInside;
   window_.GetPaintManager().AddNotifier(&listener);
-  wintest::Probe* a = window_.FindProbe(u"a");
+  Probe* a = window_.FindProbe(u"a");
   a->onEvent = [&](UIEvent& event) {
     if (event.kind != EventButtonDown) return;
     insideHandler = true;
