@@ -231,6 +231,8 @@ class CUIPaintManager : public IUIRenderHost {
   // The control at a client point when it belongs to this window.
   CUIControl* OwnControlAt(platform::POINT point) const;
   UIEvent MakeEvent(int kind, CUIControl* sender) const;
+  // A mouse button event: the message's parameters, the key state from the low word of wParam.
+  UIEvent MakeButtonEvent(int kind, CUIControl* sender, platform::WPARAM wParam, platform::LPARAM lParam) const;
 
   platform::HWND window_ = nullptr;
   int opacity_ = 255;

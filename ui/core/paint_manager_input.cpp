@@ -97,10 +97,7 @@ void CUIPaintManager::OnContextMenu(WPARAM wParam, LPARAM lParam) {
   CUIControl* control = OwnControlAt(point);
   if (control == nullptr) return;
   ReleaseCapture();
-  UIEvent event = MakeEvent(EventContextMenu, control);
-  event.wParam = wParam;
-  event.lParam = lParam;
-  event.keyState = platform::LoWord(wParam);
+  UIEvent event = MakeButtonEvent(EventContextMenu, control, wParam, lParam);
   control->Event(event);
 }
 
@@ -154,10 +151,7 @@ void CUIPaintManager::OnButtonDown(int kind, WPARAM wParam, LPARAM lParam) {
   // Focus handlers may change the tree: the control must still be the one under the mouse.
   control = OwnControlAt(lastMouse_);
   if (control == nullptr) return;
-  UIEvent event = MakeEvent(kind, control);
-  event.wParam = wParam;
-  event.lParam = lParam;
-  event.keyState = platform::LoWord(wParam);
+  UIEvent event = MakeButtonEvent(kind, control, wParam, lParam);
   click_ = control;
   control->Event(event);
 }
@@ -168,10 +162,7 @@ void CUIPaintManager::OnButtonUp(int kind, WPARAM wParam, LPARAM lParam) {
   ReleaseCapture();
   CUIControl* control = click_;
   click_ = nullptr;
-  UIEvent event = MakeEvent(kind, control);
-  event.wParam = wParam;
-  event.lParam = lParam;
-  event.keyState = platform::LoWord(wParam);
+  UIEvent event = MakeButtonEvent(kind, control, wParam, lParam);
   control->Event(event);
 }
 
@@ -182,10 +173,7 @@ void CUIPaintManager::OnDoubleClick(WPARAM wParam, LPARAM lParam) {
   control->SetFocus();
   control = OwnControlAt(lastMouse_);
   if (control == nullptr) return;
-  UIEvent event = MakeEvent(EventDoubleClick, control);
-  event.wParam = wParam;
-  event.lParam = lParam;
-  event.keyState = platform::LoWord(wParam);
+  UIEvent event = MakeButtonEvent(EventDoubleClick, control, wParam, lParam);
   click_ = control;
   control->Event(event);
 }

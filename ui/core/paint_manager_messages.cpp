@@ -198,6 +198,15 @@ UIEvent CUIPaintManager::MakeEvent(int kind, CUIControl* sender) const {
   return event;
 }
 
+UIEvent CUIPaintManager::MakeButtonEvent(int kind, CUIControl* sender, platform::WPARAM wParam,
+                                         platform::LPARAM lParam) const {
+  UIEvent event = MakeEvent(kind, sender);
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.keyState = platform::LoWord(wParam);
+  return event;
+}
+
 CUIControl* CUIPaintManager::OwnControlAt(platform::POINT point) const {
   CUIControl* control = FindControl(point);
   return control != nullptr && control->GetManager() == this ? control : nullptr;
