@@ -6,6 +6,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/label.h"
 #include "ui/controls/progress.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
@@ -40,6 +41,7 @@ CUIControl* CreateLibraryControl(std::u16string_view className) {
       {u"Label", Make<CUILabel>},
       {u"Button", Make<CUIButton>},
       {u"Progress", Make<CUIProgress>},
+      {u"ScrollBar", Make<CUIScrollBar>},
       {u"Container", Make<CUIContainer>},
       {u"VerticalLayout", Make<CUIVerticalLayout>},
       {u"HorizontalLayout", Make<CUIHorizontalLayout>},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/strings.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/number_text.h"
 #include "ui/core/paint_manager.h"
@@ -33,9 +34,21 @@ CUIContainer::CUIContainer(const CUIContainer& other)
       columns_(other.columns_),
       sepImm_(other.sepImm_),
       sepWidth_(other.sepWidth_),
-      sepHeight_(other.sepHeight_) {}
+      sepHeight_(other.sepHeight_),
+      scrollAnimation_(other.scrollAnimation_) {
+  for (auto [mine, theirs] : {std::pair{&verticalScrollBar_, other.verticalScrollBar_},
+                              std::pair{&horizontalScrollBar_, other.horizontalScrollBar_}}) {
+    if (theirs == nullptr) continue;
+    *mine = static_cast<CUIScrollBar*>(theirs->Clone());
+    (*mine)->SetOwner(this);
+  }
+}
 
-CUIContainer::~CUIContainer() { RemoveAll(); }
+CUIContainer::~CUIContainer() {
+  RemoveAll();
+  ReleaseScrollBar(verticalScrollBar_);
+  ReleaseScrollBar(horizontalScrollBar_);
+}
 
 CUIControl* CUIContainer::Clone() const { return CloneChildren(new CUIContainer(*this)); }
 
@@ -141,6 +154,17 @@ bool CUIContainer::IsTop(CUIControl* control) const {
 
 int CUIContainer::GetTopCount() const { return static_cast<int>(topItems_.size()); }
 
+void CUIContainer::ReleaseScrollBar(CUIScrollBar*& bar) {
+  if (bar == nullptr) return;
+  bar->SetOwner(nullptr);
+  if (delayedDestroy_ && manager_ != nullptr) {
+    manager_->AddDelayedCleanup(bar);
+  } else {
+    delete bar;
+  }
+  bar = nullptr;
+}
+
 void CUIContainer::FocusContainer() {
   if (manager_ != nullptr) manager_->SetFocus(this);
 }
@@ -212,6 +236,8 @@ void CUIContainer::SetColumns(int columns) {
 
 void CUIContainer::SetManager(CUIPaintManager* manager, CUIControl* parent, bool init) {
   for (CUIControl* child : items_) child->SetManager(manager, this, init);
+  if (verticalScrollBar_ != nullptr) verticalScrollBar_->SetManager(manager, this, init);
+  if (horizontalScrollBar_ != nullptr) horizontalScrollBar_->SetManager(manager, this, init);
   CUILabel::SetManager(manager, parent, init);
 }
 
@@ -226,6 +252,12 @@ void CUIContainer::SetInternVisible(bool visible) {
   for (CUIControl* child : items_) child->SetInternVisible(IsVisible());
 }
 
+void CUIContainer::SetMouseEnabled(bool enabled) {
+  if (verticalScrollBar_ != nullptr) verticalScrollBar_->SetMouseEnabled(enabled);
+  if (horizontalScrollBar_ != nullptr) horizontalScrollBar_->SetMouseEnabled(enabled);
+  CUILabel::SetMouseEnabled(enabled);
+}
+
 RECT CUIContainer::ContentRect() const {
   return RECT{item_.left + inset_.left, item_.top + inset_.top, item_.right - inset_.right,
               item_.bottom - inset_.bottom};
@@ -237,12 +269,16 @@ CUIControl* CUIContainer::FindControl(FindControlProc proc, void* data, uint32_t
   const auto* point = static_cast<const platform::POINT*>(data);
   if (flags & FindHitTest) {
     if (!platform::PtInRect(item_, *point)) return nullptr;
-    if (!mouseChild_) return CUILabel::FindControl(proc, data, flags);
   }
+  for (CUIScrollBar* bar : {verticalScrollBar_, horizontalScrollBar_}) {
+    if (bar == nullptr) continue;
+    if (CUIControl* found = bar->FindControl(proc, data, flags)) return found;
+  }
+  if ((flags & FindHitTest) && !mouseChild_) return CUILabel::FindControl(proc, data, flags);
   if (flags & FindMeFirst) {
     if (CUIControl* me = CUILabel::FindControl(proc, data, flags)) return me;
   }
-  const RECT content = ContentRect();
+  const RECT content = VisibleContentRect();
   const auto accept = [&](CUIControl* found) {
     return !(flags & FindHitTest) || found->IsFloat() || platform::PtInRect(content, *point);
   };
@@ -279,6 +315,7 @@ void CUIContainer::DoEvent(UIEvent& event) {
     focused_ = false;
     return;
   }
+  if (ScrollEvent(event)) return;
   if ((sepWidth_ != 0 || sepHeight_ != 0) && SeparatorEvent(event)) return;
   CUILabel::DoEvent(event);
 }
@@ -289,6 +326,18 @@ void CUIContainer::SetAttribute(std::u16string_view name, std::u16string_view va
     SetInset(ParseRect(value));
   } else if (is(u"mousechild")) {
     SetMouseChildEnabled(ParseBool(value));
+  } else if (is(u"scrollbarani")) {
+    SetScrollAnimation(ParseBool(value));
+  } else if (is(u"vscrollbar")) {
+    EnableScrollBar(ParseBool(value), horizontalScrollBar_ != nullptr);
+  } else if (is(u"vscrollbarstyle")) {
+    EnableScrollBar(true, horizontalScrollBar_ != nullptr);
+    verticalScrollBar_->ApplyAttributeList(value);
+  } else if (is(u"hscrollbar")) {
+    EnableScrollBar(verticalScrollBar_ != nullptr, ParseBool(value));
+  } else if (is(u"hscrollbarstyle")) {
+    EnableScrollBar(verticalScrollBar_ != nullptr, true);
+    horizontalScrollBar_->ApplyAttributeList(value);
   } else if (is(u"childdistance")) {
     SetChildPadding(ParseDecimal(value));
   } else if (is(u"layout")) {

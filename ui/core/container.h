@@ -10,6 +10,8 @@
 
 namespace norui {
 
+class CUIScrollBar;
+
 // Layout flags: the layout (tested in this order), then horizontal and vertical child alignment.
 inline constexpr uint32_t kLayoutHorizontal = 0x001;
 inline constexpr uint32_t kLayoutVertical = 0x002;
@@ -33,6 +35,34 @@ class IUIContainer {
   virtual bool Remove(CUIControl* control) = 0;
   virtual bool RemoveAt(int index) = 0;
   virtual void RemoveAll() = 0;
+
+  // Scrolling. Positions and ranges are (horizontal, vertical), 0 for a bar absent or hidden.
+  virtual platform::SIZE GetScrollPos() const = 0;
+  virtual platform::SIZE GetScrollRange() const = 0;
+  virtual void SetScrollPos(platform::SIZE position) = 0;
+  virtual void LineUp() = 0;
+  virtual void LineDown() = 0;
+  virtual void StepUp() = 0;
+  virtual void StepDown() = 0;
+  virtual void PageUp() = 0;
+  virtual void PageDown() = 0;
+  virtual void HomeUp() = 0;
+  virtual void EndDown() = 0;
+  virtual void LineLeft() = 0;
+  virtual void LineRight() = 0;
+  virtual void StepLeft() = 0;
+  virtual void StepRight() = 0;
+  virtual void PageLeft() = 0;
+  virtual void PageRight() = 0;
+  virtual void HomeLeft() = 0;
+  virtual void EndRight() = 0;
+
+  // What an owned scroll bar asks of its container.
+  virtual void FocusContainer() = 0;
+  virtual void NeedUpdateContainer() = 0;
+  virtual void ContainerDoEvent(UIEvent& event) = 0;
+  // Stops the container's smooth scrolling when id is its timer.
+  virtual void KillScrollTimer(int id) = 0;
 
  protected:
   ~IUIContainer() = default;
@@ -65,9 +95,30 @@ class CUIContainer : public IUIContainer, public CUILabel {
   virtual bool IsTop(CUIControl* control) const;
   virtual int GetTopCount() const;
 
-  virtual void FocusContainer();
-  virtual void NeedUpdateContainer();
-  virtual void ContainerDoEvent(UIEvent& event);
+  platform::SIZE GetScrollPos() const override;
+  platform::SIZE GetScrollRange() const override;
+  void SetScrollPos(platform::SIZE position) override;
+  void LineUp() override;
+  void LineDown() override;
+  void StepUp() override;
+  void StepDown() override;
+  void PageUp() override;
+  void PageDown() override;
+  void HomeUp() override;
+  void EndDown() override;
+  void LineLeft() override;
+  void LineRight() override;
+  void StepLeft() override;
+  void StepRight() override;
+  void PageLeft() override;
+  void PageRight() override;
+  void HomeLeft() override;
+  void EndRight() override;
+
+  void FocusContainer() override;
+  void NeedUpdateContainer() override;
+  void ContainerDoEvent(UIEvent& event) override;
+  void KillScrollTimer(int id) override;
   // The nearest selectable list item at or after (forward) or at or before the index, or -1.
   virtual int FindSelectable(int index, bool forward) const;
   virtual bool SortItems(bool (*less)(CUIControl* a, CUIControl* b), void* data);
@@ -96,6 +147,17 @@ class CUIContainer : public IUIContainer, public CUILabel {
   virtual void SetSepHeight(int height);
   virtual bool IsSepImmMode() const;
   virtual void SetSepImmMode(bool on);
+  // Wheel scrolling is smoothed over a few timer steps while on.
+  virtual void SetScrollAnimation(bool on);
+  virtual bool IsScrollAnimation() const;
+
+  // Creates or deletes the owned scroll bars; a new bar gets the named style of its direction.
+  virtual void EnableScrollBar(bool vertical, bool horizontal);
+  virtual CUIScrollBar* GetVerticalScrollBar() const;
+  virtual CUIScrollBar* GetHorizontalScrollBar() const;
+  // Shows, hides, places and ranges the bars for content of the required size in rect (the
+  // content rectangle already reduced by the visible bars); lays out again when that changes.
+  virtual void ProcessScrollBar(platform::RECT rect, int cxRequired, int cyRequired);
 
   // CUIControl.
   CUIControl* Clone() const override;
@@ -106,6 +168,7 @@ class CUIContainer : public IUIContainer, public CUILabel {
   void SetPos(const platform::RECT& rect) override;
   void SetVisible(bool visible) override;
   void SetInternVisible(bool visible) override;
+  void SetMouseEnabled(bool enabled) override;
   CUIControl* FindControl(FindControlProc proc, void* data, uint32_t flags) override;
   void DoEvent(UIEvent& event) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
@@ -120,6 +183,10 @@ class CUIContainer : public IUIContainer, public CUILabel {
   // Deletes a removed child, through the window's delayed cleanup when asked for.
   void DestroyChild(CUIControl* control);
   platform::RECT ContentRect() const;
+  // The content rectangle less the visible scroll bars.
+  platform::RECT VisibleContentRect() const;
+  bool IsVerticalBarVisible() const;
+  bool IsHorizontalBarVisible() const;
 
   std::vector<CUIControl*> items_;
   std::vector<CUIControl*> topItems_;
@@ -131,17 +198,33 @@ class CUIContainer : public IUIContainer, public CUILabel {
   uint32_t layout_ = 0;
   platform::SIZE itemSize_;
   int columns_ = 0;
+  // Set while the container lays itself out again after showing a scroll bar.
+  bool showingScrollBar_ = false;
+  CUIScrollBar* verticalScrollBar_ = nullptr;
+  CUIScrollBar* horizontalScrollBar_ = nullptr;
 
  private:
-  void LayoutHorizontal(const platform::RECT& content);
-  void LayoutVertical(const platform::RECT& content);
-  void LayoutTile(const platform::RECT& content);
+  // Each places the children in the content rectangle (already less the visible scroll bars),
+  // shifted by the scroll position, then processes the scroll bars.
+  void LayoutHorizontal(const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
+  void LayoutVertical(const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
+  void LayoutTile(const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
   bool IsDragging() const { return (buttonState_ & kSeparatorDragging) != 0; }
   // The draggable strip of the width (horizontal) or height separator on the rectangle.
   platform::RECT SeparatorStrip(bool horizontal, const platform::RECT& r) const;
   // Handles the separator's part of an event; true when the event ends there.
   bool SeparatorEvent(UIEvent& event);
   void DragSeparator(platform::POINT mouse);
+  // Handles the scroll bars' keys, wheel and smoothing timer; true when the event ends there.
+  bool ScrollEvent(UIEvent& event);
+  void WheelSmoothly(bool towardUser);
+  void SmoothScrollStep();
+  // The vertical step of a line (the bar's scroll size) or an arrow (its line size), plus the font height.
+  int VerticalStep(bool line) const;
+  // Deletes (or hands to the delayed cleanup) a bar released by the container.
+  void ReleaseScrollBar(CUIScrollBar*& bar);
+  // Lays the container out again with the showing-scroll-bar flag set.
+  void RelayoutShowingBar();
 
   static constexpr uint32_t kSeparatorDragging = 0x40;
   bool sepImm_ = false;
@@ -151,6 +234,10 @@ class CUIContainer : public IUIContainer, public CUILabel {
   uint32_t buttonState_ = 0;
   platform::POINT lastMouse_;
   platform::RECT newPos_;
+  bool scrollAnimation_ = true;
+  int scrollVelocity_ = 0;
+  int scrollStepsTotal_ = 0;
+  int scrollStepsLeft_ = 0;
 };
 
 class CUIHorizontalLayout : public CUIContainer {

@@ -1,6 +1,7 @@
 // The layouts of a container: fill, horizontal, vertical and tile, chosen by the layout flags.
 #include <algorithm>
 
+#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 
 namespace norui {
@@ -29,23 +30,30 @@ bool TakesPart(const CUIControl& c) { return c.IsVisible() && !c.IsFloat(); }
 void CUIContainer::SetPos(const RECT& rect) {
   CUIControl::SetPos(rect);
   if (items_.empty()) return;
-  const RECT content = ContentRect();
-  if (layout_ & kLayoutHorizontal) {
-    LayoutHorizontal(content);
-  } else if (layout_ & kLayoutVertical) {
-    LayoutVertical(content);
-  } else if (layout_ & kLayoutTile) {
-    LayoutTile(content);
-  } else {
-    for (CUIControl* child : items_) {
-      if (child->IsVisible()) child->SetPos(content);
+  if (layout_ & (kLayoutHorizontal | kLayoutVertical | kLayoutTile)) {
+    // The layouts place the children beside the visible scroll bars and scroll them.
+    const RECT content = VisibleContentRect();
+    const SIZE scroll = GetScrollPos();
+    const SIZE range = GetScrollRange();
+    if (layout_ & kLayoutHorizontal) {
+      LayoutHorizontal(content, scroll, range);
+    } else if (layout_ & kLayoutVertical) {
+      LayoutVertical(content, scroll, range);
+    } else {
+      LayoutTile(content, scroll, range);
     }
+    return;
+  }
+  const RECT content = ContentRect();
+  for (CUIControl* child : items_) {
+    if (child->IsVisible()) child->SetPos(content);
   }
 }
 
-void CUIContainer::LayoutHorizontal(const RECT& content) {
+
+void CUIContainer::LayoutHorizontal(const RECT& content, SIZE scroll, SIZE range) {
   const int w = content.right - content.left;
-  const int h = content.bottom - content.top;
+  const int h = content.bottom - content.top + range.cy;
 
   int adjustables = 0;
   int fixedSum = 0;
@@ -66,9 +74,11 @@ void CUIContainer::LayoutHorizontal(const RECT& content) {
   int share = 0;
   if (adjustables > 0) share = std::max(0, (w - fixedSum) / adjustables);
 
-  int x = content.left;
-  const int y = content.top;
+  int x = content.left - scroll.cx;
+  const int y = content.top - scroll.cy;
   int remaining = w;
+  int total = 0;
+  int maxHeight = 0;
   for (CUIControl* child : items_) {
     if (!child->IsVisible()) continue;
     if (child->IsFloat()) {
@@ -82,26 +92,33 @@ void CUIContainer::LayoutHorizontal(const RECT& content) {
     const int cy = ClampHeight(*child, fixedHeight != 0 ? fixedHeight : h - m.top - m.bottom);
     int dx = m.left;
     int dy = m.top;
-    if (layout_ & kLayoutCenter) {
-      dx += (w - fixedSum) / 2;
-    } else if (layout_ & kLayoutRight) {
-      dx += w - fixedSum;
+    if (horizontalScrollBar_ == nullptr) {
+      if (layout_ & kLayoutCenter) {
+        dx += (w - fixedSum) / 2;
+      } else if (layout_ & kLayoutRight) {
+        dx += w - fixedSum;
+      }
     }
-    if (layout_ & kLayoutVCenter) {
-      dy += (h - cy) / 2;
-    } else if (layout_ & kLayoutBottom) {
-      dy += h - cy;
-      if (fixedHeight != 0) dy -= m.bottom;
+    if (verticalScrollBar_ == nullptr) {
+      if (layout_ & kLayoutVCenter) {
+        dy += (h - cy) / 2;
+      } else if (layout_ & kLayoutBottom) {
+        dy += h - cy;
+        if (fixedHeight != 0) dy -= m.bottom;
+      }
     }
     child->SetPos(RECT{x + dx, y + dy, x + dx + cx, y + dy + cy});
     const int step = childPadding_ + m.left + m.right + cx;
     x += step;
     remaining -= step;
+    total += m.left + m.right + cx;
+    maxHeight = std::max(maxHeight, static_cast<int>(m.top + m.bottom + cy));
   }
+  ProcessScrollBar(content, childPadding_ * (count - 1) + total, maxHeight);
 }
 
-void CUIContainer::LayoutVertical(const RECT& content) {
-  const int w = content.right - content.left;
+void CUIContainer::LayoutVertical(const RECT& content, SIZE scroll, SIZE range) {
+  const int w = content.right - content.left + range.cx;
   const int h = content.bottom - content.top;
 
   int adjustables = 0;
@@ -123,9 +140,11 @@ void CUIContainer::LayoutVertical(const RECT& content) {
   int share = 0;
   if (adjustables > 0) share = std::max(0, (h - fixedSum) / adjustables);
 
-  const int x = content.left;
-  int y = content.top;
+  const int x = content.left - scroll.cx;
+  int y = content.top - scroll.cy;
   int remaining = h;
+  int total = 0;
+  int maxWidth = 0;
   for (CUIControl* child : items_) {
     if (!child->IsVisible()) continue;
     if (child->IsFloat()) {
@@ -138,25 +157,32 @@ void CUIContainer::LayoutVertical(const RECT& content) {
     const int cx = ClampWidth(*child, sz.cx != 0 ? sz.cx : w - m.left - m.right);
     int dx = m.left;
     int dy = m.top;
-    if (layout_ & kLayoutCenter) {
-      dx += (w - cx) / 2;
-    } else if (layout_ & kLayoutRight) {
-      dx += w - cx;
-      if (sz.cx != 0) dx -= m.right;
+    if (horizontalScrollBar_ == nullptr) {
+      if (layout_ & kLayoutCenter) {
+        dx += (w - cx) / 2;
+      } else if (layout_ & kLayoutRight) {
+        dx += w - cx;
+        if (sz.cx != 0) dx -= m.right;
+      }
     }
-    if (layout_ & kLayoutVCenter) {
-      dy += (h - fixedSum) / 2;
-    } else if (layout_ & kLayoutBottom) {
-      dy += h - fixedSum;
+    if (verticalScrollBar_ == nullptr) {
+      if (layout_ & kLayoutVCenter) {
+        dy += (h - fixedSum) / 2;
+      } else if (layout_ & kLayoutBottom) {
+        dy += h - fixedSum;
+      }
     }
     child->SetPos(RECT{x + dx, y + dy, x + dx + cx, y + dy + cy});
     const int step = childPadding_ + m.top + m.bottom + cy;
     y += step;
     remaining -= step;
+    total += m.top + m.bottom + cy;
+    maxWidth = std::max(maxWidth, static_cast<int>(m.left + m.right + cx));
   }
+  ProcessScrollBar(content, maxWidth, childPadding_ * (count - 1) + total);
 }
 
-void CUIContainer::LayoutTile(const RECT& content) {
+void CUIContainer::LayoutTile(const RECT& content, SIZE scroll, SIZE range) {
   const int w = content.right - content.left;
   int columns;
   if (itemSize_.cx > 0) {
@@ -165,12 +191,13 @@ void CUIContainer::LayoutTile(const RECT& content) {
   } else {
     columns = std::max(1, columns_);
   }
-  const int cellWidth = w / columns;
-  const int x0 = content.left;
+  const int cellWidth = (IsHorizontalBarVisible() ? w + range.cx : w) / columns;
+  const int x0 = content.left - scroll.cx;
   int x = x0;
-  int y = content.top;
+  int y = content.top - scroll.cy;
   int rowHeight = 0;
   int n = 0;
+  int required = 0;
   for (size_t i = 0; i < items_.size(); ++i) {
     CUIControl* child = items_[i];
     if (!child->IsVisible()) continue;
@@ -208,6 +235,7 @@ void CUIContainer::LayoutTile(const RECT& content) {
     const int left = (cell.left + cell.right - sz.cx) / 2;
     const int top = (cell.top + cell.bottom - sz.cy) / 2;
     child->SetPos(RECT{left, top, left + sz.cx, top + sz.cy});
+    required = cell.bottom - content.top + scroll.cy;
     ++n;
     if (n % columns == 0) {
       y += childPadding_ + rowHeight;
@@ -216,6 +244,7 @@ void CUIContainer::LayoutTile(const RECT& content) {
       x += cellWidth;
     }
   }
+  ProcessScrollBar(content, 0, required);
 }
 
 }  // namespace norui
