@@ -2,8 +2,11 @@
 // tree, clicked with injected mouse input, against the update server on loopback.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/flow/main_frame.h"
 #include "app/mode_flags.h"
@@ -14,6 +17,8 @@
 #include "platform/window.h"
 #include "tests/flow/flow_world.h"
 #include "ui/controls/progress.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/ui_app.h"
@@ -127,6 +132,56 @@ TEST_F(DrawnWindow, TheUpgradeRunsBehindTheWindowsControls) {
   ClickControl(u"main_result_update");
   ASSERT_TRUE(Pump([] { return false; }) && quit_);
   EXPECT_EQ(Started(1), std::vector<std::string>{(downloadFolder() / "vesksetupnormal.exe").string() + " /silentprovesk"});
+}
+
+// Twenty lines of history overflow the 120-pixel history area: its bar of the skin's style
+// appears, and the wheel and a drag of the thumb scroll the text.
+TEST_F(DrawnWindow, ALongHistoryScrollsWithTheWheelAndTheThumb) {
+  std::string history = "line 1";
+  for (int i = 2; i <= 20; ++i) history += "|line " + std::to_string(i);
+  PublishStandardManifest(history);
+  CreateDrawn();
+  const platform::HWND hwnd = frame_->GetHWND();
+  ASSERT_TRUE(Pump([&] { return platform::offscreen::PresentedFrame(hwnd).presentCount > 0; }));
+  auto* area = static_cast<norui::CUIContainer*>(norui::AsContainer(Find(u"main_ver_history2")));
+  ASSERT_NE(area, nullptr);
+  norui::CUIScrollBar* bar = area->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  norui::CUIControl* text = Find(u"main_history");
+  // 19 separators make the text 19 × 27 high, with its margins 533 in an area of 120.
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_EQ(bar->GetScrollRange(), 413);
+  EXPECT_EQ(bar->GetFixedWidth(), 14);
+  EXPECT_EQ(bar->GetPos().left, 486);
+  EXPECT_EQ(text->GetPos().right, 486 - 15);  // the text gives way to the bar
+  const int top = text->GetPos().top;
+  // The rows of the history area as the window shows them.
+  const auto shown = [&] {
+    const platform::offscreen::Frame frame = platform::offscreen::PresentedFrame(hwnd);
+    return std::vector<uint32_t>(frame.pixels.begin() + 210 * frame.width, frame.pixels.begin() + 320 * frame.width);
+  };
+  const std::vector<uint32_t> before = shown();
+
+  // One notch toward the user: the smoothed wheel moves 7 pixels (half the scroll size 14, spent
+  // as 4, 2 and 1) on the container's timer.
+  platform::offscreen::MoveMouse(hwnd, platform::POINT{250, 260});
+  platform::offscreen::TurnWheel(hwnd, platform::POINT{250, 260}, -120);
+  ASSERT_TRUE(Pump([&] { return area->GetScrollPos().cy == 7; }));
+  EXPECT_EQ(text->GetPos().top, top - 7);
+  platform::UpdateWindow(hwnd);
+  EXPECT_NE(shown(), before);
+
+  // The thumb (42 of 120 pixels at 205) dragged 39 pixels down: 39 × 413 / 78 = 206 more.
+  const platform::RECT thumb = bar->GetThumbRect();
+  ASSERT_EQ(thumb.top, 205);
+  const platform::POINT grab{492, 220};
+  platform::offscreen::MoveMouse(hwnd, grab);
+  platform::offscreen::PressButton(hwnd, grab, 1);
+  platform::offscreen::MoveMouse(hwnd, platform::POINT{492, 259});
+  platform::offscreen::ReleaseButton(hwnd, platform::POINT{492, 259}, 1);
+  ASSERT_TRUE(Pump([&] { return !(bar->GetThumbState() & norui::kScrollPartCaptured) && area->GetScrollPos().cy != 7; }));
+  EXPECT_EQ(area->GetScrollPos().cy, 213);
+  EXPECT_EQ(text->GetPos().top, top - 213);
 }
 
 TEST_F(DrawnWindow, ASilentStartMakesTheWindowHiddenAndTheCloseButtonEndsTheLoop) {
