@@ -25,6 +25,9 @@
 #include "platform/settings.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
+#include "ui/controls/ani_button.h"
+#include "ui/controls/ani_label.h"
+#include "ui/controls/ani_tab_layout.h"
 #include "ui/controls/progress.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
@@ -362,6 +365,9 @@ void CMainFrame::OnNotify(norui::UINotification& notification) {
 norui::CUIControl* CMainFrame::CreateControl(std::u16string_view className) {
   if (platform::EqualsIgnoreCaseAscii(className, u"Progress")) return new norui::CUIProgress();
   if (platform::EqualsIgnoreCaseAscii(className, u"TileLayout")) return new norui::CUITileLayout();
+  if (platform::EqualsIgnoreCaseAscii(className, u"AniTabLayout")) return new norui::CUIAniTabLayout();
+  if (platform::EqualsIgnoreCaseAscii(className, u"AniLabel")) return new norui::CUIAniLabel();
+  if (platform::EqualsIgnoreCaseAscii(className, u"AniButton")) return new norui::CUIAniButton();
   return nullptr;
 }
 
