@@ -424,6 +424,8 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
           g_tracking.hoverSince = GetTickCount();
         }
       }
+      // Tracking covers the client area: moving onto a caption or border leaves it.
+      if (!captured && hit != HTCLIENT) NoteLeave(target);
       PostMouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, hit, in.screen, windowRect);
       break;
     }

@@ -182,6 +182,9 @@ TEST_F(DrawnWindow, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   ASSERT_TRUE(Pump([&] { return !(bar->GetThumbState() & norui::kScrollPartCaptured) && area->GetScrollPos().cy != 7; }));
   EXPECT_EQ(area->GetScrollPos().cy, 213);
   EXPECT_EQ(text->GetPos().top, top - 213);
+  // Away from the bar, its parts lose the hot look.
+  platform::offscreen::MoveMouse(hwnd, platform::POINT{100, 100});
+  ASSERT_TRUE(Pump([&] { return bar->GetThumbState() == 0; }, 5000)) << bar->GetThumbState();
 }
 
 TEST_F(DrawnWindow, ASilentStartMakesTheWindowHiddenAndTheCloseButtonEndsTheLoop) {

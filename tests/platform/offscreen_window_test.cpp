@@ -532,4 +532,23 @@ TEST_F(OffscreenWindow, LeaveAndHoverArriveOnceWhenTracked) {
   EXPECT_EQ(Only({WM_MOUSELEAVE}).size(), 1u);
 }
 
+// Tracking is of the client area: a move onto a caption leaves it, as a move out of the window does.
+TEST_F(OffscreenWindow, AMoveOntoTheCaptionLeavesTheTrackedClientArea) {
+  ShowWindow(hwnd_, SW_SHOW);
+  offscreen::MoveMouse(hwnd_, POINT{30, 30});
+  Pump();
+  TRACKMOUSEEVENT track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = hwnd_;
+  ASSERT_TRUE(TrackMouseEvent(track));
+  g_seen.clear();
+  g_hitTest = HTCAPTION;
+  offscreen::MoveMouse(hwnd_, POINT{40, 30});
+  offscreen::MoveMouse(hwnd_, POINT{50, 30});
+  Pump();
+  EXPECT_EQ(Only({WM_MOUSELEAVE}).size(), 1u);
+  EXPECT_EQ(Only({WM_NCMOUSEMOVE}).size(), 2u);
+  EXPECT_TRUE(Only({WM_MOUSEMOVE}).empty());
+}
+
 }  // namespace

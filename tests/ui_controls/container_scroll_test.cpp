@@ -223,6 +223,9 @@ TEST_F(ScrollingBox, TheOwnedBarMovesTheContainerAndNeverReportsItself) {
   wheel.wParam = 0;
   Bar()->Event(wheel);
   EXPECT_EQ(Pos(), 80 - 16 - FontHeight());
+  // Focus asked of the bar goes to its container.
+  Bar()->SetFocus();
+  EXPECT_EQ(window_.manager().GetFocus(), box_);
 }
 
 TEST_F(ScrollingBox, APressOnTheBarStopsTheSmoothing) {

@@ -256,6 +256,33 @@ TEST_F(StandaloneBar, HotPartsFollowTheMouseAndADisabledBarForgetsItsStates) {
   EXPECT_EQ(bar_->GetThumbState(), 0u);
 }
 
+// The history area's style: 14 wide, no buttons, a thumb image, and a background only while hot.
+TEST_F(StandaloneBar, TheSkinStyleDrawsItsImagesAndNoFrames) {
+  bar_->ApplyAttributeList(u"IDS_Combo_VScrollBar");
+  EXPECT_EQ(bar_->GetFixedWidth(), 14);
+  EXPECT_EQ(bar_->GetScrollSize(), 14);
+  bar_->SetPos(RECT{0, 0, 14, 100});
+  EXPECT_EQ(Text(bar_->GetThumbRect()), "0,0,14,42");  // 100 × 100 / 400 = 25, raised to 42
+  void* bits = nullptr;
+  platform::HDC dc = platform::CreateCompatibleDC(nullptr);
+  platform::HBITMAP bitmap = CUIRender::CreateDib32(dc, 14, -100, &bits);
+  platform::SelectObject(dc, bitmap);
+  const auto paint = [&] {
+    platform::FillPixels(dc, RECT{0, 0, 14, 100}, 0);
+    bar_->DoPaint(dc, RECT{0, 0, 14, 100}, 0);
+    platform::GdiFlush();
+  };
+  paint();
+  EXPECT_NE(bitmap->pixel(7, 20), 0u);  // the thumb's image
+  EXPECT_NE(bitmap->pixel(7, 20) | 0xFF000000u, kScrollFrameColor);
+  EXPECT_EQ(bitmap->pixel(7, 70), 0u);  // no background while not hot
+  Mouse(EventMouseEnter, 7, 70);
+  paint();
+  EXPECT_NE(bitmap->pixel(7, 70), 0u);
+  platform::DeleteDC(dc);
+  platform::DeleteObject(bitmap);
+}
+
 // A bar without images shows its arrow buttons and thumb as 2-pixel light-blue frames.
 TEST_F(StandaloneBar, ABarWithoutImagesDrawsFrames) {
   void* bits = nullptr;

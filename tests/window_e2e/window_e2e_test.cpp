@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/product_key.h"
 #include "platform/module.h"
@@ -113,9 +115,9 @@ class WindowEndToEnd : public ::testing::Test {
     fs::remove_all(shots_);
   }
 
-  void PublishRelease() {
+  void PublishRelease(const std::string& history = "修复了若干问题|提升了启动速度|新的下载管理") {
     const std::string manifest =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><UpdateList><history>修复了若干问题|提升了启动速度|新的下载管理</history>"
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><UpdateList><history>" + history + "</history>"
         "<upgrade><v>1.0.0.2</v><f>/files/upgrade.exe</f></upgrade>"
         "<vesksetupnormal><v>2.1.3.4</v><f>/files/vesksetupnormal.exe</f></vesksetupnormal>"
         "<vesksetup64normal><v>2.1.3.4</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal></UpdateList>";
@@ -254,6 +256,68 @@ TEST_F(WindowEndToEnd, AWholeUpgradeInTheWindow) {
   const std::vector<std::string> started = Started(1);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_NE(started[0].find("vesksetupnormal.exe /silentprovesk"), std::string::npos) << started[0];
+}
+
+// The first row of the history area's right edge that is not its background: the thumb's top.
+int ThumbTop(const e2e::Shot& shot) {
+  for (int y = 204; y < 324; ++y) {
+    if ((shot.At(492, y) & 0xFFFFFF) != 0xF7F7F7) return y;
+  }
+  return -1;
+}
+
+// The rows of the history area left of its scroll bar.
+std::vector<uint32_t> HistoryRows(const e2e::Shot& shot) {
+  std::vector<uint32_t> rows;
+  for (int y = 204; y < 324; ++y) {
+    for (int x = 0; x < 486; ++x) rows.push_back(shot.At(x, y));
+  }
+  return rows;
+}
+
+TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
+  std::string history = "第1行";
+  for (int i = 2; i <= 20; ++i) history += "|第" + std::to_string(i) + "行";
+  PublishRelease(history);
+  const platform::POINT close = Layout::Centre(u"close", {u"main_ver_history"});
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  const auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return testsupport::RunAndCapture(args, {}, 10000).first == 0;
+  };
+  // Each shot is taken with the mouse away from the bar, whose background shows only while hot.
+  const auto settled = [&](const std::string& name) {
+    EXPECT_TRUE(xdotool({"mousemove", "--window", *window, "100", "100"}));
+    return e2e::SteadyShot(*window, shots_ / (name + ".png"));
+  };
+  const std::optional<e2e::Shot> top = settled("top");
+  ASSERT_TRUE(top.has_value());
+  const int thumbAtTop = ThumbTop(*top);
+  EXPECT_GE(thumbAtTop, 204);
+  EXPECT_LE(thumbAtTop, 206);
+
+  // Four notches toward the user move the text down, and the thumb with it.
+  ASSERT_TRUE(xdotool({"mousemove", "--window", *window, "250", "260", "click", "--repeat", "4", "--delay", "150", "5"}));
+  std::optional<e2e::Shot> wheeled;
+  for (int i = 0; i < 50 && (!wheeled || HistoryRows(*wheeled) == HistoryRows(*top)); ++i) wheeled = settled("wheeled");
+  ASSERT_TRUE(wheeled.has_value());
+  EXPECT_NE(HistoryRows(*wheeled), HistoryRows(*top)) << "the wheel did not move the text";
+  EXPECT_GT(ThumbTop(*wheeled), thumbAtTop);
+
+  // The thumb dragged 60 pixels down takes the text most of the way to its end.
+  const int grab = ThumbTop(*wheeled) + 15;
+  ASSERT_TRUE(xdotool({"mousemove", "--window", *window, "492", std::to_string(grab), "mousedown", "1", "sleep", "0.2",
+                       "mousemove", "--window", *window, "492", std::to_string(grab + 30), "sleep", "0.2", "mousemove",
+                       "--window", *window, "492", std::to_string(grab + 60), "sleep", "0.2", "mouseup", "1"}));
+  const std::optional<e2e::Shot> dragged = settled("dragged");
+  ASSERT_TRUE(dragged.has_value());
+  EXPECT_NE(HistoryRows(*dragged), HistoryRows(*wheeled)) << "the drag did not move the text";
+  EXPECT_GE(ThumbTop(*dragged), ThumbTop(*wheeled) + 55);
+
+  ASSERT_TRUE(e2e::Click(*window, close.x, close.y));
+  EXPECT_EQ(upgrader.Wait(30000), 0);
 }
 
 TEST_F(WindowEndToEnd, TheCheckPageTellsWhenTheServerCannotBeReached) {
