@@ -283,6 +283,29 @@ TEST_F(StandaloneBar, TheSkinStyleDrawsItsImagesAndNoFrames) {
   platform::DeleteObject(bitmap);
 }
 
+// The grip is a square of the thickness centred on the thumb, over the thumb's frame.
+TEST_F(StandaloneBar, TheGripIsCentredOnTheThumb) {
+  bar_->ApplyAttributeList(
+      u"width=\"14\" showbutton1=\"false\" showbutton2=\"false\" "
+      u"railnormalimage=\"file='IDB_Combo_VScrollbar' source='0,40,14,54'\"");
+  bar_->SetPos(RECT{0, 0, 14, 100});
+  EXPECT_EQ(Text(bar_->GetThumbRect()), "0,0,14,42");
+  void* bits = nullptr;
+  platform::HDC dc = platform::CreateCompatibleDC(nullptr);
+  platform::HBITMAP bitmap = CUIRender::CreateDib32(dc, 14, -100, &bits);
+  platform::SelectObject(dc, bitmap);
+  bar_->DoPaint(dc, RECT{0, 0, 14, 100}, 0);
+  platform::GdiFlush();
+  // Rows 14..28: 21 - 7 to 21 + 7.
+  EXPECT_NE(bitmap->pixel(7, 14), 0u);
+  EXPECT_NE(bitmap->pixel(7, 27), 0u);
+  EXPECT_EQ(bitmap->pixel(7, 12), 0u);
+  EXPECT_EQ(bitmap->pixel(7, 29), 0u);
+  EXPECT_EQ(bitmap->pixel(0, 5) | 0xFF000000u, kScrollFrameColor);  // the thumb has no image: its frame
+  platform::DeleteDC(dc);
+  platform::DeleteObject(bitmap);
+}
+
 // A bar without images shows its arrow buttons and thumb as 2-pixel light-blue frames.
 TEST_F(StandaloneBar, ABarWithoutImagesDrawsFrames) {
   void* bits = nullptr;
