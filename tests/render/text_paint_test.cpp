@@ -227,6 +227,25 @@ TEST_F(TextPaint, RunsThroughTheOtherPaths) {
   }
 }
 
+TEST_F(TextPaint, AColourWithoutAlphaDrawsNothingButStillMeasures) {
+  platform::HFONT font = host_->GetFont(u"sans24");
+  for (int path = 0; path < 4; ++path) {
+    host_->gdiplus = path == 1;
+    host_->glass = path == 2;
+    host_->layered = path == 3;
+    Surface s(200, 40, kWhite);
+    const RECT box = Paint(s, RECT{0, 0, 200, 40}, u"Tg", dt::DT_SINGLELINE | dt::DT_CALCRECT, u"sans14", 0x00FF0000);
+    EXPECT_GT(platform::Width(box), 0) << path;
+    Paint(s, RECT{0, 0, 200, 40}, u"Tg", dt::DT_SINGLELINE | dt::DT_VCENTER, u"sans14", 0x00FF0000);
+    CUIRender::PaintTextRun(s.dc(), host_.get(), RECT{30, 5, 90, 40}, u"Tg", font, 0x00FF0000, 0, 0,
+                            norui::kPaintNormal);
+    EXPECT_EQ(s.CountNot(kWhite), 0) << path;
+    // The same text with alpha shows.
+    Paint(s, RECT{0, 0, 200, 40}, u"Tg", dt::DT_SINGLELINE | dt::DT_VCENTER, u"sans14", 0xFFFF0000);
+    EXPECT_GT(s.CountNot(kWhite), 0) << path;
+  }
+}
+
 TEST_F(TextPaint, NothingWithoutTextOrHost) {
   Surface s(50, 20, kWhite);
   RECT rc{0, 0, 50, 20};

@@ -122,6 +122,10 @@ void DrawHighQuality(platform::HDC hdc, RECT& rc, std::u16string_view text, plat
   platform::DrawString(hdc, text, font, rc, format, color, hint);
 }
 
+// Text in a colour without alpha is not seen on any path, as fills of such a colour are not: skins
+// use it to keep a label in the layout while hiding its text.
+bool IsInvisible(uint32_t argb) { return (argb >> 24) == 0; }
+
 }  // namespace
 
 TextPath ChooseTextPath(IUIRenderHost* pm, int paintMode) {
@@ -144,6 +148,7 @@ platform::COLORREF ToColorRef(uint32_t argb) {
 void CUIRender::PaintText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, std::u16string_view text, uint32_t color,
                           std::u16string_view fontId, UINT style, int glow, int paintMode) {
   if (text.empty() || pm == nullptr || hdc == nullptr) return;
+  if (IsInvisible(color) && (style & platform::DT_CALCRECT) == 0) return;
   platform::HFONT font = WindowFont(hdc, pm, fontId);
   const platform::COLORREF ref = ToColorRef(color);
   const auto plain = [&] {
@@ -206,7 +211,7 @@ void CUIRender::PaintText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, std::u
 
 void CUIRender::PaintTextRun(platform::HDC hdc, IUIRenderHost* pm, const RECT& rc, std::u16string_view text,
                              platform::HFONT font, uint32_t color, UINT style, int glow, int paintMode) {
-  if (text.empty() || pm == nullptr || hdc == nullptr || font == nullptr) return;
+  if (text.empty() || pm == nullptr || hdc == nullptr || font == nullptr || IsInvisible(color)) return;
   const platform::COLORREF ref = ToColorRef(color);
   // A run is one line of literal characters placed at the rectangle's left-top on every path.
   const UINT runStyle = (style & ~(platform::DT_CENTER | platform::DT_RIGHT | platform::DT_VCENTER |
