@@ -197,6 +197,8 @@ class CUIButton : public CUILabel {
 
  protected:
   CUIButton(const CUIButton& other) = default;
+  // Sets or clears state bits, for derived controls that take over part of the input.
+  void SetStateFlag(uint32_t bits, bool on) { state_ = on ? (state_ | bits) : (state_ & ~bits); }
 
  private:
   // Draws the image when set; a failing image is cleared. True when drawn.

@@ -1,5 +1,6 @@
 #include "ui/core/attribute_values.h"
 
+#include "platform/device_context.h"
 #include "platform/strings.h"
 #include "ui/core/number_text.h"
 
@@ -76,6 +77,24 @@ uint32_t ApplyKeywordFlags(uint32_t flags, std::u16string_view value, std::span<
     }
   });
   return flags;
+}
+
+uint32_t ApplyTextStyleKeywords(uint32_t style, std::u16string_view value) {
+  static constexpr KeywordFlags kTextStyleKeywords[] = {
+      {u"left", platform::DT_CENTER | platform::DT_RIGHT, 0},
+      {u"center", platform::DT_RIGHT, platform::DT_CENTER},
+      {u"right", platform::DT_CENTER, platform::DT_RIGHT},
+      {u"top", platform::DT_VCENTER | platform::DT_BOTTOM, 0},
+      {u"vcenter", platform::DT_BOTTOM, platform::DT_VCENTER},
+      {u"bottom", platform::DT_VCENTER, platform::DT_BOTTOM},
+      {u"wordbreak:true", platform::DT_SINGLELINE, platform::DT_WORDBREAK | platform::DT_EDITCONTROL},
+      {u"wordbreak:false", platform::DT_WORDBREAK | platform::DT_EDITCONTROL, platform::DT_SINGLELINE},
+      {u"endellipsis:true", 0, platform::DT_END_ELLIPSIS},
+      {u"endellipsis:false", platform::DT_END_ELLIPSIS, 0},
+      {u"noprefix:true", 0, platform::DT_NOPREFIX},
+      {u"noprefix:false", platform::DT_NOPREFIX, 0},
+  };
+  return ApplyKeywordFlags(style, value, kTextStyleKeywords);
 }
 
 }  // namespace norui

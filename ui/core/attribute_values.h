@@ -38,4 +38,7 @@ struct KeywordFlags {
 // Applies the list's keywords (compared without case) to the flags in order; unknown ones are ignored.
 uint32_t ApplyKeywordFlags(uint32_t flags, std::u16string_view value, std::span<const KeywordFlags> keywords);
 
+// The DT_* text style after a textstyle keyword list (left, center, wordbreak:true, ...).
+uint32_t ApplyTextStyleKeywords(uint32_t style, std::u16string_view value);
+
 }  // namespace norui

@@ -5,6 +5,8 @@
 #include "platform/strings.h"
 #include "ui/controls/button.h"
 #include "ui/controls/label.h"
+#include "ui/controls/list_header.h"
+#include "ui/controls/list_item.h"
 #include "ui/controls/progress.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/core/attribute_values.h"
@@ -47,6 +49,8 @@ CUIControl* CreateLibraryControl(std::u16string_view className) {
       {u"HorizontalLayout", Make<CUIHorizontalLayout>},
       {u"TileLayout", Make<CUITileLayout>},
       {u"TabLayout", Make<CUITabLayout>},
+      {u"ListHeader", Make<CUIListHeader>},
+      {u"ListLabelItem", Make<CUIListLabelItem>},
   };
   for (const Entry& entry : kClasses) {
     if (EqualsIgnoreCaseAscii(className, entry.name)) return entry.make();

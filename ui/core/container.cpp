@@ -66,8 +66,10 @@ void* CUIContainer::GetInterface(std::u16string_view name) {
   return CUILabel::GetInterface(name);
 }
 
+// The container's own operations work on its own children, also in a container (the list) whose
+// interface routes them elsewhere: hence the qualified calls.
 CUIControl* CUIContainer::GetItemAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
+  if (index < 0 || index >= CUIContainer::GetCount()) return nullptr;
   return items_[static_cast<size_t>(index)];
 }
 
@@ -77,8 +79,8 @@ int CUIContainer::GetItemIndex(CUIControl* control) const {
 }
 
 bool CUIContainer::SetItemIndex(CUIControl* control, int index) {
-  const int at = GetItemIndex(control);
-  if (at < 0 || index < 0 || index >= GetCount()) return false;
+  const int at = CUIContainer::GetItemIndex(control);
+  if (at < 0 || index < 0 || index >= CUIContainer::GetCount()) return false;
   NeedUpdate();
   items_.erase(items_.begin() + at);
   items_.insert(items_.begin() + index, control);
@@ -88,10 +90,10 @@ bool CUIContainer::SetItemIndex(CUIControl* control, int index) {
 int CUIContainer::GetCount() const { return static_cast<int>(items_.size()); }
 
 // Not through the virtual AddAt: a derived container's Add and AddAt each do their own part.
-bool CUIContainer::Add(CUIControl* control) { return CUIContainer::AddAt(control, GetCount()); }
+bool CUIContainer::Add(CUIControl* control) { return CUIContainer::AddAt(control, CUIContainer::GetCount()); }
 
 bool CUIContainer::AddAt(CUIControl* control, int index) {
-  if (control == nullptr || index < 0 || index > GetCount()) return false;
+  if (control == nullptr || index < 0 || index > CUIContainer::GetCount()) return false;
   if (manager_ != nullptr) manager_->InitControls(control, this);
   if (IsVisible()) {
     NeedUpdate();
@@ -112,7 +114,7 @@ void CUIContainer::DestroyChild(CUIControl* control) {
 }
 
 bool CUIContainer::Remove(CUIControl* control) {
-  const int at = GetItemIndex(control);
+  const int at = CUIContainer::GetItemIndex(control);
   if (control == nullptr || at < 0) return false;
   RemoveTop(control);
   items_.erase(items_.begin() + at);
@@ -176,8 +178,10 @@ void CUIContainer::ContainerDoEvent(UIEvent& event) { DoEvent(event); }
 int CUIContainer::FindSelectable(int index, bool forward) const {
   const int count = GetCount();
   if (count == 0) return -1;
+  // Through GetItemAt, so that a container routing its items elsewhere (the list) is searched
+  // over those.
   const auto selectable = [this](int i) {
-    CUIControl* item = items_[static_cast<size_t>(i)];
+    CUIControl* item = GetItemAt(i);
     return item->GetInterface(u"IListItem") != nullptr && item->IsVisible() && item->IsEnabled();
   };
   index = std::clamp(index, 0, count - 1);

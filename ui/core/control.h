@@ -201,7 +201,8 @@ class CUIControl {
   virtual void PrepareMemCache(platform::HDC hdc);
   virtual void ReleaseMemCache();
 
-  void Invalidate();
+  // Asks the window to repaint the part of the control that its ancestors leave visible.
+  virtual void Invalidate();
   void NeedUpdate();
   void NeedParentUpdate();
   void NeedUpdateRemeasure();

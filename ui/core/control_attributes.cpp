@@ -27,21 +27,6 @@ constexpr KeywordFlags kFloatAlignKeywords[] = {
     {u"vauto", kFloatAlignTop | kFloatAlignVCenter | kFloatAlignBottom, kFloatAlignVStretch},
 };
 
-constexpr KeywordFlags kTextStyleKeywords[] = {
-    {u"left", platform::DT_CENTER | platform::DT_RIGHT, 0},
-    {u"center", platform::DT_RIGHT, platform::DT_CENTER},
-    {u"right", platform::DT_CENTER, platform::DT_RIGHT},
-    {u"top", platform::DT_VCENTER | platform::DT_BOTTOM, 0},
-    {u"vcenter", platform::DT_BOTTOM, platform::DT_VCENTER},
-    {u"bottom", platform::DT_VCENTER, platform::DT_BOTTOM},
-    {u"wordbreak:true", platform::DT_SINGLELINE, platform::DT_WORDBREAK | platform::DT_EDITCONTROL},
-    {u"wordbreak:false", platform::DT_WORDBREAK | platform::DT_EDITCONTROL, platform::DT_SINGLELINE},
-    {u"endellipsis:true", 0, platform::DT_END_ELLIPSIS},
-    {u"endellipsis:false", platform::DT_END_ELLIPSIS, 0},
-    {u"noprefix:true", 0, platform::DT_NOPREFIX},
-    {u"noprefix:false", platform::DT_NOPREFIX, 0},
-};
-
 // The system cursor a cursor keyword names, or 0 for an unknown keyword.
 uint16_t CursorId(std::u16string_view name) {
   static constexpr std::pair<const char16_t*, uint16_t> kCursors[] = {
@@ -121,7 +106,7 @@ void CUIControl::SetAttribute(std::u16string_view name, std::u16string_view valu
   } else if (is(u"font")) {
     SetFont(value);
   } else if (is(u"textstyle")) {
-    SetTextStyle(ApplyKeywordFlags(textStyle_, value, kTextStyleKeywords));
+    SetTextStyle(ApplyTextStyleKeywords(textStyle_, value));
   } else if (is(u"textcolor")) {
     SetTextColor(ParseColorStrict(value));
   } else if (is(u"disabledtextcolor")) {

@@ -1,0 +1,163 @@
+// Drawing rows: the state colours, the separating line, the texts per column (none beyond the
+// 32nd), and the repaint of a row limited to what its container shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/device_context.h"
+#include "tests/ui_controls/list_fixture.h"
+#include "ui/controls/list_body.h"
+#include "ui/controls/list_item.h"
+#include "ui/render/ui_render.h"
+
+namespace {
+
+using namespace norui;
+using listtest::ListWindow;
+using listtest::MakeEvent;
+using platform::RECT;
+
+class Surface {
+ public:
+  Surface(int width, int height) {
+    dc_ = platform::CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CUIRender::CreateDib32(dc_, width, -height, &bits);
+    platform::SelectObject(dc_, bitmap_);
+  }
+  ~Surface() {
+    platform::DeleteDC(dc_);
+    platform::DeleteObject(bitmap_);
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  platform::HDC dc() const { return dc_; }
+  uint32_t At(int x, int y) const {
+    platform::GdiFlush();
+    return bitmap_->pixel(x, y);
+  }
+  // Pixels of the rectangle for which the test holds.
+  int Count(const RECT& r, const std::function<bool(uint32_t)>& test) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) n += test(At(x, y)) ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  platform::HDC dc_ = nullptr;
+  platform::HBITMAP bitmap_ = nullptr;
+};
+
+int Red(uint32_t c) { return (c >> 16) & 0xFF; }
+int Green(uint32_t c) { return (c >> 8) & 0xFF; }
+int Blue(uint32_t c) { return c & 0xFF; }
+
+// Rows 20 high under a 24-pixel header of columns 0..100 and 100..180.
+constexpr char16_t kColours[] =
+    u" itembkcolor=\"#FFFFFFFF\" itemaltbk=\"true\" itemaltbkcolor=\"#FFEEEEEE\" itemselectedbkcolor=\"#FF0000FF\""
+    u" itemhotbkcolor=\"#FF00FF00\" itemtextcolor=\"#FFFF0000\" itemalttextcolor=\"#FFFF0000\""
+    u" itemselectedtextcolor=\"#FFFFFF00\" itemhottextcolor=\"#FFFF00FF\"";
+
+TEST(ListPaint, RowsShowTheirStateColoursAndTheirColumnTexts) {
+  ListWindow w(listtest::ThreeRows(kColours), RECT{0, 0, 300, 100}, 300, 100);
+  for (int i = 0; i < 3; ++i) {
+    w.Item(i)->SetText(0, u"WWWW");
+    w.Item(i)->SetText(1, u"WWWW");
+  }
+  ASSERT_TRUE(w.list()->SelectItem(0));
+  UIEvent enter = MakeEvent(EventMouseEnter, platform::POINT{10, 70});
+  w.Row(2)->Event(enter);
+  Surface s(300, 100);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
+
+  // Backgrounds at the rows' right ends, where no text is: selected, alternate, hot.
+  EXPECT_EQ(s.At(295, 30), 0xFF0000FFu);
+  EXPECT_EQ(s.At(295, 50), 0xFFEEEEEEu);
+  EXPECT_EQ(s.At(295, 70), 0xFF00FF00u);
+
+  // Texts in both columns, in the state's colour, and nothing after the last column.
+  for (int row = 0; row < 3; ++row) {
+    const int top = 24 + 20 * row;
+    const auto textInColumn = [&](int left, int right, const std::function<bool(uint32_t)>& colour) {
+      return s.Count(RECT{left, top, right, top + 20}, colour);
+    };
+    const std::function<bool(uint32_t)> shaded[] = {
+        [](uint32_t c) { return Red(c) > 200 && Green(c) > 200 && Blue(c) < 100; },  // yellow on blue
+        [](uint32_t c) { return Red(c) > 200 && Green(c) < 100 && Blue(c) < 100; },  // red on grey
+        [](uint32_t c) { return Red(c) > 200 && Green(c) < 100 && Blue(c) > 200; },  // magenta on green
+    };
+    EXPECT_GT(textInColumn(0, 100, shaded[row]), 5) << "row " << row;
+    EXPECT_GT(textInColumn(100, 180, shaded[row]), 5) << "row " << row;
+    const uint32_t background = s.At(295, top + 10);
+    EXPECT_EQ(textInColumn(180, 300, [&](uint32_t c) { return c != background; }), 0) << "row " << row;
+  }
+}
+
+TEST(ListPaint, OneColumnDrawsTheRowsOwnTextAndADisabledRowItsColours) {
+  ListWindow w(u"<List header=\"hidden\" itemdisabledbkcolor=\"#FF808080\" itemdisabledtextcolor=\"#FF00FF00\">"
+               u"<ListLabelItem text=\"WWWW\" height=\"20\" enabled=\"false\"/></List>",
+               RECT{0, 0, 200, 40}, 200, 40);
+  Surface s(200, 40);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 200, 40}, 0);
+  EXPECT_EQ(s.At(190, 10), 0xFF808080u);
+  EXPECT_GT(s.Count(RECT{0, 0, 100, 20}, [](uint32_t c) { return Green(c) > 200 && Red(c) < 100; }), 5);
+}
+
+TEST(ListPaint, TheLineSeparatesRowsWithoutImages) {
+  ListWindow w(listtest::ThreeRows(u"itembkcolor=\"#FFFFFFFF\" itemlinecolor=\"#FF123456\""), RECT{0, 0, 300, 100},
+               300, 100);
+  Surface s(300, 100);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
+  EXPECT_EQ(s.At(250, 24 + 19), 0xFF123456u);  // the first row's last pixel row
+  EXPECT_EQ(s.At(250, 24 + 18), 0xFFFFFFFFu);
+  EXPECT_EQ(s.At(250, 24 + 20), 0xFFFFFFFFu);
+}
+
+TEST(ListPaint, AnImageThatCannotBeDrawnIsForgottenAndTheLineTakesItsPlace) {
+  ListWindow w(listtest::ThreeRows(u"itemlinecolor=\"#FF123456\" itembkimage=\"no_such_image.png\""),
+               RECT{0, 0, 300, 100}, 300, 100);
+  Surface s(300, 100);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
+  EXPECT_TRUE(w.list()->GetListInfo()->bkImage.empty());
+  EXPECT_EQ(s.At(250, 24 + 19), 0xFF123456u);
+}
+
+TEST(ListPaint, ColumnsBeyondTheThirtySecondDrawNoText) {
+  std::u16string markup = u"<List itembkcolor=\"#FFFFFFFF\"><ListHeader height=\"20\">";
+  for (int i = 0; i < 40; ++i) markup += u"<ListHeaderItem width=\"10\" minwidth=\"1\"/>";
+  markup += u"</ListHeader><ListLabelItem height=\"20\"/></List>";
+  ListWindow w(markup, RECT{0, 0, 420, 40}, 420, 40);
+  for (int i = 0; i < 40; ++i) w.Item(0)->SetText(i, u"l");
+  Surface s(420, 40);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 420, 40}, 0);
+  const auto text = [](uint32_t c) { return c != 0xFFFFFFFFu; };
+  EXPECT_GT(s.Count(RECT{0, 20, 320, 40}, text), 32);
+  EXPECT_EQ(s.Count(RECT{320, 20, 420, 40}, text), 0);
+}
+
+TEST(ListRedraw, ARowRepaintsOnlyWhatItsContainerShows) {
+  ListWindow w(listtest::ThreeRows(), RECT{0, 0, 300, 80}, 300, 100);
+  w.list()->GetList()->SetInset(RECT{0, 0, 0, 10});  // the body's content ends at 70
+  w.LayOut();
+  w.window().TakeUpdateRect();
+  w.Row(2)->Invalidate();  // the row spans 64..84
+  EXPECT_EQ(ctltest::Text(w.window().TakeUpdateRect()), "0,64,300,70");
+
+  w.list()->GetList()->SetInset(RECT{0, 0, 0, 20});
+  w.LayOut();
+  w.window().TakeUpdateRect();
+  w.Row(2)->Invalidate();  // nothing of the row shows: nothing to repaint
+  EXPECT_EQ(ctltest::Text(w.window().TakeUpdateRect()), "0,0,0,0");
+
+  w.Row(1)->SetVisible(false);
+  w.LayOut();
+  w.window().TakeUpdateRect();
+  w.Row(1)->Invalidate();
+  EXPECT_EQ(ctltest::Text(w.window().TakeUpdateRect()), "0,0,0,0");
+}
+
+}  // namespace
