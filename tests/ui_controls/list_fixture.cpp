@@ -19,6 +19,7 @@ CUIControl* ListFactory::CreateControl(std::u16string_view className) {
 
 ListWindow::ListWindow(std::u16string_view listMarkup, const platform::RECT& rect, int width, int height)
     : window_(width, height) {
+  ctltest::UseShippedSkin();
   ListFactory factory;
   CUIBuilder builder;
   const std::u16string markup = u"<Window>" + std::u16string(listMarkup) + u"</Window>";

@@ -8,6 +8,9 @@
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
+#include "ui/controls/list.h"
+#include "ui/controls/list_header_item.h"
+#include "ui/controls/list_item.h"
 #include "ui/core/control.h"
 #include "ui/core/zip_loader.h"
 
@@ -68,7 +71,12 @@ void Probe::DoEvent(norui::UIEvent& event) {
 }
 
 norui::CUIControl* MarkupWindow::CreateControl(std::u16string_view className) {
-  return className == u"Probe" ? new Probe(&events) : nullptr;
+  if (className == u"Probe") return new Probe(&events);
+  // The list classes that an application window makes.
+  if (platform::EqualsIgnoreCaseAscii(className, u"List")) return new norui::CUIList();
+  if (platform::EqualsIgnoreCaseAscii(className, u"ListHeaderItem")) return new norui::CUIListHeaderItem();
+  if (platform::EqualsIgnoreCaseAscii(className, u"ListContainerItem")) return new norui::CUIListContainerItem();
+  return nullptr;
 }
 
 Probe* MarkupWindow::FindProbe(std::u16string_view name) {

@@ -52,6 +52,7 @@ class MarkupWindow : public norui::CUIWindow {
   void OnSizeTypeChanged(platform::WPARAM type) override { sizeTypes.push_back(type); }
   void OnNotify(norui::UINotification& notification) override { seen.push_back(notification); }
   void OnFinalMessage(platform::HWND hwnd) override;
+  // Probes, and the list classes an application makes.
   norui::CUIControl* CreateControl(std::u16string_view className) override;
   Probe* FindProbe(std::u16string_view name);
 

@@ -6,6 +6,7 @@
 #include "ui/controls/list_body.h"
 #include "ui/controls/list_header.h"
 #include "ui/controls/list_pager.h"
+#include "ui/controls/scroll_bar.h"
 
 namespace norui {
 
@@ -213,6 +214,7 @@ bool CUIList::SelectItem(int index, bool takeFocus) {
     curSel_ = -1;
     return false;
   }
+  EnsureVisible(control);
   if (takeFocus) control->SetFocus();
   SendNotify(u"itemselect", static_cast<platform::WPARAM>(curSel_), previous);
   return true;
@@ -245,6 +247,12 @@ bool CUIList::TakeEvent(UIEvent& event) {
     switch (event.key) {
       case platform::VK_RETURN:
         if (CUIControl* selected = GetItemAt(curSel_)) selected->Activate();
+        return true;
+      case platform::VK_PRIOR:
+        PageUp();
+        return true;
+      case platform::VK_NEXT:
+        PageDown();
         return true;
       case platform::VK_END:
         // From the last row back to the last selectable one.
@@ -284,6 +292,12 @@ void CUIList::DoEvent(UIEvent& event) {
     return;
   }
   if (TakeEvent(event)) return;
+  if (event.kind == EventScrollWheel) {
+    // A body that can scroll takes the wheel itself: it reaches the list only from elsewhere.
+    for (const CUIScrollBar* bar : {GetVerticalScrollBar(), GetHorizontalScrollBar()}) {
+      if (bar != nullptr && bar->IsVisible() && bar->IsEnabled()) return;
+    }
+  }
   CUIVerticalLayout::DoEvent(event);
 }
 
@@ -292,20 +306,12 @@ void CUIList::SetPos(const RECT& rect) {
   if (header_ == nullptr) return;
   RecountColumns();
   // A hidden header still gives the columns: it is laid out at no height with its items shown
-  // for the time of the layout.
-  const bool hidden = !header_->IsVisible();
-  if (hidden) {
+  // for the time of the layout (ShiftColumns hides them again).
+  if (!header_->IsVisible()) {
     for (int i = 0; i < header_->GetCount(); ++i) header_->GetItemAt(i)->SetInternVisible(true);
     header_->SetPos(RECT{item_.left, 0, item_.right, 0});
   }
-  for (int i = 0; i < info_.columns; ++i) {
-    CUIControl* column = header_->GetItemAt(i);
-    if (!column->IsVisible() || column->IsFloat()) continue;
-    info_.columnRects[static_cast<size_t>(i)] = column->GetPos();
-  }
-  if (hidden) {
-    for (int i = 0; i < header_->GetCount(); ++i) header_->GetItemAt(i)->SetInternVisible(false);
-  }
+  ShiftColumns(body_ != nullptr ? std::max(0, static_cast<int>(body_->GetScrollPos().cx)) : 0);
 }
 
 }  // namespace norui

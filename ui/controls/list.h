@@ -47,6 +47,30 @@ class CUIList : public CUIVerticalLayout, public IUIList {
   // The selected row keeps its selection through the sort.
   bool SortItems(bool (*less)(CUIControl* a, CUIControl* b), void* data) override;
 
+  // Scrolling is the body's: these and the scroll bars are forwarded to it.
+  platform::SIZE GetScrollPos() const override;
+  platform::SIZE GetScrollRange() const override;
+  void SetScrollPos(platform::SIZE position) override;
+  void LineUp() override;
+  void LineDown() override;
+  void StepUp() override;
+  void StepDown() override;
+  void PageUp() override;
+  void PageDown() override;
+  void HomeUp() override;
+  void EndDown() override;
+  void LineLeft() override;
+  void LineRight() override;
+  void StepLeft() override;
+  void StepRight() override;
+  void PageLeft() override;
+  void PageRight() override;
+  void HomeLeft() override;
+  void EndRight() override;
+  void EnableScrollBar(bool vertical, bool horizontal) override;
+  CUIScrollBar* GetVerticalScrollBar() const override;
+  CUIScrollBar* GetHorizontalScrollBar() const override;
+
   // IUIListOwner and IUIList.
   tagListInfo* GetListInfo() override { return &info_; }
   int GetCurSel() const override { return curSel_; }
@@ -65,6 +89,9 @@ class CUIList : public CUIVerticalLayout, public IUIList {
   // The list's own part of an event that reaches it from a row or from the body: Enter, the
   // paging and navigation keys, and the wheel while it selects. True when the list took it.
   bool TakeEvent(UIEvent& event);
+  // Moves the visible header items dx pixels to the left and takes their rectangles as the column
+  // rectangles (a hidden header's items count as shown for this).
+  void ShiftColumns(int dx);
 
  protected:
   // Header, body and page bar are set by Clone.
@@ -77,6 +104,8 @@ class CUIList : public CUIVerticalLayout, public IUIList {
   // Selects the row a navigation key found; finding none leaves the selection as it is.
   void MoveSelection(int index, bool takeFocus);
   void RecountColumns();
+  // Scrolls the body so that the row is inside its visible content.
+  void EnsureVisible(CUIControl* row);
   bool SetItemAttribute(std::u16string_view name, std::u16string_view value);
 
   bool scrollSelect_ = false;

@@ -3,6 +3,7 @@
 
 #include "platform/strings.h"
 #include "ui/controls/list.h"
+#include "ui/controls/list_body.h"
 #include "ui/controls/list_header.h"
 #include "ui/controls/list_pager.h"
 #include "ui/core/attribute_values.h"
@@ -97,6 +98,10 @@ void CUIList::SetAttribute(std::u16string_view name, std::u16string_view value) 
     SetScrollSelect(ParseBool(value));
   } else if (is(u"multiexpanding")) {
     SetMultiExpanding(ParseBool(value));
+  } else if (is(u"vscrollbar") || is(u"hscrollbar") || is(u"vscrollbarstyle") || is(u"hscrollbarstyle") ||
+             is(u"scrollbarani")) {
+    // The rows scroll in the body: its scroll bars are the list's.
+    if (body_ != nullptr) body_->SetAttribute(name, value);
   } else if (!SetItemAttribute(name, value)) {
     CUIVerticalLayout::SetAttribute(name, value);
   }

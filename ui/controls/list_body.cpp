@@ -33,6 +33,23 @@ void CUIListBody::SetPos(const RECT& rect) {
   CUIVerticalLayout::SetPos(rect);
 }
 
+void CUIListBody::SetScrollPos(platform::SIZE position) {
+  const int before = GetScrollPos().cx;
+  CUIVerticalLayout::SetScrollPos(position);
+  const int dx = GetScrollPos().cx - before;
+  if (dx != 0 && owner_ != nullptr) owner_->ShiftColumns(dx);
+}
+
+void CUIListBody::ProcessScrollBar(RECT rect, int, int cyRequired) {
+  int cxRequired = 0;
+  CUIListHeader* header = owner_ != nullptr ? owner_->GetHeader() : nullptr;
+  if (header != nullptr && header->GetCount() > 0) {
+    const platform::SIZE available{rect.right - rect.left, rect.bottom - rect.top};
+    cxRequired = std::max(0, static_cast<int>(header->EstimateSize(available, false).cx));
+  }
+  CUIVerticalLayout::ProcessScrollBar(rect, cxRequired, cyRequired);
+}
+
 void CUIListBody::DoEvent(UIEvent& event) {
   if (owner_ != nullptr && owner_->TakeEvent(event)) return;
   CUIVerticalLayout::DoEvent(event);

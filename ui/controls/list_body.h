@@ -19,6 +19,10 @@ class CUIListBody : public CUIVerticalLayout {
   void SetOwner(CUIList* owner) { owner_ = owner; }
 
   void SetPos(const platform::RECT& rect) override;
+  // The header's columns follow a horizontal scroll.
+  void SetScrollPos(platform::SIZE position) override;
+  // The rows are as wide as the header's columns together, not as the widest row.
+  void ProcessScrollBar(platform::RECT rect, int cxRequired, int cyRequired) override;
   // The list takes its keys and the selecting wheel; everything else is the body's.
   void DoEvent(UIEvent& event) override;
   // Sorts the rows among the positions they hold; other children (the page bar) stay in place.

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/strings.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/core/paint_manager.h"
 #include "ui/render/ui_render.h"
 
@@ -28,9 +29,17 @@ bool ParentContentRect(const CUIControl* control, RECT* content) {
   CUIControl* parent = control->GetParent();
   auto* container = parent != nullptr ? static_cast<IUIContainer*>(parent->GetInterface(u"IContainer")) : nullptr;
   if (container == nullptr) return false;
-  const RECT inset = static_cast<CUIContainer*>(container)->GetInset();
+  // Every container view is a CUIContainer's.
+  const auto* box = static_cast<CUIContainer*>(container);
+  const RECT inset = box->GetInset();
   const RECT& r = parent->GetPos();
   *content = RECT{r.left + inset.left, r.top + inset.top, r.right - inset.right, r.bottom - inset.bottom};
+  if (const CUIScrollBar* bar = box->GetVerticalScrollBar(); bar != nullptr && bar->IsVisible()) {
+    content->right -= bar->GetFixedWidth();
+  }
+  if (const CUIScrollBar* bar = box->GetHorizontalScrollBar(); bar != nullptr && bar->IsVisible()) {
+    content->bottom -= bar->GetFixedHeight();
+  }
   return true;
 }
 

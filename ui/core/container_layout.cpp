@@ -33,8 +33,9 @@ void CUIContainer::SetPos(const RECT& rect) {
   if (layout_ & (kLayoutHorizontal | kLayoutVertical | kLayoutTile)) {
     // The layouts place the children beside the visible scroll bars and scroll them.
     const RECT content = VisibleContentRect();
-    const SIZE scroll = GetScrollPos();
-    const SIZE range = GetScrollRange();
+    // The container's own bars, also where the scroll operations are routed elsewhere (the list).
+    const SIZE scroll = CUIContainer::GetScrollPos();
+    const SIZE range = CUIContainer::GetScrollRange();
     if (layout_ & kLayoutHorizontal) {
       LayoutHorizontal(content, scroll, range);
     } else if (layout_ & kLayoutVertical) {
