@@ -161,3 +161,46 @@ TEST(ListRedraw, ARowRepaintsOnlyWhatItsContainerShows) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char16_t kButtonCell[] = u"file='IDB_Default_Button' source='0,0,145,43'";
+
+TEST(HeaderPaint, TheSeparatorStripIsLeftToTheSeparatorImage) {
+  const std::u16string cell(kButtonCell);
+  ListWindow w(u"<List><ListHeader height=\"20\"><ListHeaderItem width=\"100\" normalimage=\"" + cell +
+                   u"\"/><ListHeaderItem width=\"100\" normalimage=\"" + cell + u"\" sepimage=\"" + cell +
+                   u"\"/></ListHeader></List>",
+               RECT{0, 0, 200, 40}, 200, 40);
+  Surface s(200, 40);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 200, 40}, 0);
+  EXPECT_NE(s.At(50, 10), 0u);   // the first column's normal image
+  EXPECT_EQ(s.At(98, 10), 0u);   // its separator strip: no image
+  EXPECT_NE(s.At(150, 10), 0u);  // the second column
+  EXPECT_NE(s.At(198, 10), 0u);  // its separator image
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListPaint, AStateImageReplacesTheLineAndTheForeImageCoversEveryRow) {
+  const std::u16string cell(kButtonCell);
+  ListWindow w(listtest::ThreeRows(u"itembkcolor=\"#FFFFFFFF\" itemlinecolor=\"#FF123456\" itemselectedimage=\"" +
+                                   cell + u"\""),
+               RECT{0, 0, 300, 100}, 300, 100);
+  ASSERT_TRUE(w.list()->SelectItem(1));
+  Surface s(300, 100);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
+  EXPECT_EQ(s.At(150, 24 + 19), 0xFF123456u);        // row 0: the line
+  EXPECT_NE(s.At(150, 44 + 10), 0xFFFFFFFFu);        // row 1: the selected image over the colour
+  EXPECT_NE(s.At(150, 44 + 19), 0xFF123456u);        // and no line
+  EXPECT_EQ(w.list()->GetListInfo()->selectedImage, cell);
+
+  w.list()->SetAttribute(u"itemforeimage", cell);
+  w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
+  EXPECT_NE(s.At(150, 24 + 10), 0xFFFFFFFFu);
+  EXPECT_NE(s.At(150, 64 + 10), 0xFFFFFFFFu);
+}
+
+}  // namespace

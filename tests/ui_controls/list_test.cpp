@@ -3,6 +3,8 @@
 // attributes and cloning.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/messages.h"
 #include "tests/ui_controls/list_fixture.h"
 #include "ui/controls/list_body.h"
@@ -125,7 +127,8 @@ TEST(ListRows, TheSelectionFollowsItsRowThroughRemovalInsertionAndMoves) {
   EXPECT_EQ(IndexOf(w.Row(3)), 3);
   ASSERT_TRUE(list->AddAt(NewRow(u"after"), 4));  // after it: nothing moves
   EXPECT_EQ(list->GetCurSel(), 2);
-  EXPECT_FALSE(list->AddAt(NewRow(u"beyond"), 7));  // past the rows (the page bar stays last)
+  std::unique_ptr<CUIControl> beyond(NewRow(u"beyond"));
+  EXPECT_FALSE(list->AddAt(beyond.get(), 7));  // past the rows (the page bar stays last): refused
 
   ASSERT_TRUE(list->RemoveAt(0));  // before the selection: it moves down
   EXPECT_EQ(list->GetCurSel(), 1);
