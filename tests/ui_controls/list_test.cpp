@@ -262,6 +262,15 @@ TEST(ListWheel, WithScrollSelectTheWheelMovesTheSelection) {
   EXPECT_EQ(w.list()->GetCurSel(), 1);
 }
 
+TEST(ListWheel, ARowWithoutMouseInputHandsTheWheelToTheListOnce) {
+  ListWindow w(listtest::ThreeRows(u"scrollselect=\"true\""), kListRect);
+  ASSERT_TRUE(w.list()->SelectItem(0));
+  w.Row(0)->SetMouseEnabled(false);
+  UIEvent towardUser = MakeEvent(EventScrollWheel, platform::POINT{10, 30}, 1);
+  w.Row(0)->Event(towardUser);
+  EXPECT_EQ(w.list()->GetCurSel(), 1);
+}
+
 TEST(ListRowInput, ClicksSelectAndNotify) {
   ListWindow w(listtest::ThreeRows(), kListRect);
   CUIControl* row = w.Row(1);
