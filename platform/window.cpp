@@ -42,6 +42,12 @@ struct Window {
   HBITMAP backBuffer = nullptr;
   // Set once the window's content came from UpdateLayeredWindow: painting then no longer shows.
   bool layeredContent = false;
+  // The last frame UpdateLayeredWindow showed, shown again where the window system lost it (a window
+  // drawn while hidden and mapped later, an exposed one).
+  std::vector<uint32_t> layeredFrame;
+  SIZE layeredFrameSize;
+  // Set by SetLayeredWindowAttributes: a layered window's painting shows, with the opacity.
+  bool layeredAttributes = false;
   uint8_t opacity = 255;
 
   ~Window() {
@@ -125,6 +131,16 @@ void RaiseInOrder(HWND hwnd) {
   g_zOrder.push_back(hwnd);
 }
 
+void PlaceBelowInOrder(HWND hwnd, HWND sibling) {
+  g_zOrder.erase(std::remove(g_zOrder.begin(), g_zOrder.end(), hwnd), g_zOrder.end());
+  g_zOrder.insert(std::find(g_zOrder.begin(), g_zOrder.end(), sibling), hwnd);
+}
+
+// Windows lets the pointer through a layered window that is also transparent.
+bool IsInputTransparent(DWORD exStyle) {
+  return (exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT);
+}
+
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
   if (g_keyState[VK_LBUTTON] & 0x80) flags |= MK_LBUTTON;
@@ -195,12 +211,13 @@ void ValidateLocked(Window& w, const RECT* rect) {
   }
 }
 
-// Shows a client area of the back buffer, unless the window's content is layered.
+// Shows a client area of the back buffer, unless the window's content is layered or a layered
+// window has not been given an opacity yet.
 void PresentBackBuffer(HWND hwnd, const RECT& area) {
   HBITMAP bitmap = WindowBackBuffer(hwnd);
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
-  if (!w || !bitmap || w->layeredContent) return;
+  if (!w || !bitmap || w->layeredContent || ((w->exStyle & WS_EX_LAYERED) && !w->layeredAttributes)) return;
   GdiFlush();
   BITMAP info;
   GetObject(bitmap, &info);
@@ -352,19 +369,24 @@ void NoteLeave(HWND left) {
 void HandleMouse(HWND hwnd, const NativeInput& in) {
   // While the user moves or sizes a window, the pointer belongs to that.
   bool dragging = false;
+  HWND dragEnded = nullptr;
   {
     std::lock_guard lock(g_mutex);
     if (g_drag.hwnd) {
       if (in.kind == NativeInput::Kind::kMotion) {
         dragging = true;
+      } else if (in.kind == NativeInput::Kind::kButtonUp && in.button == 1) {
+        SetKeyDown(VK_LBUTTON, false);
+        dragEnded = g_drag.hwnd;
+        g_drag = PointerDrag{};
       } else {
-        if (in.kind == NativeInput::Kind::kButtonUp && in.button == 1) {
-          SetKeyDown(VK_LBUTTON, false);
-          g_drag = PointerDrag{};
-        }
         return;
       }
     }
+  }
+  if (dragEnded) {
+    SendMessage(dragEnded, WM_EXITSIZEMOVE, 0, 0);
+    return;
   }
   if (dragging) {
     FollowDrag(in.screen);
@@ -609,7 +631,7 @@ HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
   w->restoreRect = w->rect;
   w->update = CreateRectRgn(0, 0, 0, 0);
-  const NativeWindowSpec spec{w->className, w->title, w->rect, parent, exStyle};
+  const NativeWindowSpec spec{w->className, w->title, w->rect, parent, w->style, exStyle};
   {
     std::lock_guard lock(g_mutex);
     g_windows[hwnd] = std::move(w);
@@ -622,6 +644,7 @@ HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string
     UnregisterWindow(hwnd);
     return nullptr;
   }
+  if (IsInputTransparent(exStyle)) backend.SetInputTransparent(hwnd, true);
   const std::u16string titleText(title);
   CREATESTRUCTW cs{param, parent, style, exStyle, x, y, width, height, titleText.c_str(), cls.lpszClassName.c_str()};
   if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
@@ -775,10 +798,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           const bool keyboard = (wParam & 0x000F) == 0 && (wParam & 0xFFF0) == SC_MOVE;
           POINT pointer;
           GetCursorPos(&pointer);
-          std::lock_guard lock(g_mutex);
-          Window* w = Find(hwnd);
-          if (!w || w->maximized || keyboard || !(g_keyState[VK_LBUTTON] & 0x80)) break;
-          g_drag = PointerDrag{hwnd, (wParam & 0xFFF0) == SC_SIZE ? static_cast<int>(wParam & 0x000F) : 0, pointer, w->rect};
+          {
+            std::lock_guard lock(g_mutex);
+            Window* w = Find(hwnd);
+            if (!w || w->maximized || keyboard || !(g_keyState[VK_LBUTTON] & 0x80)) break;
+            g_drag = PointerDrag{hwnd, (wParam & 0xFFF0) == SC_SIZE ? static_cast<int>(wParam & 0x000F) : 0, pointer, w->rect};
+          }
+          SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
           break;
         }
         default:
@@ -810,6 +836,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
 bool ShowWindow(HWND hwnd, int command) {
@@ -882,9 +912,19 @@ bool ShowWindow(HWND hwnd, int command) {
     Backend().Hide(hwnd);
     if (GetCapture() == hwnd) ReleaseCapture();
     Deactivate(hwnd);
+    SendPosChanged(hwnd, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
     return true;
   }
 
+  // Showing without activation leaves the window where it stands, so that a window kept below
+  // another (a shadow below its owner) stays there. A raise is always reported: other programs'
+  // windows may have been above.
+  const bool raise = command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW || command == SW_RESTORE;
+  if (raise) {
+    std::lock_guard lock(g_mutex);
+    if (!Find(hwnd)) return false;
+    RaiseInOrder(hwnd);
+  }
   if (!wasVisible) {
     SendMessage(hwnd, WM_SHOWWINDOW, 1, 0);
     std::lock_guard lock(g_mutex);
@@ -892,7 +932,6 @@ bool ShowWindow(HWND hwnd, int command) {
     if (!w) return false;
     w->visible = true;
     SetStyleBit(*w, WS_VISIBLE, true);
-    RaiseInOrder(hwnd);
     InvalidateLocked(*w, nullptr, nullptr, true);
   }
 
@@ -913,11 +952,13 @@ bool ShowWindow(HWND hwnd, int command) {
     Backend().Minimize(hwnd);
     Deactivate(hwnd);
   } else {
-    Backend().Show(hwnd, activate);
+    Backend().Show(hwnd, activate, raise);
   }
-  if ((unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-    SendPosChanged(hwnd, unchanged | SWP_NOZORDER);
-  } else if (sizeNotice) {
+  const bool placed = (unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+  if (placed || raise || !wasVisible) {
+    SendPosChanged(hwnd, unchanged | (raise ? 0 : SWP_NOZORDER) | (wasVisible ? 0 : SWP_SHOWWINDOW));
+  }
+  if (!placed && sizeNotice) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
     const WPARAM type = minimized ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
@@ -946,6 +987,7 @@ bool IsZoomed(HWND hwnd) {
 
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags) {
   UINT unchanged;
+  bool restacked = false;
   {
     std::lock_guard lock(g_mutex);
     Window* w = FindOrFail(hwnd);
@@ -964,16 +1006,22 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t wid
     if (!(flags & SWP_NOZORDER)) {
       if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
       if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
-      if (insertAfter != HWND_BOTTOM) {
+      // A restacking is always reported: other programs' windows may have been in between.
+      if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
         RaiseInOrder(hwnd);
         Backend().Raise(hwnd, (w->exStyle & WS_EX_TOPMOST) != 0);
+        restacked = true;
+      } else if (insertAfter != HWND_BOTTOM && insertAfter != hwnd && Find(insertAfter)) {
+        PlaceBelowInOrder(hwnd, insertAfter);
+        Backend().PlaceBelow(hwnd, insertAfter);
+        restacked = true;
       }
     }
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if ((unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-    SendPosChanged(hwnd, unchanged | (flags & (SWP_NOZORDER | SWP_NOACTIVATE)));
+  if (restacked || (unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+    SendPosChanged(hwnd, unchanged | (restacked ? 0 : SWP_NOZORDER) | (flags & SWP_NOACTIVATE));
   }
   return true;
 }
@@ -1051,12 +1099,27 @@ intptr_t GetWindowLongPtr(HWND hwnd, int index) {
       return static_cast<intptr_t>(w->exStyle);
     case GWLP_USERDATA:
       return w->userData;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<intptr_t>(w->proc);
     default:
       return 0;
   }
 }
 
 intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
+  if (index == GWLP_WNDPROC) {
+    WNDPROC proc = reinterpret_cast<WNDPROC>(value);
+    WNDPROC old;
+    {
+      std::lock_guard lock(g_mutex);
+      Window* w = FindOrFail(hwnd);
+      if (!w || !proc) return 0;
+      old = w->proc;
+      w->proc = proc;
+    }
+    SetWindowProc(hwnd, proc);
+    return reinterpret_cast<intptr_t>(old);
+  }
   std::lock_guard lock(g_mutex);
   Window* w = FindOrFail(hwnd);
   if (!w) return 0;
@@ -1069,8 +1132,13 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
     case GWL_EXSTYLE:
       old = static_cast<intptr_t>(w->exStyle);
       w->exStyle = static_cast<DWORD>(value);
+      if (IsInputTransparent(w->exStyle) != IsInputTransparent(static_cast<DWORD>(old))) {
+        Backend().SetInputTransparent(hwnd, IsInputTransparent(w->exStyle));
+      }
       if (!(w->exStyle & WS_EX_LAYERED)) {
         w->layeredContent = false;
+        w->layeredFrame.clear();
+        w->layeredAttributes = false;
         if (w->opacity != 255) {
           w->opacity = 255;
           Backend().SetOpacity(hwnd, 255);
@@ -1325,6 +1393,8 @@ bool UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
     Window* w = Find(hwnd);
     if (w) {
       w->layeredContent = true;
+      w->layeredFrame.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+      w->layeredFrameSize = SIZE{width, height};
       Backend().Present(hwnd, pixels, width, height, RECT{0, 0, width, height}, true);
     }
   }
@@ -1337,6 +1407,7 @@ bool SetLayeredWindowAttributes(HWND hwnd, COLORREF, uint8_t alpha, DWORD flags)
   std::lock_guard lock(g_mutex);
   Window* w = FindOrFail(hwnd);
   if (!w || !(w->exStyle & WS_EX_LAYERED)) return false;
+  w->layeredAttributes = true;
   if (flags & LWA_ALPHA) {
     w->opacity = alpha;
     Backend().SetOpacity(hwnd, alpha);
@@ -1475,6 +1546,8 @@ int GetSystemMetrics(int index) {
 
 RECT GetWorkArea() { return Backend().WorkArea(); }
 
+bool IsCompositionEnabled() { return Backend().CompositionEnabled(); }
+
 HWND FindWindow(std::u16string_view className, std::u16string_view title) {
   std::lock_guard lock(g_mutex);
   for (auto it = g_zOrder.rbegin(); it != g_zOrder.rend(); ++it) {
@@ -1548,15 +1621,20 @@ void OnNativeGeometry(HWND hwnd, const RECT& rect) {
 }
 
 void OnNativeExpose(HWND hwnd, const RECT& clientRect) {
-  bool layered;
+  // The back buffer or the layered frame still holds the last frame: show it again without asking
+  // the window to paint.
   {
     std::lock_guard lock(g_mutex);
     Window* w = Find(hwnd);
     if (!w) return;
-    layered = w->layeredContent;
+    if (w->layeredContent) {
+      if (!w->layeredFrame.empty()) {
+        Backend().Present(hwnd, w->layeredFrame.data(), w->layeredFrameSize.cx, w->layeredFrameSize.cy, clientRect, true);
+      }
+      return;
+    }
   }
-  // The back buffer still holds the last frame: show it again without asking the window to paint.
-  if (!layered) PresentBackBuffer(hwnd, clientRect);
+  PresentBackBuffer(hwnd, clientRect);
 }
 
 void OnNativeCloseRequest(HWND hwnd) {

@@ -114,8 +114,11 @@ bool DestroyWindow(HWND hwnd);
 // The default handling of messages a window procedure does not handle itself: WM_CLOSE destroys
 // the window, WM_PAINT validates, WM_NCHITTEST answers HTCLIENT, WM_SETCURSOR sets the class cursor,
 // WM_SYSCOMMAND closes, minimises, maximises, restores and starts moving or sizing, a caption or
-// border button press starts the move or size, WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE.
+// border button press starts the move or size (between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, sent
+// when the pointer drag starts and ends), WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE.
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Runs a window procedure kept from before a subclassing (a null procedure answers 0).
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
@@ -129,7 +132,9 @@ inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
-// True when the window was visible before.
+// True when the window was visible before. WM_SHOWWINDOW goes before a hidden window is shown or a
+// visible one hidden, WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW or SWP_HIDEWINDOW after. SW_SHOWNA and
+// SW_SHOWNOACTIVATE show a window where it stands in the z-order; the other commands raise it.
 bool ShowWindow(HWND hwnd, int command);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
@@ -157,7 +162,9 @@ struct WINDOWPOS {
   int32_t cy = 0;
   UINT flags = 0;
 };
-// Moves, resizes and raises; sends WM_WINDOWPOSCHANGED (lParam = WINDOWPOS*) when something changed.
+// Moves, resizes and restacks: without SWP_NOZORDER, HWND_TOP and HWND_TOPMOST raise the window and
+// another window's handle puts it directly below that window. Sends WM_WINDOWPOSCHANGED (lParam =
+// WINDOWPOS*, SWP_NOZORDER in its flags when the stacking stayed) when something changed.
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
 bool MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
 bool BringWindowToTop(HWND hwnd);
@@ -173,12 +180,15 @@ bool ScreenToClient(HWND hwnd, POINT* point);
 HWND GetParent(HWND hwnd);
 HWND GetOwner(HWND hwnd);
 
-// Window data. GetWindowLongPtr/SetWindowLongPtr indexes.
+// Window data. GetWindowLongPtr/SetWindowLongPtr indexes; GWLP_WNDPROC swaps the window procedure
+// (a WNDPROC), which subclasses the window.
+inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_USERDATA = -21;
 intptr_t GetWindowLongPtr(HWND hwnd, int index);
-// Returns the previous value. Setting WS_EX_LAYERED off returns the window to ordinary painting.
+// Returns the previous value. Setting WS_EX_LAYERED off returns the window to ordinary painting; a
+// layered window with WS_EX_TRANSPARENT lets the mouse through to what lies below it.
 intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value);
 bool SetProp(HWND hwnd, std::u16string_view name, void* value);
 void* GetProp(HWND hwnd, std::u16string_view name);
@@ -218,7 +228,8 @@ int SetWindowRgn(HWND hwnd, HRGN region, bool redraw);
 // Copies the shape into an existing region; ERROR when the window has none.
 int GetWindowRgn(HWND hwnd, HRGN region);
 
-// Layered windows (WS_EX_LAYERED).
+// Layered windows (WS_EX_LAYERED). A layered window shows nothing of its own painting until
+// SetLayeredWindowAttributes gives it an opacity or UpdateLayeredWindow its pixels.
 inline constexpr DWORD ULW_COLORKEY = 0x1;
 inline constexpr DWORD ULW_ALPHA = 0x2;
 inline constexpr DWORD ULW_OPAQUE = 0x4;
@@ -268,6 +279,12 @@ struct MINMAXINFO {
   POINT ptMinTrackSize;
   POINT ptMaxTrackSize;
 };
+
+// Whether a compositor blends windows with what lies below them, the desktop composition of
+// Windows. On X11 that is a compositing manager owning the _NET_WM_CM_S<screen> selection; without
+// one the see-through pixels of a layered window show black. The offscreen desktop composes unless
+// a test says otherwise (platform/headless/offscreen.h).
+bool IsCompositionEnabled();
 
 // Screen and desktop.
 inline constexpr int SM_CXSCREEN = 0;

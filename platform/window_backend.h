@@ -32,6 +32,7 @@ struct NativeWindowSpec {
   std::u16string title;
   RECT rect;
   HWND owner = nullptr;
+  DWORD style = 0;
   DWORD exStyle = 0;
 };
 
@@ -42,17 +43,22 @@ class WindowBackend {
 
   virtual bool CreateNative(HWND hwnd, const NativeWindowSpec& spec) = 0;
   virtual void DestroyNative(HWND hwnd) = 0;
-  virtual void Show(HWND hwnd, bool activate) = 0;
+  // raise: on top of the other windows; otherwise where it stands in the stacking order.
+  virtual void Show(HWND hwnd, bool activate, bool raise) = 0;
   virtual void Hide(HWND hwnd) = 0;
   virtual void Minimize(HWND hwnd) = 0;
   virtual void SetGeometry(HWND hwnd, const RECT& rect) = 0;
   virtual void Raise(HWND hwnd, bool topmost) = 0;
+  // Stacks the window directly below the sibling.
+  virtual void PlaceBelow(HWND hwnd, HWND sibling) = 0;
   // Gives the window the keyboard focus; the backend reports the change through OnNativeFocus.
   virtual void Activate(HWND hwnd) = 0;
   virtual void SetTitle(HWND hwnd, const std::u16string& title) = 0;
   virtual void SetCursorShape(HWND hwnd, uintptr_t cursorId) = 0;
   // Null removes the shape.
   virtual void SetShape(HWND hwnd, const std::vector<RECT>* rects) = 0;
+  // An input-transparent window lets the pointer through to what lies below it, whatever its shape.
+  virtual void SetInputTransparent(HWND hwnd, bool transparent) = 0;
   // Shows pixels (premultiplied 0xAARRGGBB, rows of width values) as the window's content; only
   // `area` changed. Without per-pixel alpha the window is opaque whatever the alpha bytes say.
   virtual void Present(HWND hwnd, const uint32_t* pixels, int32_t width, int32_t height, const RECT& area,
@@ -61,6 +67,8 @@ class WindowBackend {
   virtual void SetOpacity(HWND hwnd, uint8_t alpha) = 0;
   virtual void GrabPointer(HWND hwnd, bool grab) = 0;
 
+  // A compositor blends windows with what lies below them (see IsCompositionEnabled).
+  virtual bool CompositionEnabled() = 0;
   virtual SIZE ScreenSize() = 0;
   virtual RECT WorkArea() = 0;
   virtual POINT CursorPos() = 0;

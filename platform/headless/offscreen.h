@@ -30,6 +30,9 @@ void ReleaseKey(HWND hwnd, UINT virtualKey, int scanCode = -1);
 void RequestClose(HWND hwnd);
 void SetFocused(HWND hwnd, bool focused);
 void MoveByUser(HWND hwnd, const RECT& windowRect);
+// Desktop composition starts or stops (it runs from the start); every top-level window is told with
+// WM_DWMCOMPOSITIONCHANGED, as the desktop window manager does.
+void SetCompositionEnabled(bool on);
 
 // What the window shows: premultiplied 0xAARRGGBB pixels (opaque windows have alpha 255; pixels
 // outside the window's shape are 0), rows of width values.
@@ -49,5 +52,7 @@ uint8_t Opacity(HWND hwnd);
 uintptr_t CursorShape(HWND hwnd);
 bool PointerGrabbed(HWND hwnd);
 bool IsTopmost(HWND hwnd);
+// The pointer passes through the window (a layered window with WS_EX_TRANSPARENT).
+bool IsInputTransparent(HWND hwnd);
 
 }  // namespace platform::offscreen

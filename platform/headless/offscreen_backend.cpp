@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@ struct Native {
   bool minimized = false;
   bool topmost = false;
   bool grabbed = false;
+  bool inputTransparent = false;
   uint8_t opacity = 255;
   uintptr_t cursor = 0;
   std::optional<std::vector<RECT>> shape;
@@ -44,7 +46,7 @@ class OffscreenBackend : public WindowBackend {
     std::lock_guard lock(mutex_);
     natives_.erase(hwnd);
   }
-  void Show(HWND hwnd, bool activate) override {
+  void Show(HWND hwnd, bool activate, bool) override {
     {
       std::lock_guard lock(mutex_);
       Native* n = Find(hwnd);
@@ -70,6 +72,8 @@ class OffscreenBackend : public WindowBackend {
     std::lock_guard lock(mutex_);
     if (Native* n = Find(hwnd)) n->topmost = topmost;
   }
+  // The layer's own stacking order (EnumWindows) is the offscreen desktop's.
+  void PlaceBelow(HWND, HWND) override {}
   void Activate(HWND hwnd) override {
     {
       std::lock_guard lock(mutex_);
@@ -94,6 +98,10 @@ class OffscreenBackend : public WindowBackend {
     } else {
       n->shape.reset();
     }
+  }
+  void SetInputTransparent(HWND hwnd, bool transparent) override {
+    std::lock_guard lock(mutex_);
+    if (Native* n = Find(hwnd)) n->inputTransparent = transparent;
   }
   void Present(HWND hwnd, const uint32_t* pixels, int32_t width, int32_t height, const RECT& area,
                bool perPixelAlpha) override {
@@ -125,6 +133,7 @@ class OffscreenBackend : public WindowBackend {
     if (Native* n = Find(hwnd)) n->grabbed = grab;
   }
 
+  bool CompositionEnabled() override { return composition_.load(); }
   SIZE ScreenSize() override { return kScreen; }
   RECT WorkArea() override { return kWorkArea; }
   POINT CursorPos() override {
@@ -135,6 +144,7 @@ class OffscreenBackend : public WindowBackend {
   void DispatchEvents() override {}
 
   // For the test interface.
+  void SetComposition(bool on) { composition_.store(on); }
   void SetCursor(POINT p) {
     std::lock_guard lock(mutex_);
     cursor_ = p;
@@ -155,6 +165,7 @@ class OffscreenBackend : public WindowBackend {
   std::mutex mutex_;
   std::map<HWND, Native> natives_;
   POINT cursor_;
+  std::atomic<bool> composition_{true};
 };
 
 OffscreenBackend* Instance() { return dynamic_cast<OffscreenBackend*>(&Backend()); }
@@ -293,6 +304,18 @@ bool IsMinimized(HWND hwnd) {
 uint8_t Opacity(HWND hwnd) {
   OffscreenBackend* b = Instance();
   return b ? b->With(hwnd, [](const Native& n) { return n.opacity; }) : uint8_t{0};
+}
+
+void SetCompositionEnabled(bool on) {
+  OffscreenBackend* b = Instance();
+  if (!b || b->CompositionEnabled() == on) return;
+  b->SetComposition(on);
+  for (HWND hwnd : EnumWindows()) SendMessage(hwnd, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+}
+
+bool IsInputTransparent(HWND hwnd) {
+  OffscreenBackend* b = Instance();
+  return b && b->With(hwnd, [](const Native& n) { return n.inputTransparent; });
 }
 
 uintptr_t CursorShape(HWND hwnd) {

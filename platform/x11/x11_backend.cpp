@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/strings.h"
 #include "platform/x11/x11_keys.h"
@@ -57,6 +59,10 @@ struct NativeWindow {
   bool focusOnMap = false;
   bool geometryPending = false;
   RECT requested;
+  // The window's shape (when shaped) also limits where it takes input, unless it takes none.
+  bool shaped = false;
+  std::vector<XRectangle> shape;
+  bool inputTransparent = false;
 };
 
 class X11Backend : public WindowBackend {
@@ -83,6 +89,7 @@ class X11Backend : public WindowBackend {
     netWmOpacity_ = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
     netWmState_ = XInternAtom(display_, "_NET_WM_STATE", False);
     netWmStateAbove_ = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+    compositorSelection_ = XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str(), False);
     XkbSetDetectableAutoRepeat(display_, True, nullptr);
     XSetErrorHandler(IgnoreErrors);
   }
@@ -104,10 +111,14 @@ class X11Backend : public WindowBackend {
     attrs.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
                        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                        PropertyChangeMask;
+    // An owned popup (a tooltip, a shadow) belongs to its owner's look: the window manager neither
+    // frames nor places nor stacks it, so it can stay right below or above its owner.
+    attrs.override_redirect = (spec.style & WS_POPUP) != 0 && spec.owner != nullptr;
     const unsigned width = static_cast<unsigned>(std::max(1, Width(spec.rect)));
     const unsigned height = static_cast<unsigned>(std::max(1, Height(spec.rect)));
-    const ::Window id = XCreateWindow(display_, root_, spec.rect.left, spec.rect.top, width, height, 0, depth_, InputOutput,
-                                      visual_, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attrs);
+    const ::Window id =
+        XCreateWindow(display_, root_, spec.rect.left, spec.rect.top, width, height, 0, depth_, InputOutput, visual_,
+                      CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask | CWOverrideRedirect, &attrs);
     if (!id) return false;
     XSetWMProtocols(display_, id, &wmDelete_, 1);
     const std::string cls = Utf16ToUtf8(spec.className);
@@ -152,12 +163,16 @@ class X11Backend : public WindowBackend {
     XFlush(display_);
   }
 
-  void Show(HWND hwnd, bool activate) override {
+  void Show(HWND hwnd, bool activate, bool raise) override {
     std::lock_guard lock(mutex_);
     NativeWindow* n = Find(hwnd);
     if (!n) return;
     n->focusOnMap = activate;
-    XMapRaised(display_, n->id);
+    if (raise) {
+      XMapRaised(display_, n->id);
+    } else {
+      XMapWindow(display_, n->id);
+    }
     if (activate && IsMapped(n->id)) XSetInputFocus(display_, n->id, RevertToParent, CurrentTime);
     XFlush(display_);
   }
@@ -203,6 +218,19 @@ class X11Backend : public WindowBackend {
     XFlush(display_);
   }
 
+  void PlaceBelow(HWND hwnd, HWND sibling) override {
+    std::lock_guard lock(mutex_);
+    NativeWindow* n = Find(hwnd);
+    NativeWindow* above = Find(sibling);
+    if (!n || !above) return;
+    // Siblings in the root's stacking order: a window manager may have put the other one in a frame.
+    XWindowChanges changes{};
+    changes.sibling = TopLevelOf(above->id);
+    changes.stack_mode = Below;
+    XReconfigureWMWindow(display_, n->id, screen_, CWSibling | CWStackMode, &changes);
+    XFlush(display_);
+  }
+
   void Activate(HWND hwnd) override {
     std::lock_guard lock(mutex_);
     NativeWindow* n = Find(hwnd);
@@ -239,19 +267,29 @@ class X11Backend : public WindowBackend {
     std::lock_guard lock(mutex_);
     NativeWindow* n = Find(hwnd);
     if (!n) return;
+    n->shaped = rects != nullptr;
+    n->shape.clear();
     if (!rects) {
       XShapeCombineMask(display_, n->id, ShapeBounding, 0, 0, None, ShapeSet);
-      XShapeCombineMask(display_, n->id, ShapeInput, 0, 0, None, ShapeSet);
     } else {
-      std::vector<XRectangle> xr;
-      xr.reserve(rects->size());
+      n->shape.reserve(rects->size());
       for (const RECT& r : *rects) {
-        xr.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top), static_cast<unsigned short>(Width(r)),
-                                static_cast<unsigned short>(Height(r))});
+        n->shape.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                      static_cast<unsigned short>(Width(r)), static_cast<unsigned short>(Height(r))});
       }
-      XShapeCombineRectangles(display_, n->id, ShapeBounding, 0, 0, xr.data(), static_cast<int>(xr.size()), ShapeSet, Unsorted);
-      XShapeCombineRectangles(display_, n->id, ShapeInput, 0, 0, xr.data(), static_cast<int>(xr.size()), ShapeSet, Unsorted);
+      XShapeCombineRectangles(display_, n->id, ShapeBounding, 0, 0, n->shape.data(), static_cast<int>(n->shape.size()),
+                              ShapeSet, Unsorted);
     }
+    ApplyInputShapeLocked(*n);
+    XFlush(display_);
+  }
+
+  void SetInputTransparent(HWND hwnd, bool transparent) override {
+    std::lock_guard lock(mutex_);
+    NativeWindow* n = Find(hwnd);
+    if (!n) return;
+    n->inputTransparent = transparent;
+    ApplyInputShapeLocked(*n);
     XFlush(display_);
   }
 
@@ -307,6 +345,11 @@ class X11Backend : public WindowBackend {
       XUngrabPointer(display_, CurrentTime);
     }
     XFlush(display_);
+  }
+
+  bool CompositionEnabled() override {
+    std::lock_guard lock(mutex_);
+    return XGetSelectionOwner(display_, compositorSelection_) != None;
   }
 
   SIZE ScreenSize() override {
@@ -382,6 +425,32 @@ class X11Backend : public WindowBackend {
   bool IsMapped(::Window id) {
     XWindowAttributes attrs;
     return XGetWindowAttributes(display_, id, &attrs) && attrs.map_state == IsViewable;
+  }
+
+  // An empty input shape lets the pointer through; otherwise input follows the window's shape.
+  void ApplyInputShapeLocked(NativeWindow& n) {
+    if (n.inputTransparent) {
+      XShapeCombineRectangles(display_, n.id, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    } else if (n.shaped) {
+      XShapeCombineRectangles(display_, n.id, ShapeInput, 0, 0, n.shape.data(), static_cast<int>(n.shape.size()), ShapeSet,
+                              Unsorted);
+    } else {
+      XShapeCombineMask(display_, n.id, ShapeInput, 0, 0, None, ShapeSet);
+    }
+  }
+
+  // The window's ancestor among the root's children (itself without a window manager's frame).
+  ::Window TopLevelOf(::Window id) {
+    for (;;) {
+      ::Window rootReturn = 0;
+      ::Window parent = 0;
+      ::Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, id, &rootReturn, &parent, &children, &count)) return id;
+      if (children) XFree(children);
+      if (parent == 0 || parent == rootReturn) return id;
+      id = parent;
+    }
   }
 
   bool HasWindowManager() {
@@ -567,6 +636,7 @@ class X11Backend : public WindowBackend {
   Atom netWmOpacity_ = 0;
   Atom netWmState_ = 0;
   Atom netWmStateAbove_ = 0;
+  Atom compositorSelection_ = 0;
   std::map<HWND, NativeWindow> natives_;
   std::map<::Window, HWND> byId_;
   std::map<unsigned, Cursor> cursors_;
