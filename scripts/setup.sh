@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git ca-certificates openssl
   zlib1g-dev libminizip-dev libstb-dev libcurl4-openssl-dev libssl-dev
-  libpugixml-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
+  libpugixml-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev libxcomposite-dev
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   osslsigncode xvfb xdotool imagemagick clang libclang-rt-14-dev python3
 )

@@ -152,6 +152,16 @@ void CUIBuilder::ApplyWindowAttributes(CUIMarkupNode window, CUIPaintManager& ma
       manager.SetBlurRoundCorner(s.cx, s.cy);
     } else if (is(u"blurpadding")) {
       manager.SetBlurPadding(ParseRect(value));
+    } else if (is(u"shadow")) {
+      manager.SetShadow(ParseBool(value));
+    } else if (is(u"shadowimage")) {
+      manager.SetShadowImage(value);
+    } else if (is(u"shadowactivateimage")) {
+      manager.SetShadowActiveImage(value);
+    } else if (is(u"shadowborder")) {
+      manager.SetShadowBorder(ParseRect(value));
+    } else if (is(u"shadowtrans")) {
+      manager.SetShadowTransparent(ParseBool(value));
     } else if (is(u"font")) {
       manager.SetDefaultFontById(value);
     } else if (is(u"disabledfontcolor")) {

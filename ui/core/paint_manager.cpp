@@ -172,6 +172,7 @@ void CUIPaintManager::UpdateWindowRegion() {
 void CUIPaintManager::SetTransparent(int alpha) {
   opacity_ = std::clamp(alpha, 0, 255);
   if (window_ == nullptr) return;
+  shadow_.SetShadowAlpha(opacity_);
   if (backgroundTransparent_) {
     if (!windowShowPending_) PresentLayered();
     return;
@@ -195,6 +196,15 @@ void CUIPaintManager::SetBackgroundTransparent(bool on) {
     platform::InvalidateRect(window_, nullptr, false);
   }
   platform::InvalidateRect(window_, nullptr, true);
+}
+
+void CUIPaintManager::SetShadow(bool on) {
+  if (on) {
+    if (window_ != nullptr && !CUIShadow::HasShadow(window_)) shadow_.AttachShadow(window_, this);
+  } else if (window_ != nullptr && CUIShadow::HasShadow(window_)) {
+    shadow_.DetachShadow();
+  }
+  shadow_.EnableShadow(on);
 }
 
 void CUIPaintManager::SetAero(bool on) {

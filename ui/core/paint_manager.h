@@ -14,6 +14,7 @@
 #include "platform/geometry.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "ui/controls/shadow.h"
 #include "ui/core/message_filters.h"
 #include "ui/core/resource_records.h"
 #include "ui/core/tooltip_window.h"
@@ -74,6 +75,16 @@ class CUIPaintManager : public IUIRenderHost {
   void SetUseGdiplusText(bool on) { gdiplusText_ = on; }
   bool IsUseGdiplusText() const override { return gdiplusText_; }
   void SetMaxTooltipWidth(int width) { maxTooltipWidth_ = width; }
+
+  // The window shadow: on attaches it (once) and enables it, off detaches and disables it.
+  void SetShadow(bool on);
+  void SetShadowImage(std::u16string_view image) { shadow_.SetShadowImage(image); }
+  void SetShadowActiveImage(std::u16string_view image) { shadow_.SetShadowActiveImage(image); }
+  void SetShadowTransparent(bool on) { shadow_.SetShadowTransparent(on); }
+  void SetShadowBorder(const platform::RECT& border) {
+    shadow_.SetShadowBorder(border.left, border.top, border.right, border.bottom);
+  }
+  CUIShadow& GetShadow() { return shadow_; }
   // The tip window, made on the first hover over a control with a tooltip; null before.
   CUITooltipWindow* GetTooltipWindow() const { return tooltip_.get(); }
   int GetMaxTooltipWidth() const { return maxTooltipWidth_; }
@@ -286,6 +297,7 @@ class CUIPaintManager : public IUIRenderHost {
   uint32_t defaultSelectedBkColor_ = 0xFFBAE4FF;
   tagFontInfo defaultFont_;
   std::vector<std::unique_ptr<tagFontInfo>> fonts_;
+  CUIShadow shadow_;
 };
 
 }  // namespace norui

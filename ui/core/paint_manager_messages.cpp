@@ -101,6 +101,9 @@ bool CUIPaintManager::HandleOwnMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
     case platform::WM_CONTEXTMENU:
       if (inputEnabled_) OnContextMenu(wParam, lParam);
       return false;
+    case platform::WM_NCACTIVATE:
+      shadow_.SetShadowActive(wParam != 0);
+      return false;
     case platform::WM_NCCALCSIZE:
       result = 0;
       return true;

@@ -75,6 +75,7 @@ void CUIPaintManager::OnPaint() {
   if (updateNeeded_) platform::InvalidateRect(window_, nullptr, false);
   if (windowShowPending_ && root_ != nullptr) {
     windowShowPending_ = false;
+    shadow_.SetShadowReady(true);
     SendNotify(root_, u"windowshow");
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/message_queue.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "ui/controls/shadow.h"
 #include "ui/core/message_loop.h"
 
 namespace norui {
@@ -47,6 +48,7 @@ bool CUIApp::Init(platform::ModuleHandle instance) {
   }
   // A second Init keeps the thread that runs already.
   timer_.Start(&PostTimer);
+  CUIShadow::RegisterShadowClass();
   return true;
 }
 
