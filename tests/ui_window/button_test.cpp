@@ -183,6 +183,8 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
   int kind = 0;
   ASSERT_TRUE(b->GetEffect(&kind));
   EXPECT_EQ(kind, 1);
+  // The ticks below are the only ones: the window's own timer would add steps while painting.
+  ASSERT_TRUE(b->KillTimer(kEffectTimerId));
   UIEvent tick;
   tick.kind = EventTimer;
   tick.wParam = kEffectTimerId;
