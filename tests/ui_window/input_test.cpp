@@ -288,4 +288,15 @@ TEST_F(Input, RestingTheMouseShowsTheTipAndLeavingTheWindowHidesIt) {
   EXPECT_EQ(window_.events.back(), "b:leave");
 }
 
+TEST_F(Input, LeavingTheWindowStraightAfterAHoverTellsTheHotControl) {
+  platform::offscreen::MoveMouse(hwnd_, {70, 20});
+  wintest::Pump();
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:hover"; }));
+  // The hover disarmed the tracking and no move follows before the pointer is outside.
+  platform::offscreen::LeaveWindow(hwnd_);
+  wintest::Pump();
+  const Log expected{"b:enter", "b:move", "b:hover", "b:leave"};
+  EXPECT_EQ(window_.events, expected);
+}
+
 }  // namespace

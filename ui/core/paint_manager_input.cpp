@@ -235,10 +235,9 @@ void CUIPaintManager::HideTooltip() {
 
 void CUIPaintManager::OnMouseLeave() {
   HideTooltip();
-  if (mouseTracking_) {
-    // The point -1,-1 holds no control: the hot control hears that the mouse left.
-    platform::SendMessage(window_, platform::WM_MOUSEMOVE, 0, -1);
-  }
+  // A hover disarms the tracking, and the pointer may leave without another move inside (a quick
+  // flick, a warp): a hot control must still hear that the mouse left. The point -1,-1 holds none.
+  if (mouseTracking_ || hot_ != nullptr) platform::SendMessage(window_, platform::WM_MOUSEMOVE, 0, -1);
   mouseTracking_ = false;
 }
 
