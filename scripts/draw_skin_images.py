@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """Draws the artwork of the shipped skin into skin/images/ (PNG, 8-bit RGBA).
 
-Only the standard library is used: shapes are described by signed distances, so their edges are
-anti-aliased by coverage, and the files are written with zlib. Run it again after changing a
-colour or a shape; the build zips whatever skin/images holds.
+Only the standard library is used (the shapes and the PNG writer are in skin_canvas.py beside this
+script). Run it again after changing a colour or a shape; the build zips whatever skin/images holds.
 """
 import math
 import os
-import struct
-import zlib
+
+from skin_canvas import Canvas, WHITE, circle, lighter, mix, ring, rounded_rect, segment, union
 
 IMAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skin", "images")
 
@@ -27,97 +26,6 @@ THUMB = (0xC8, 0xCD, 0xD2)
 THUMB_HOT = (0xA4, 0xAB, 0xB2)
 RAIL_HOT = (0xEE, 0xF0, 0xF2)
 BORDER = (0xB4, 0xBA, 0xC0)
-WHITE = (0xFF, 0xFF, 0xFF)
-
-
-class Canvas:
-    """Premultiplied RGBA pixels in 0..1, composited with "over"."""
-
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.pixels = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
-
-    def blend(self, x, y, rgb, alpha):
-        if alpha <= 0.0 or not (0 <= x < self.width and 0 <= y < self.height):
-            return
-        p = self.pixels[y * self.width + x]
-        keep = 1.0 - alpha
-        for i in range(3):
-            p[i] = rgb[i] / 255.0 * alpha + p[i] * keep
-        p[3] = alpha + p[3] * keep
-
-    def shape(self, distance, colour, opacity=1.0, box=None):
-        """Fills where distance(x, y) < 0; colour is an (r, g, b) or a function of (x, y)."""
-        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
-        for y in range(max(0, int(y0) - 1), min(self.height, int(math.ceil(y1)) + 1)):
-            for x in range(max(0, int(x0) - 1), min(self.width, int(math.ceil(x1)) + 1)):
-                cx, cy = x + 0.5, y + 0.5
-                coverage = min(1.0, max(0.0, 0.5 - distance(cx, cy)))
-                if coverage > 0.0:
-                    rgb = colour(cx, cy) if callable(colour) else colour
-                    self.blend(x, y, rgb, coverage * opacity)
-
-    def write(self, name):
-        rows = bytearray()
-        for y in range(self.height):
-            rows.append(0)
-            for x in range(self.width):
-                r, g, b, a = self.pixels[y * self.width + x]
-                if a > 0.0:
-                    r, g, b = r / a, g / a, b / a
-                rows += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
-        with open(os.path.join(IMAGES, name), "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n")
-            out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)))
-            out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-            out.write(chunk(b"IEND", b""))
-
-
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def rounded_rect(x0, y0, x1, y1, radius):
-    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
-    hx, hy = (x1 - x0) / 2.0 - radius, (y1 - y0) / 2.0 - radius
-
-    def distance(x, y):
-        dx, dy = abs(x - cx) - hx, abs(y - cy) - hy
-        outside = math.hypot(max(dx, 0.0), max(dy, 0.0))
-        return outside + min(max(dx, dy), 0.0) - radius
-
-    return distance
-
-
-def circle(cx, cy, radius):
-    return lambda x, y: math.hypot(x - cx, y - cy) - radius
-
-
-def ring(cx, cy, radius, width):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - radius) - width / 2.0
-
-
-def segment(ax, ay, bx, by, width):
-    def distance(x, y):
-        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
-        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
-        return math.hypot(px - vx * t, py - vy * t) - width / 2.0
-
-    return distance
-
-
-def union(*shapes):
-    return lambda x, y: min(s(x, y) for s in shapes)
-
-
-def mix(a, b, t):
-    t = max(0.0, min(1.0, t))
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
-
-
-def lighter(rgb, amount):
-    return mix(rgb, WHITE, amount)
 
 
 def button_strip():
@@ -128,7 +36,7 @@ def button_strip():
         top, bottom = lighter(base, 0.08), base
         canvas.shape(rounded_rect(x0 + 0.5, 0.5, x0 + 144.5, 42.5, 4.0),
                      lambda x, y, t=top, b=bottom: mix(t, b, y / 43.0), box=(x0, 0, x0 + 145, 43))
-    canvas.write("button.png")
+    canvas.write(IMAGES, "button.png")
 
 
 def caption_strip(name, glyph, colours):
@@ -136,7 +44,7 @@ def caption_strip(name, glyph, colours):
     canvas = Canvas(54, 13)
     for cell, colour in enumerate(colours):
         canvas.shape(glyph(cell * 18 + 9.0, 6.5), colour, box=(cell * 18, 0, cell * 18 + 18, 13))
-    canvas.write(name)
+    canvas.write(IMAGES, name)
 
 
 def close_glyph(cx, cy):
@@ -156,17 +64,17 @@ def product_icon():
     canvas.shape(union(segment(30, 38, 53, 80, 11), segment(53, 80, 76, 38, 11)), WHITE)
     canvas.shape(union(segment(76, 22, 76, 38, 5), segment(69, 29, 76, 22, 5), segment(83, 29, 76, 22, 5)), WHITE,
                  opacity=0.9)
-    canvas.write("icon.png")
+    canvas.write(IMAGES, "icon.png")
 
 
 def progress_images():
     """IDB_PROGRESS_BG and IDB_PROGRESS_GREEN: 10 x 4 with 2-pixel rounded ends."""
     track = Canvas(10, 4)
     track.shape(rounded_rect(0, 0, 10, 4, 2.0), TRACK)
-    track.write("progress_bg.png")
+    track.write(IMAGES, "progress_bg.png")
     fill = Canvas(10, 4)
     fill.shape(rounded_rect(0, 0, 10, 4, 2.0), lambda x, y: mix(PROGRESS, PROGRESS_END, y / 4.0))
-    fill.write("progress_green.png")
+    fill.write(IMAGES, "progress_green.png")
 
 
 def scroll_bar_strip():
@@ -176,7 +84,7 @@ def scroll_bar_strip():
     canvas.shape(rounded_rect(14 + 3, 0, 14 + 11, 32, 4.0), RAIL_HOT)
     canvas.shape(rounded_rect(0 + 4, 32 + 1, 0 + 10, 64 - 1, 3.0), THUMB)
     canvas.shape(rounded_rect(14 + 3, 32 + 1, 14 + 11, 64 - 1, 4.0), THUMB_HOT)
-    canvas.write("vscrollbar.png")
+    canvas.write(IMAGES, "vscrollbar.png")
 
 
 def shadow():
@@ -191,7 +99,7 @@ def shadow():
             dy = max(inner[1] - cy, 0.0, cy - inner[3])
             t = min(1.0, math.hypot(dx, dy) / 11.0)
             canvas.blend(x, y, (0, 0, 0), 0.28 * (1.0 - t) ** 2.2)
-    canvas.write("aero.png")
+    canvas.write(IMAGES, "aero.png")
 
 
 def radio_strip():
@@ -205,7 +113,7 @@ def radio_strip():
         canvas.shape(ring(cx, 8.0, 6.5, 1.2), edge, box=box)
         if dot:
             canvas.shape(circle(cx, 8.0, 3.2), dot, box=box)
-    canvas.write("radio.png")
+    canvas.write(IMAGES, "radio.png")
 
 
 def check_strip():
@@ -223,7 +131,7 @@ def check_strip():
             canvas.shape(rounded_rect(x0 + 1.5, 1.5, x0 + 14.5, 14.5, 2.5), WHITE, box=box)
             outer = rounded_rect(x0 + 1.5, 1.5, x0 + 14.5, 14.5, 2.5)
             canvas.shape(lambda x, y, o=outer: abs(o(x, y) + 0.6) - 0.6, edge, box=box)
-    canvas.write("chkbox.png")
+    canvas.write(IMAGES, "chkbox.png")
 
 
 def main():

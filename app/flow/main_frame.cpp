@@ -25,13 +25,7 @@
 #include "platform/settings.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
-#include "ui/controls/ani_button.h"
-#include "ui/controls/ani_label.h"
-#include "ui/controls/ani_tab_layout.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_header_item.h"
-#include "ui/controls/list_item.h"
+#include "ui/controls/extended_controls.h"
 #include "ui/controls/progress.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
@@ -369,15 +363,7 @@ void CMainFrame::OnNotify(norui::UINotification& notification) {
 norui::CUIControl* CMainFrame::CreateControl(std::u16string_view className) {
   if (platform::EqualsIgnoreCaseAscii(className, u"Progress")) return new norui::CUIProgress();
   if (platform::EqualsIgnoreCaseAscii(className, u"TileLayout")) return new norui::CUITileLayout();
-  if (platform::EqualsIgnoreCaseAscii(className, u"AniTabLayout")) return new norui::CUIAniTabLayout();
-  if (platform::EqualsIgnoreCaseAscii(className, u"AniLabel")) return new norui::CUIAniLabel();
-  if (platform::EqualsIgnoreCaseAscii(className, u"AniButton")) return new norui::CUIAniButton();
-  if (platform::EqualsIgnoreCaseAscii(className, u"List")) return new norui::CUIList();
-  if (platform::EqualsIgnoreCaseAscii(className, u"ListHeader")) return new norui::CUIListHeader();
-  if (platform::EqualsIgnoreCaseAscii(className, u"ListHeaderItem")) return new norui::CUIListHeaderItem();
-  if (platform::EqualsIgnoreCaseAscii(className, u"ListLabelItem")) return new norui::CUIListLabelItem();
-  if (platform::EqualsIgnoreCaseAscii(className, u"ListContainerItem")) return new norui::CUIListContainerItem();
-  return nullptr;
+  return norui::CreateExtendedControl(className);
 }
 
 void CMainFrame::OnNotify(std::u16string_view sender, std::u16string_view type) {

@@ -54,8 +54,8 @@ class CMainFrame : public CWindowBase, private IInstallWindow {
   void OnNotify(norui::UINotification& notification) override;
   // A control's notification, by the sender's name and the notification type.
   void OnNotify(std::u16string_view sender, std::u16string_view type);
-  // "Progress", "TileLayout" and the animated "AniTabLayout", "AniLabel" and "AniButton"; the other
-  // extended control classes are not made here.
+  // "Progress", "TileLayout" and the library's extended controls (norui::CreateExtendedControl); the
+  // application's own extension classes ("EXLabel", "Child", ...) are not made here.
   norui::CUIControl* CreateControl(std::u16string_view className) override;
 
   FlowState State() const { return state_; }

@@ -1,16 +1,12 @@
 #include "tests/ui_animation/ani_window.h"
 
 #include "platform/strings.h"
-#include "ui/controls/ani_button.h"
-#include "ui/controls/ani_label.h"
-#include "ui/controls/ani_tab_layout.h"
+#include "ui/controls/extended_controls.h"
 
 namespace anitest {
 
 norui::CUIControl* AniWindow::CreateControl(std::u16string_view className) {
-  if (className == u"AniTabLayout") return new norui::CUIAniTabLayout();
-  if (className == u"AniLabel") return new norui::CUIAniLabel();
-  if (className == u"AniButton") return new norui::CUIAniButton();
+  if (norui::CUIControl* control = norui::CreateExtendedControl(className)) return control;
   return MarkupWindow::CreateControl(className);
 }
 

@@ -11,7 +11,7 @@
 
 namespace anitest {
 
-// Makes "AniTabLayout", "AniLabel" and "AniButton" as the application's window does.
+// Makes the extended controls ("AniTabLayout", "AniLabel", "AniButton") as the application's window does.
 class AniWindow : public wintest::MarkupWindow {
  public:
   using MarkupWindow::MarkupWindow;

@@ -25,7 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
 #include "tests/support/xvfb_display.h"
-#include "tests/window_e2e/screen.h"
+#include "tests/support/screen.h"
 #include "tools/update_server/update_server.h"
 #include "ui/core/control.h"
 #include "ui/core/ui_app.h"
@@ -134,17 +134,12 @@ class WindowEndToEnd : public ::testing::Test {
     server_.SetFault("/files/vesksetupnormal.exe", trickle);
   }
 
-  // Compares the window with the reference of the page, or writes the reference when asked to.
+  // Compares the window with the reference of the page.
   void ExpectPage(const std::string& window, const std::string& page) {
     const std::optional<e2e::Shot> shot = e2e::SteadyShot(window, shots_ / (page + ".png"));
     ASSERT_TRUE(shot.has_value()) << page << " never settled";
     const fs::path reference = fs::path(VESK_SOURCE_DIR) / "tests" / "fixtures" / "window_e2e" / (page + ".png");
-    if (std::getenv("VESK_WRITE_REFERENCES") != nullptr) {
-      fs::create_directories(reference.parent_path());
-      fs::copy_file(shots_ / (page + ".png"), reference, fs::copy_options::overwrite_existing);
-      return;
-    }
-    const std::optional<e2e::Shot> expected = e2e::LoadPng(reference);
+    const std::optional<e2e::Shot> expected = e2e::Reference(shots_ / (page + ".png"), reference);
     ASSERT_TRUE(expected.has_value()) << reference;
     EXPECT_LE(e2e::Difference(*shot, *expected), kTolerance) << page << ": see " << (shots_ / (page + ".png"));
   }

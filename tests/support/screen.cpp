@@ -1,4 +1,4 @@
-#include "tests/window_e2e/screen.h"
+#include "tests/support/screen.h"
 
 #include <stb/stb_image.h>
 
@@ -63,6 +63,37 @@ bool Click(const std::string& window, int x, int y) {
   return status == 0;
 }
 
+bool MoveMouse(const std::string& window, int x, int y) {
+  std::vector<std::string> command{"xdotool", "mousemove"};
+  if (window != "root") command.insert(command.end(), {"--window", window});
+  command.insert(command.end(), {std::to_string(x), std::to_string(y)});
+  return RunAndCapture(command, {}, 10000).first == 0;
+}
+
+bool Wheel(const std::string& window, int x, int y, bool down, int notches) {
+  const auto [status, out] = RunAndCapture({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                                            std::to_string(y), "click", "--repeat", std::to_string(notches), "--delay",
+                                            "100", down ? "5" : "4"},
+                                           {}, 10000);
+  return status == 0;
+}
+
+bool Drag(const std::string& window, int fromX, int fromY, int toX, int toY) {
+  std::vector<std::string> command{"xdotool", "mousemove", "--window", window, std::to_string(fromX),
+                                   std::to_string(fromY), "sleep", "0.2", "mousedown", "1"};
+  // A few steps, each given time, as a hand would move.
+  constexpr int kSteps = 4;
+  for (int step = 1; step <= kSteps; ++step) {
+    command.insert(command.end(), {"sleep", "0.1", "mousemove", "--window", window,
+                                   std::to_string(fromX + (toX - fromX) * step / kSteps),
+                                   std::to_string(fromY + (toY - fromY) * step / kSteps)});
+  }
+  command.insert(command.end(), {"sleep", "0.2", "mouseup", "1"});
+  return RunAndCapture(command, {}, 20000).first == 0;
+}
+
+bool PressKey(const std::string& key) { return RunAndCapture({"xdotool", "key", key}, {}, 10000).first == 0; }
+
 std::optional<Shot> LoadPng(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,6 +111,16 @@ std::optional<Shot> LoadPng(const fs::path& path) {
   }
   stbi_image_free(rgba);
   return shot;
+}
+
+std::optional<Shot> Reference(const fs::path& shotFile, const fs::path& referenceFile) {
+  if (std::getenv("VESK_WRITE_REFERENCES") != nullptr) {
+    std::error_code error;
+    fs::create_directories(referenceFile.parent_path(), error);
+    fs::copy_file(shotFile, referenceFile, fs::copy_options::overwrite_existing, error);
+    if (error) return std::nullopt;
+  }
+  return LoadPng(referenceFile);
 }
 
 std::optional<Shot> TakeShot(const std::string& window, const fs::path& path) {
