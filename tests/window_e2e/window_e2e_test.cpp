@@ -278,13 +278,9 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
   const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
   ASSERT_TRUE(window.has_value());
-  const auto xdotool = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return testsupport::RunAndCapture(args, {}, 10000).first == 0;
-  };
   // Each shot is taken with the mouse away from the bar, whose background shows only while hot.
   const auto settled = [&](const std::string& name) {
-    EXPECT_TRUE(xdotool({"mousemove", "--window", *window, "100", "100"}));
+    EXPECT_TRUE(e2e::MoveMouse(*window, 100, 100));
     return e2e::SteadyShot(*window, shots_ / (name + ".png"));
   };
   const std::optional<e2e::Shot> top = settled("top");
@@ -294,7 +290,7 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   EXPECT_LE(thumbAtTop, 206);
 
   // Four notches toward the user move the text down, and the thumb with it.
-  ASSERT_TRUE(xdotool({"mousemove", "--window", *window, "250", "260", "click", "--repeat", "4", "--delay", "150", "5"}));
+  ASSERT_TRUE(e2e::Wheel(*window, 250, 260, true, 4));
   std::optional<e2e::Shot> wheeled;
   for (int i = 0; i < 50 && (!wheeled || HistoryRows(*wheeled) == HistoryRows(*top)); ++i) wheeled = settled("wheeled");
   ASSERT_TRUE(wheeled.has_value());
@@ -303,9 +299,7 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
 
   // The thumb dragged 60 pixels down takes the text most of the way to its end.
   const int grab = ThumbTop(*wheeled) + 15;
-  ASSERT_TRUE(xdotool({"mousemove", "--window", *window, "492", std::to_string(grab), "mousedown", "1", "sleep", "0.2",
-                       "mousemove", "--window", *window, "492", std::to_string(grab + 30), "sleep", "0.2", "mousemove",
-                       "--window", *window, "492", std::to_string(grab + 60), "sleep", "0.2", "mouseup", "1"}));
+  ASSERT_TRUE(e2e::Drag(*window, 492, grab, 492, grab + 60));
   const std::optional<e2e::Shot> dragged = settled("dragged");
   ASSERT_TRUE(dragged.has_value());
   EXPECT_NE(HistoryRows(*dragged), HistoryRows(*wheeled)) << "the drag did not move the text";
