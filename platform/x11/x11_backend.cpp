@@ -7,10 +7,13 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/strings.h"
@@ -646,7 +649,16 @@ class X11Backend : public WindowBackend {
 
 std::unique_ptr<WindowBackend> CreateX11Backend() {
   XInitThreads();
-  Display* display = XOpenDisplay(nullptr);
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return nullptr;
+  // A busy X server turns some new connections away (EAGAIN, or a reset during the greeting) and
+  // the next try gets through. The reason is not told reliably (errno may be left by the look-up of
+  // the authority file), so every failure is tried again, for half a second at most.
+  Display* display = XOpenDisplay(name);
+  for (int attempt = 1; attempt < 20 && display == nullptr; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    display = XOpenDisplay(name);
+  }
   if (!display) return nullptr;
   return std::make_unique<X11Backend>(display);
 }
