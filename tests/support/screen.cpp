@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "tests/support/subprocess.h"
 
@@ -18,6 +19,18 @@ using testsupport::RunAndCapture;
 
 // Text rendering may differ by a shade at glyph edges between runs of the font machinery.
 constexpr int kChannelStep = 40;
+
+// The X server turns a few new connections away when they come quickly; a command that could not
+// connect did nothing, so it is run again. Other failures fail every try.
+std::pair<int, std::string> RunX(const std::vector<std::string>& argv, int timeoutMs = 10000) {
+  std::pair<int, std::string> result;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    result = RunAndCapture(argv, {}, timeoutMs);
+    if (result.first == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return result;
+}
 
 std::string Trim(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -43,7 +56,7 @@ bool IsViewable(const std::string& className, const std::string& window) {
 }
 
 std::optional<Box> Geometry(const std::string& window) {
-  const auto [status, out] = RunAndCapture({"xdotool", "getwindowgeometry", "--shell", window}, {}, 10000);
+  const auto [status, out] = RunX({"xdotool", "getwindowgeometry", "--shell", window});
   if (status != 0) return std::nullopt;
   Box box;
   const auto value = [&out](const std::string& key) {
@@ -58,8 +71,8 @@ std::optional<Box> Geometry(const std::string& window) {
 }
 
 bool Click(const std::string& window, int x, int y) {
-  const auto [status, out] = RunAndCapture(
-      {"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"}, {}, 10000);
+  const auto [status, out] =
+      RunX({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
   return status == 0;
 }
 
@@ -67,15 +80,13 @@ bool MoveMouse(const std::string& window, int x, int y) {
   std::vector<std::string> command{"xdotool", "mousemove"};
   if (window != "root") command.insert(command.end(), {"--window", window});
   command.insert(command.end(), {std::to_string(x), std::to_string(y)});
-  return RunAndCapture(command, {}, 10000).first == 0;
+  return RunX(command).first == 0;
 }
 
 bool Wheel(const std::string& window, int x, int y, bool down, int notches) {
-  const auto [status, out] = RunAndCapture({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                                            std::to_string(y), "click", "--repeat", std::to_string(notches), "--delay",
-                                            "100", down ? "5" : "4"},
-                                           {}, 10000);
-  return status == 0;
+  return RunX({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "--repeat",
+               std::to_string(notches), "--delay", "100", down ? "5" : "4"})
+             .first == 0;
 }
 
 bool Drag(const std::string& window, int fromX, int fromY, int toX, int toY) {
@@ -89,10 +100,10 @@ bool Drag(const std::string& window, int fromX, int fromY, int toX, int toY) {
                                    std::to_string(fromY + (toY - fromY) * step / kSteps)});
   }
   command.insert(command.end(), {"sleep", "0.2", "mouseup", "1"});
-  return RunAndCapture(command, {}, 20000).first == 0;
+  return RunX(command, 20000).first == 0;
 }
 
-bool PressKey(const std::string& key) { return RunAndCapture({"xdotool", "key", key}, {}, 10000).first == 0; }
+bool PressKey(const std::string& key) { return RunX({"xdotool", "key", key}).first == 0; }
 
 std::optional<Shot> LoadPng(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -125,7 +136,7 @@ std::optional<Shot> Reference(const fs::path& shotFile, const fs::path& referenc
 
 std::optional<Shot> TakeShot(const std::string& window, const fs::path& path) {
   fs::create_directories(path.parent_path());
-  const auto [status, out] = RunAndCapture({"import", "-window", window, path.string()}, {}, 20000);
+  const auto [status, out] = RunX({"import", "-window", window, path.string()}, 20000);
   if (status != 0) return std::nullopt;
   return LoadPng(path);
 }
