@@ -2,8 +2,9 @@
 #include <functional>
 
 // Takes the per-user single-instance lock "<user name>_VeskBrowser_Upgrade" for the life of the
-// process. True when a copy of the same user already holds it; that copy is then asked to show its
-// window and come to the front. False when this process now holds the lock, or when it cannot be
+// process. True when a copy of the same user with the same per-user stores (registry store and data
+// folder, platform/instance_lock.h) already holds it; that copy is then asked to show its window and
+// come to the front. False when this process now holds the lock, or when it cannot be
 // taken at all (the upgrade then runs).
 bool IsAnotherInstanceRunning();
 

@@ -9,9 +9,12 @@ namespace platform {
 // "<home>/.config". The empty text when no home folder can be found. Not created here.
 std::string UserConfigFolder();
 
-// The per-user, non-roaming application-data folder: $XDG_DATA_HOME when it is an absolute path,
-// else "<home>/.local/share"; created (with its parents) when missing. The empty text when it
-// cannot be determined.
+// The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else "<home>/.local/share".
+// The empty text when no home folder can be found. Not created here.
+std::string UserDataFolder();
+
+// The per-user, non-roaming application-data folder: UserDataFolder(), created (with its parents)
+// when missing. The empty text when it cannot be determined.
 std::u16string LocalAppDataFolder();
 
 // Creates a folder and its missing parents, private to the user (UTF-8 path); true when it exists after.

@@ -1,6 +1,9 @@
 #pragma once
 // A named lock held by one process at a time, like a named mutex of the session, through which a
-// later process can ask the holder to bring its window to the front.
+// later process can ask the holder to bring its window to the front. A name is seen by the processes
+// of the same user that use the same per-user stores: the configuration folder (with the registry
+// store) and the data folder, as each process resolves them from its environment. So copies started
+// from one login meet, while a process given private folders holds the same name apart from them.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,8 +23,8 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // kAlreadyExists only when a process of the same user holds the name; a holder running as
-  // another user cannot be asked for anything and counts as kFailed.
+  // kAlreadyExists only when a process of the same user with the same per-user folders holds the
+  // name; a holder running as another user cannot be asked for anything and counts as kFailed.
   Result Create(const std::u16string& name);
 
   // Holder side: called on a background thread for every activation request of a later process of

@@ -38,8 +38,10 @@ std::string XdgFolder(const char* variable, const char* underHome) {
 
 std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
 std::u16string LocalAppDataFolder() {
-  const std::string folder = XdgFolder("XDG_DATA_HOME", "/.local/share");
+  const std::string folder = UserDataFolder();
   if (folder.empty() || !CreateFolderTree(folder)) return {};
   return Utf8ToUtf16(folder);
 }

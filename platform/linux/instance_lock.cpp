@@ -7,10 +7,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -18,12 +23,46 @@ namespace {
 
 constexpr char kActivate = 'A';
 
+// One folder however it is named: links, "." and ".." resolved as far as the folder exists, no
+// trailing separator.
+std::string ResolvedFolder(const std::string& folder) {
+  if (folder.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  std::string text = error ? std::filesystem::path(folder).lexically_normal().string() : resolved.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// A Windows named mutex lives in the namespace of the user's session. Here the user's own stores
+// stand for that namespace: the configuration folder (which holds the registry store) and the data
+// folder, as this process resolves them. Copies started from one login resolve the same folders and
+// meet; a copy given folders of its own (a test run with a private home) serves other stores and
+// does not. The address is a digest, so that a name of any length fits a socket address whole.
+std::optional<std::string> ScopedAddress(const std::string& name) {
+  std::string scope = name;
+  for (const std::string& folder : {UserConfigFolder(), UserDataFolder()}) {
+    scope += '\0';
+    scope += ResolvedFolder(folder);
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(scope.data(), scope.size(), digest, &length, EVP_sha256(), nullptr) != 1) return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string address = "VeskInstanceLock/";
+  for (unsigned int i = 0; i < length; ++i) {
+    address += kHex[digest[i] >> 4];
+    address += kHex[digest[i] & 0xf];
+  }
+  return address;
+}
+
 // Abstract socket addresses: no file to clean up, gone when the holder ends, whatever the way.
-socklen_t MakeAddress(const std::string& name, sockaddr_un* addr) {
+socklen_t MakeAddress(const std::string& address, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof *addr);
   addr->sun_family = AF_UNIX;
-  const size_t len = std::min(name.size(), sizeof addr->sun_path - 1);
-  std::memcpy(addr->sun_path + 1, name.data(), len);
+  const size_t len = std::min(address.size(), sizeof addr->sun_path - 1);
+  std::memcpy(addr->sun_path + 1, address.data(), len);
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + len);
 }
 
@@ -67,7 +106,9 @@ InstanceLock::~InstanceLock() {
 }
 
 InstanceLock::Result InstanceLock::Create(const std::u16string& name) {
-  address_ = Utf16ToUtf8(name);
+  std::optional<std::string> address = ScopedAddress(Utf16ToUtf8(name));
+  if (!address) return Result::kFailed;
+  address_ = std::move(*address);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Result::kFailed;
   sockaddr_un addr;

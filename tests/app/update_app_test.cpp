@@ -20,8 +20,10 @@ bool ReadUntil(Subprocess& process, const std::string& expected) {
   return false;
 }
 
-// The lock is per user name; these tests run their copies as the test's own user, or as "nobody".
+// The lock is per user and per-user stores: each test gives its copies a private home, so that it
+// meets no copy of another run; copies run as the test's own user, or as "nobody".
 TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
+  testsupport::TemporaryUserFolders home;
   Subprocess first({UPDATE_APP_PROBE}, kNoServer);
   ASSERT_EQ(first.ReadLine(), "window created");
   ASSERT_TRUE(ReadUntil(first, "text main_tip: 未能成功连接服务器，请检查网络设置"));
@@ -37,6 +39,7 @@ TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
 }
 
 TEST(UpdateApp, SilentCheckWithoutAServerEndsWithoutShowingTheWindow) {
+  testsupport::TemporaryUserFolders home;
   auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-silent"}, kNoServer);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "window created silently\ntext main_tip: 未能成功连接服务器，请检查网络设置\nended\n");
@@ -51,6 +54,7 @@ TEST(UpdateApp, ResetNewStartEndsWithoutAWindow) {
 
 TEST(UpdateApp, CopiesOfDifferentUsersBothRun) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a copy as another user";
+  testsupport::TemporaryUserFolders home;
   Subprocess first({UPDATE_APP_PROBE}, kNoServer);
   ASSERT_EQ(first.ReadLine(), "window created");
   Subprocess other({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", UPDATE_APP_PROBE}, kNoServer);
@@ -59,6 +63,35 @@ TEST(UpdateApp, CopiesOfDifferentUsersBothRun) {
   EXPECT_TRUE(ReadUntil(other, "ended"));
   first.CloseStdin();
   EXPECT_TRUE(ReadUntil(first, "ended"));
+}
+
+// Copies that serve other per-user stores (another user's, or a test run's private home) both run;
+// a copy of the same stores still finds the one that uses them.
+TEST(UpdateApp, CopiesWithOtherUserFoldersBothRunWhileACopyOfTheSameFoldersEnds) {
+  testsupport::TemporaryUserFolders mine;
+  testsupport::TemporaryUserFolders other;
+  const auto with = [](const testsupport::TemporaryUserFolders& home) {
+    std::vector<std::string> env = kNoServer;
+    env.push_back(home.configEntry());
+    env.push_back(home.dataEntry());
+    return env;
+  };
+  Subprocess first({UPDATE_APP_PROBE}, with(mine));
+  ASSERT_EQ(first.ReadLine(), "window created");
+  ASSERT_TRUE(ReadUntil(first, "text main_tip: 未能成功连接服务器，请检查网络设置"));
+  Subprocess beside({UPDATE_APP_PROBE}, with(other));
+  EXPECT_EQ(beside.ReadLine(), "window created");
+
+  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE}, with(mine));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "ended\n");
+  EXPECT_EQ(first.ReadLine(), "window shown and brought to the front");
+
+  for (Subprocess* copy : {&beside, &first}) {
+    copy->CloseStdin();
+    EXPECT_TRUE(ReadUntil(*copy, "ended"));
+    EXPECT_EQ(copy->Wait(), 0);
+  }
 }
 
 }  // namespace
