@@ -1,10 +1,12 @@
-// vesk-update-server --root DIR [--port N] [--redirect FROM=TO ...]
+// vesk-update-server --root DIR [--port N] [--redirect FROM=TO ...] [--pace PATH=BYTES_PER_SECOND ...]
 // Serves DIR on 127.0.0.1 until SIGINT or SIGTERM, for trying the upgrader against local packages.
+// A paced path sends its body no faster than the given rate, so that a download can be watched.
 #include <signal.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,8 +18,24 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vesk-update-server --root DIR [--port N] [--redirect FROM=TO ...]\n");
+  std::fprintf(stderr,
+               "usage: vesk-update-server --root DIR [--port N] [--redirect FROM=TO ...] "
+               "[--pace PATH=BYTES_PER_SECOND ...]\n");
   return 2;
+}
+
+// "NAME=VALUE" with a non-empty name; nullopt for anything else.
+std::optional<std::pair<std::string, std::string_view>> SplitAssignment(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+  return std::pair<std::string, std::string_view>(text.substr(0, equals), text.substr(equals + 1));
+}
+
+// A whole decimal number, nothing before or after it.
+template <typename Number>
+bool ParseNumber(std::string_view text, Number* value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -26,6 +44,7 @@ int main(int argc, char** argv) {
   std::string root;
   uint16_t port = 0;
   std::vector<std::pair<std::string, std::string>> redirects;
+  std::vector<std::pair<std::string, uint64_t>> paces;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -33,12 +52,16 @@ int main(int argc, char** argv) {
     if (arg == "--root") {
       root = value;
     } else if (arg == "--port") {
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-      if (error != std::errc() || end != value.data() + value.size()) return Usage();
+      if (!ParseNumber(value, &port)) return Usage();
     } else if (arg == "--redirect") {
-      const size_t equals = value.find('=');
-      if (equals == std::string_view::npos || equals == 0) return Usage();
-      redirects.emplace_back(std::string(value.substr(0, equals)), std::string(value.substr(equals + 1)));
+      const auto redirect = SplitAssignment(value);
+      if (!redirect) return Usage();
+      redirects.emplace_back(redirect->first, std::string(redirect->second));
+    } else if (arg == "--pace") {
+      const auto pace = SplitAssignment(value);
+      uint64_t rate = 0;
+      if (!pace || pace->first[0] != '/' || !ParseNumber(pace->second, &rate) || rate == 0) return Usage();
+      paces.emplace_back(pace->first, rate);
     } else {
       return Usage();
     }
@@ -55,6 +78,11 @@ int main(int argc, char** argv) {
 
   updateserver::UpdateServer server(root);
   for (const auto& [from, to] : redirects) server.AddRedirect(from, to);
+  for (const auto& [path, rate] : paces) {
+    updateserver::Fault paced;
+    paced.bytesPerSecond = rate;
+    server.SetFault(path, paced);
+  }
   if (!server.Start(port)) {
     std::fprintf(stderr, "vesk-update-server: cannot listen on 127.0.0.1:%u\n", port);
     return 1;
