@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages the build and the tests need, only those missing. Prints one line
+# per step; the package manager's whole output goes to build/setup.log, whose last lines are shown
+# when a step fails.
 set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   build-essential cmake pkg-config git ca-certificates openssl
@@ -17,11 +20,30 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} == 0)); then
+  echo "setup: all ${#packages[@]} packages are installed"
+  exit 0
 fi
+
+mkdir -p "$root/build"
+log="$root/build/setup.log"
+: > "$log"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+step() {  # step <what> <command...>
+  local what=$1
+  shift
+  echo "setup: $what"
+  if ! "$@" >> "$log" 2>&1; then
+    echo "setup: failed while $what; the last lines of $log:" >&2
+    tail -n 25 "$log" >&2
+    exit 1
+  fi
+}
+
+echo "setup: ${#missing[@]} of ${#packages[@]} packages missing: ${missing[*]}"
+step "updating the package lists" "${sudo_cmd[@]}" apt-get update
+step "installing the missing packages" "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+echo "setup: done (the package manager's output is in $log)"
