@@ -29,12 +29,19 @@ export VESK_TRUSTED_CERTS="$demo/signing/root.pem"
 export VESK_LAUNCHER="$root/scripts/demo/installer_launcher.sh"
 export XDG_CONFIG_HOME="$demo/home/config" XDG_DATA_HOME="$demo/home/data"
 
+# The browser packages arrive in about ten seconds, so that the progress page can be watched.
+paces=()
+for name in vesksetupnormal vesksetup64normal; do
+  size=$(stat -c %s "$release/files/$name.exe")
+  paces+=(--pace "/files/$name.exe=$(((size + 9) / 10))")
+done
+
 # The upgrader's compiled-in servers point at this port; another port is used (and passed on)
 # only when it is taken.
 port=18731
 log="$root/build/demo/server.log"
 start_server() {
-  "$build/tools/update_server/vesk-update-server" --root "$release" --port "$1" > "$log" 2>&1 &
+  "$build/tools/update_server/vesk-update-server" --root "$release" --port "$1" "${paces[@]}" > "$log" 2>&1 &
   server=$!
   for _ in $(seq 100); do
     grep -q "listening on" "$log" 2>/dev/null && return 0
@@ -88,11 +95,40 @@ settle() {
   done
   rm -f "$last" "$now"
 }
+# Width in pixels of the progress bar's green fill in a screenshot; 0 when it shows none.
+fill_width() {
+  local box
+  box=$(convert "$1" -fuzz 12% -fill black +opaque '#2BC46C' -fill white -opaque '#2BC46C' -format '%@' info: 2>/dev/null) ||
+    box=0x0
+  echo "${box%%x*}"
+}
 settle
 shot 1-history
 xdotool mousemove --window "$window" 250 345 click 1
-sleep 0.2
-shot 2-progress
+# The progress page once its 405-pixel bar is at least a quarter full and not yet full; then the
+# result page once the bar is gone.
+progress="$shots/.progress.png"
+for _ in $(seq 300); do
+  import -window "$window" "$progress"
+  width=$(fill_width "$progress")
+  if [ "$width" -ge 100 ] && [ "$width" -lt 400 ]; then
+    mv "$progress" "$shots/2-progress.png"
+    echo "screenshot: $shots/2-progress.png (the bar $width of 405 pixels)"
+    break
+  fi
+  [ "$width" -ge 400 ] && break
+  sleep 0.1
+done
+if [ ! -f "$shots/2-progress.png" ]; then
+  echo "the progress page with a bar under way was not seen" >&2
+  exit 1
+fi
+for _ in $(seq 300); do
+  import -window "$window" "$progress"
+  [ "$(fill_width "$progress")" -eq 0 ] && break
+  sleep 0.1
+done
+rm -f "$progress"
 settle
 shot 3-result
 xdotool mousemove --window "$window" 250 338 click 1
