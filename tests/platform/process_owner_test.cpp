@@ -30,7 +30,7 @@ class OtherUsersProcess {
     }
   }
   ~OtherUsersProcess() {
-    if (pid_ > 0 && !status_) Stop();
+    if (pid_ > 0 && !stopped_) Stop();
   }
   uint32_t pid() const { return static_cast<uint32_t>(pid_); }
   // Ends the child with SIGTERM and returns the signal that ended it.
@@ -38,13 +38,13 @@ class OtherUsersProcess {
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
-    status_ = true;
+    stopped_ = true;
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
   }
 
  private:
   pid_t pid_ = -1;
-  bool status_ = false;
+  bool stopped_ = false;
 };
 
 // The snapshot's entry of the process once it runs under the name; none when it never does.
