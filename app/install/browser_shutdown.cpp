@@ -1,5 +1,7 @@
 #include "app/install/browser_shutdown.h"
 
+#include <optional>
+
 #include "platform/processes.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
@@ -13,12 +15,24 @@ constexpr int kInstallerCloseRequests = 11;
 constexpr int kInstallerKillRounds = 10;
 constexpr uint32_t kInstallerPauseMs = 50;
 
-// The first top-level window of the class, topmost first; 0 when there is none. No window has the
-// empty class name, so an entry without an installer class finds nothing.
+// The process that owns the window, when it names one that runs as this user. Windows of other
+// users' programs are not ours to close, nor are their processes ours to end.
+std::optional<platform::ProcessEntry> OwnProcessOf(platform::TopLevelWindow window) {
+  const uint32_t owner = platform::GetTopLevelWindowProcessId(window);
+  if (owner == 0) return std::nullopt;
+  for (platform::ProcessEntry& process : platform::SnapshotProcesses()) {
+    if (process.processId == owner) return process.ofThisUser ? std::optional(std::move(process)) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The first top-level window of the class whose process runs as this user, topmost first; 0 when
+// there is none. No window has the empty class name, so an entry without an installer class finds
+// nothing.
 platform::TopLevelWindow FindWindowOfClass(std::u16string_view windowClass) {
   if (windowClass.empty()) return 0;
   for (const platform::TopLevelWindow window : platform::EnumTopLevelWindows()) {
-    if (platform::GetTopLevelWindowClass(window) == windowClass) return window;
+    if (platform::GetTopLevelWindowClass(window) == windowClass && OwnProcessOf(window)) return window;
   }
   return 0;
 }
@@ -37,11 +51,8 @@ bool ClosePasses(std::u16string_view windowClass, int passes) {
 
 bool IsBrowserWindow(platform::TopLevelWindow window) {
   if (window == 0 || !platform::IsTopLevelWindow(window) || !platform::IsTopLevelWindowEnabled(window)) return false;
-  const uint32_t owner = platform::GetTopLevelWindowProcessId(window);
-  for (const platform::ProcessEntry& process : platform::SnapshotProcesses()) {
-    if (process.processId == owner) return platform::ToLowerAscii(process.exeFile) == kBrowserExeName;
-  }
-  return false;
+  const std::optional<platform::ProcessEntry> owner = OwnProcessOf(window);
+  return owner && platform::ToLowerAscii(owner->exeFile) == kBrowserExeName;
 }
 
 bool CloseBrowserWindowsOfClass(std::u16string_view windowClass) {

@@ -11,7 +11,7 @@ inline constexpr std::u16string_view kBrowserExeName = u"vesk.exe";
 inline constexpr std::u16string_view kBrowserWindowClass = u"VeskChrome_WidgetWin_1";
 inline constexpr std::u16string_view kEngineWindowClass = u"Chrome_WidgetWin_1";
 
-// True for an existing, enabled window whose process runs the browser's executable.
+// True for an existing, enabled window whose process runs the browser's executable as this user.
 bool IsBrowserWindow(platform::TopLevelWindow window);
 
 // One pass over the top-level windows, topmost first: every browser window of exactly this class
@@ -23,10 +23,10 @@ bool CloseBrowserWindowsOfClass(std::u16string_view windowClass);
 // last pass found no browser window of the engine's class.
 bool CloseBrowser();
 
-// Ends every process whose executable is name followed by ".exe", compared in lower case.
+// Ends every process of this user whose executable is name followed by ".exe", compared in lower case.
 void KillProcessesByName(std::u16string_view name);
 
-// When a window of the entry's installer window class is open: up to 11 close requests 50 ms apart
-// while it stays, then up to 10 times, while it still stays, ends the processes named after the
-// entry and looks again 50 ms later.
+// When a window of the entry's installer window class is open, owned by a process of this user: up
+// to 11 close requests 50 ms apart while it stays, then up to 10 times, while it still stays, ends
+// the processes named after the entry and looks again 50 ms later.
 void CloseRunningInstaller(const UpdateEntry& entry);

@@ -13,6 +13,8 @@ bool ReadElement(std::span<const uint8_t>& input, Element& element) {
     if (count == 0 || count > 4 || input.size() < 2 + count) return false;  // indefinite or absurd
     length = 0;
     for (size_t i = 0; i < count; ++i) length = (length << 8) | input[2 + i];
+    // DER takes the shortest form: no leading zero octet, and the long form only from 128 on.
+    if (input[2] == 0 || length < 0x80) return false;
     header += count;
   }
   if (length > input.size() - header) return false;

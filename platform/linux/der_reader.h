@@ -1,6 +1,7 @@
 #pragma once
-// A reader of the few DER structures that OpenSSL does not decode for us. Definite lengths and
-// single-byte tags only, which is all that DER allows for the structures read with it.
+// A reader of the few DER structures that OpenSSL does not decode for us. Definite lengths in their
+// shortest form and single-byte tags only, which is all that DER allows for the structures read
+// with it.
 #include <cstdint>
 #include <span>
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/linux/der_reader.h"
+
 namespace platform {
 namespace {
 
@@ -83,22 +85,30 @@ SignatureError ReadPeSignatureLayout(const FileReader& file, PeSignatureLayout& 
 }
 
 SignatureError ReadPkcs7Entry(const FileReader& file, const PeSignatureLayout& layout, std::vector<uint8_t>& der) {
-  const uint64_t end = layout.tableOffset + layout.tableSize;
-  uint64_t position = layout.tableOffset;
-  while (end - position >= 8) {
-    std::array<uint8_t, 8> header;
-    if (!file.ReadAt(position, header)) return SignatureError::kFileUnreadable;
-    const uint32_t length = Le32(header.data());
-    if (length < 8 || length > end - position) return SignatureError::kMalformedSignature;
-    if (Le16(header.data() + 4) == kWinCertRevision2 && Le16(header.data() + 6) == kWinCertTypePkcsSignedData) {
-      if (length - 8 > kMaxSignatureSize) return SignatureError::kMalformedSignature;
-      der.resize(length - 8);
-      return file.ReadAt(position + 8, der) ? SignatureError::kNone : SignatureError::kFileUnreadable;
-    }
-    position += (uint64_t{length} + 7) & ~uint64_t{7};  // entries are aligned to eight bytes
-    if (position > end) break;
+  std::array<uint8_t, 8> header;
+  if (layout.tableSize < header.size()) return SignatureError::kMalformedSignature;
+  if (!file.ReadAt(layout.tableOffset, header)) return SignatureError::kFileUnreadable;
+  const uint32_t length = Le32(header.data());
+  // The table holds this one entry: its length, rounded up to the eight-byte alignment of
+  // entries, is the table's size. A second entry, before or after, would be bytes nobody signed.
+  if (length < header.size() || ((uint64_t{length} + 7) & ~uint64_t{7}) != layout.tableSize) {
+    return SignatureError::kMalformedSignature;
   }
-  return SignatureError::kNoSignature;
+  if (Le16(header.data() + 4) != kWinCertRevision2 || Le16(header.data() + 6) != kWinCertTypePkcsSignedData) {
+    return SignatureError::kNoSignature;
+  }
+  if (layout.tableSize - header.size() > kMaxSignatureSize) return SignatureError::kMalformedSignature;
+  std::vector<uint8_t> content(layout.tableSize - header.size());
+  if (!file.ReadAt(layout.tableOffset + header.size(), content)) return SignatureError::kFileUnreadable;
+  std::span<const uint8_t> rest = content;
+  der::Element signature;
+  if (!der::ReadElement(rest, der::kSequence, signature)) return SignatureError::kMalformedSignature;
+  // After the signature only the alignment padding may follow: fewer than eight zero bytes, and
+  // the entry's own length covers the whole signature.
+  const bool padding = rest.size() < 8 && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; });
+  if (!padding || header.size() + signature.encoded.size() > length) return SignatureError::kMalformedSignature;
+  der.assign(signature.encoded.begin(), signature.encoded.end());
+  return SignatureError::kNone;
 }
 
 bool ForEachDigestedPiece(const FileReader& file, const PeSignatureLayout& layout,

@@ -20,7 +20,9 @@ struct PeSignatureLayout {
 // Validates the headers and finds the certificate table; kNoSignature when the file has none.
 SignatureError ReadPeSignatureLayout(const FileReader& file, PeSignatureLayout& layout);
 
-// The contents of the first entry of revision 2.0 and type PKCS_SIGNED_DATA in the table.
+// The DER signature of the table's one entry, of revision 2.0 and type PKCS_SIGNED_DATA. The entry
+// must fill the table (up to its alignment to eight bytes) and the signature must fill the entry,
+// up to at most seven zero bytes of padding: kMalformedSignature for anything else in the table.
 SignatureError ReadPkcs7Entry(const FileReader& file, const PeSignatureLayout& layout, std::vector<uint8_t>& der);
 
 // Passes the bytes the Authenticode digest covers to sink, in file order and in bounded pieces:

@@ -131,40 +131,113 @@ bool OsslsigncodeVerifies(const std::filesystem::path& file, const TestCertifica
   return status == 0;
 }
 
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | bytes.at(at + 3) << 24);
+}
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The offset of the certificate table's data-directory entry in a PE32 or PE32+ image.
+size_t CertificateDirectory(const std::vector<uint8_t>& bytes) {
+  const size_t optional = Le32(bytes, 0x3C) + 24;
+  const bool pe32Plus = bytes.at(optional) == 0x0B && bytes.at(optional + 1) == 0x02;
+  return optional + (pe32Plus ? 112 : 96) + 4 * 8;
+}
+
+}  // namespace
+
+SignedParts SplitAtCertificateTable(const std::filesystem::path& signedFile) {
+  std::vector<uint8_t> bytes = ReadFileBytes(signedFile);
+  const size_t table = Le32(bytes, CertificateDirectory(bytes));
+  const size_t length = Le32(bytes, table);
+  Require(table > 0 && length > 8 && table + length <= bytes.size(), "finding the certificate table");
+  const unsigned char* begin = &bytes.at(table + 8);
+  const unsigned char* cursor = begin;
+  PKCS7* pkcs7 = d2i_PKCS7(nullptr, &cursor, static_cast<long>(length - 8));
+  Require(pkcs7 != nullptr, "decoding the signature");
+  PKCS7_free(pkcs7);
+  SignedParts parts;
+  parts.signature.assign(begin, cursor);
+  bytes.resize(table);
+  parts.image = std::move(bytes);
+  return parts;
+}
+
+std::vector<uint8_t> CertificateEntry(uint32_t length, uint16_t type, const std::vector<uint8_t>& content) {
+  std::vector<uint8_t> entry(8);
+  Put32(entry, 0, length);
+  entry[5] = 0x02;  // revision 2.0
+  entry[6] = static_cast<uint8_t>(type);
+  entry[7] = static_cast<uint8_t>(type >> 8);
+  entry.insert(entry.end(), content.begin(), content.end());
+  return entry;
+}
+
+std::vector<uint8_t> PaddedSignatureEntry(const std::vector<uint8_t>& signature) {
+  std::vector<uint8_t> content = signature;
+  content.resize((content.size() + 8 + 7) / 8 * 8 - 8, 0);
+  return CertificateEntry(static_cast<uint32_t>(content.size() + 8), kWinCertTypePkcsSignedData, content);
+}
+
+void WriteWithCertificateTable(const std::vector<uint8_t>& image, const std::vector<uint8_t>& table,
+                               const std::filesystem::path& out) {
+  std::vector<uint8_t> bytes = image;
+  const size_t directory = CertificateDirectory(bytes);
+  Put32(bytes, directory, static_cast<uint32_t>(image.size()));
+  Put32(bytes, directory + 4, static_cast<uint32_t>(table.size()));
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  WriteFileBytes(out, bytes);
+}
+
+void AddUnsignedPayload(const std::filesystem::path& in, const std::filesystem::path& out, UnsignedPayload where) {
+  const SignedParts parts = SplitAtCertificateTable(in);
+  // Eight-byte aligned and no padding: it could pass for nothing but what it is.
+  std::vector<uint8_t> payload(96);
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(0x41 + i % 26);
+  const std::vector<uint8_t> signatureEntry = PaddedSignatureEntry(parts.signature);
+  const std::vector<uint8_t> payloadEntry = CertificateEntry(8 + 96, kWinCertTypeX509, payload);
+  std::vector<uint8_t> table;
+  switch (where) {
+    case UnsignedPayload::kInsideTheEntry: {
+      std::vector<uint8_t> content = parts.signature;
+      content.insert(content.end(), payload.begin(), payload.end());
+      table = PaddedSignatureEntry(content);
+      break;
+    }
+    case UnsignedPayload::kEntryAfter:
+      table = signatureEntry;
+      table.insert(table.end(), payloadEntry.begin(), payloadEntry.end());
+      break;
+    case UnsignedPayload::kEntryBefore:
+      table = payloadEntry;
+      table.insert(table.end(), signatureEntry.begin(), signatureEntry.end());
+      break;
+    case UnsignedPayload::kRawAfter:
+      table = signatureEntry;
+      table.insert(table.end(), payload.begin(), payload.end());
+      break;
+  }
+  WriteWithCertificateTable(parts.image, table, out);
+}
+
 void EditSignature(const std::filesystem::path& in, const std::filesystem::path& out,
                    const std::function<void(PKCS7*)>& edit) {
-  std::vector<uint8_t> bytes = ReadFileBytes(in);
-  const auto le32 = [&](size_t at) {
-    return static_cast<uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | bytes.at(at + 3) << 24);
-  };
-  const auto put32 = [&](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-  };
-  const size_t optional = le32(0x3C) + 24;
-  const bool pe32Plus = bytes.at(optional) == 0x0B && bytes.at(optional + 1) == 0x02;
-  const size_t directory = optional + (pe32Plus ? 112 : 96) + 4 * 8;
-  const size_t table = le32(directory);
-  const size_t length = le32(table);
-  const unsigned char* cursor = &bytes.at(table + 8);
-  PKCS7* pkcs7 = d2i_PKCS7(nullptr, &cursor, static_cast<long>(length - 8));
+  const SignedParts parts = SplitAtCertificateTable(in);
+  const unsigned char* cursor = parts.signature.data();
+  PKCS7* pkcs7 = d2i_PKCS7(nullptr, &cursor, static_cast<long>(parts.signature.size()));
   Require(pkcs7 != nullptr, "decoding the signature");
   edit(pkcs7);
   unsigned char* der = nullptr;
   const int size = i2d_PKCS7(pkcs7, &der);
   PKCS7_free(pkcs7);
   Require(size > 0, "encoding the signature");
-  const uint32_t entry = (static_cast<uint32_t>(size) + 8 + 7) & ~7u;
-  bytes.resize(table + entry, 0);
-  put32(table, entry);
-  bytes.at(table + 4) = 0x00;
-  bytes.at(table + 5) = 0x02;
-  bytes.at(table + 6) = 0x02;
-  bytes.at(table + 7) = 0x00;
-  std::copy(der, der + size, bytes.begin() + static_cast<std::ptrdiff_t>(table + 8));
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(table + 8 + size), bytes.end(), 0);
+  const std::vector<uint8_t> signature(der, der + size);
   OPENSSL_free(der);
-  put32(directory + 4, entry);
-  WriteFileBytes(out, bytes);
+  WriteWithCertificateTable(parts.image, PaddedSignatureEntry(signature), out);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {

@@ -64,6 +64,33 @@ bool OsslsigncodeVerifies(const std::filesystem::path& file, const TestCertifica
 void EditSignature(const std::filesystem::path& in, const std::filesystem::path& out,
                    const std::function<void(PKCS7*)>& edit);
 
+// A signed executable taken apart at its certificate table, to be put together with another table.
+struct SignedParts {
+  std::vector<uint8_t> image;      // everything before the certificate table
+  std::vector<uint8_t> signature;  // the DER of the signature, without its entry's header and padding
+};
+SignedParts SplitAtCertificateTable(const std::filesystem::path& signedFile);
+
+inline constexpr uint16_t kWinCertTypeX509 = 0x0001;
+inline constexpr uint16_t kWinCertTypePkcsSignedData = 0x0002;
+// One certificate-table entry of revision 2.0: the length field (which counts the 8 header bytes),
+// the type, then content as given.
+std::vector<uint8_t> CertificateEntry(uint32_t length, uint16_t type, const std::vector<uint8_t>& content);
+// A signature's entry as signing tools write it: zero bytes up to a multiple of eight, counted in its length.
+std::vector<uint8_t> PaddedSignatureEntry(const std::vector<uint8_t>& signature);
+// Writes image followed by table to out, with the image's directory entry naming the table.
+void WriteWithCertificateTable(const std::vector<uint8_t>& image, const std::vector<uint8_t>& table,
+                               const std::filesystem::path& out);
+
+// Where 96 bytes that nobody signed go into a signed executable's certificate table.
+enum class UnsignedPayload {
+  kInsideTheEntry,  // after the signature's DER, the entry's and the table's lengths raised
+  kEntryAfter,      // as a second entry after the signature's
+  kEntryBefore,     // as an entry of another type before the signature's
+  kRawAfter,        // as bytes after the signature's entry, within the table's size
+};
+void AddUnsignedPayload(const std::filesystem::path& in, const std::filesystem::path& out, UnsignedPayload where);
+
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

@@ -1,12 +1,16 @@
 // Test program that owns top-level windows on the display named by DISPLAY.
-//   window_owner [--name NAME] [--class CLASS] [--windows N] [--ignore-close] [--modal] [--no-pid]
-// --name restarts the program under another process name. It maps N windows of CLASS (each
-// declaring its process id unless --no-pid), with --modal also a modal dialog in front of the
-// first, prints "ready" and the window ids in hex, and then "closed <id>" for each window it
-// destroys on a close request. It ends when its last window is gone or its input closes.
+//   window_owner [--name NAME] [--uid ID] [--class CLASS] [--windows N] [--ignore-close] [--modal]
+//                [--no-pid]
+// --name restarts the program under another process name; --uid then makes it run as that user
+// (and group) id. It maps N windows of CLASS (each declaring its process id unless --no-pid), with
+// --modal also a modal dialog in front of the first, prints "ready" and the window ids in hex, and
+// then "closed <id>" for each window it destroys on a close request ("ignored <id>" with
+// --ignore-close). It ends when its last window is gone or its input closes, after reporting the
+// close requests the display had sent it until then.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <grp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,11 +23,12 @@
 
 int main(int argc, char** argv) {
   std::string name, className = "OwnerWindow";
-  int count = 1;
+  int count = 1, uid = -1;
   bool ignoreClose = false, modal = false, declarePid = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--name" && i + 1 < argc) name = argv[++i];
+    else if (arg == "--uid" && i + 1 < argc) uid = std::atoi(argv[++i]);
     else if (arg == "--class" && i + 1 < argc) className = argv[++i];
     else if (arg == "--windows" && i + 1 < argc) count = std::atoi(argv[++i]);
     else if (arg == "--ignore-close") ignoreClose = true;
@@ -39,6 +44,10 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     execv("/proc/self/exe", args.data());
     return 127;
+  }
+  if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                   setuid(static_cast<uid_t>(uid)) != 0)) {
+    return 3;
   }
 
   Display* display = XOpenDisplay(nullptr);
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
   std::printf("%s\n", ready.c_str());
   std::fflush(stdout);
 
-  while (!windows.empty()) {
+  const auto handleRequests = [&] {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
@@ -97,12 +106,20 @@ int main(int argc, char** argv) {
       std::printf("%s %lx\n", close ? "closed" : "ignored", w);
       std::fflush(stdout);
     }
+  };
+  while (!windows.empty()) {
+    handleRequests();
     if (windows.empty()) break;
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {0, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) break;
     if (fds[1].revents & (POLLIN | POLLHUP)) {
       char c;
-      if (read(0, &c, 1) <= 0) break;
+      if (read(0, &c, 1) <= 0) {
+        // A round trip brings in every request the display sent before the input closed.
+        XSync(display, False);
+        handleRequests();
+        break;
+      }
     }
   }
   XCloseDisplay(display);
