@@ -279,7 +279,7 @@ void CMainFrame::OnDownloadFinished(bool success) {
     return;
   }
   for (const UpdateEntry& e : UpdateEntries) {
-    if (e.selected && !CheckSigner(DownloadPath(e.fileName))) {
+    if (e.selected && !CheckSignerOrDelete(DownloadPath(e.fileName))) {
       ShowPage(Page::kFileError);
       return;
     }

@@ -40,7 +40,7 @@ void RunSelfUpdateStep(std::u16string_view downloadFolder, std::u16string_view u
   const std::u16string installed = std::u16string(upgraderFolder) + std::u16string(kUpgraderFileName);
   const std::u16string newVersion = GetProductVersion(downloaded);
   const std::u16string installedVersion = GetProductVersion(installed);
-  const bool isSigned = CheckSigner(downloaded);
+  const bool isSigned = CheckSignerOrDelete(downloaded);
   if (!UpdateEntries.empty() && newVersion == UpdateEntries.front().version &&
       IsVersionOlder(installedVersion, newVersion) && isSigned) {
     platform::StartProgram(downloaded, CommandLine + u" -resetnew");

@@ -8,7 +8,7 @@
 // "<downloadFolder>/upgrade.exe" with CommandLine followed by " -resetnew" when its product version
 // is exactly the version the first manifest entry announces, the installed
 // "<upgraderFolder>upgrade.exe" is older, and the download carries the maker's signature.
-// Otherwise starts nothing.
+// Otherwise starts nothing; a download without the maker's signature is deleted.
 void RunSelfUpdateStep(std::u16string_view downloadFolder, std::u16string_view upgraderFolder);
 
 // How long the self-installation waits for an old copy that cannot be deleted (for example one
