@@ -7,41 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/linux/file_descriptor.h"
 #include "platform/strings.h"
 
 namespace platform {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, so that the close's own failure can be seen.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool CopyContents(int from, int to) {
   char buffer[65536];
@@ -58,11 +28,11 @@ bool CopyContents(int from, int to) {
 
 std::u16string WriteCopyBeside(std::u16string_view source, std::u16string_view target) {
   if (source.empty() || target.empty()) return {};
-  const Descriptor from(open(Utf16ToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor from(open(Utf16ToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (from.get() < 0 || fstat(from.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::string name = Utf16ToUtf8(target) + ".XXXXXX";
-  Descriptor to(mkostemp(name.data(), O_CLOEXEC));
+  FileDescriptor to(mkostemp(name.data(), O_CLOEXEC));
   if (to.get() < 0) return {};
   const bool written = fchmod(to.get(), info.st_mode & 0777) == 0 && CopyContents(from.get(), to.get()) &&
                        fsync(to.get()) == 0;
