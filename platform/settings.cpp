@@ -23,7 +23,9 @@ std::string_view Trim(std::string_view s) {
 
 // "NAME=value" lines; blank lines, "#" and ";" comments and "[section]" headers are skipped.
 std::optional<std::string> ReadFromFile(std::string_view name) {
-  std::ifstream in(SettingsFilePath());
+  const std::string path = SettingsFilePath();
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path);
   if (!in) return std::nullopt;
   std::optional<std::string> found;
   std::string line;
@@ -44,10 +46,12 @@ std::string SettingsFilePath() {
     std::lock_guard lock(g_pathMutex);
     if (g_pathOverride) return *g_pathOverride;
   }
-  return ExecutableDirectory() + "/upgrade.ini";
+  const std::string folder = ExecutableDirectory();
+  if (folder.empty()) return {};
+  return folder == "/" ? "/upgrade.ini" : folder + "/upgrade.ini";
 }
 
-void SetSettingsFilePathForTesting(std::string path) {
+void SetSettingsFilePathForTesting(std::optional<std::string> path) {
   std::lock_guard lock(g_pathMutex);
   g_pathOverride = std::move(path);
 }

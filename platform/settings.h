@@ -1,6 +1,7 @@
 #pragma once
 // Run-time settings: a compiled-in default, overridden by "upgrade.ini" beside the executable,
 // overridden in turn by an environment variable of the same name (VESK_*).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,10 @@ std::u16string GetSettingText(std::string_view name);
 // "1", "true", "yes" and "on" (any case) are true; everything else false.
 bool GetSettingBool(std::string_view name);
 
-// The settings file consulted before the environment; tests point it elsewhere.
+// The settings file consulted before the environment: "upgrade.ini" beside the executable, and no
+// file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere;
+// nullopt gives the file beside the executable back.
 std::string SettingsFilePath();
-void SetSettingsFilePathForTesting(std::string path);
+void SetSettingsFilePathForTesting(std::optional<std::string> path);
 
 }  // namespace platform

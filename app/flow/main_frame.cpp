@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/flow/window_view.h"
 #include "app/install/browser_shutdown.h"
+#include "app/install/leftover_folders.h"
 #include "app/install/local_storage.h"
 #include "app/install/self_update.h"
 #include "app/install/signer_check.h"
@@ -20,7 +21,6 @@
 #include "download/down_notify.h"
 #include "platform/message_queue.h"
 #include "platform/path_append.h"
-#include "platform/paths.h"
 #include "platform/program_start.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
@@ -191,12 +191,8 @@ void CMainFrame::ShowUpdateDecision() {
       SetText(u"main_title", u"当前版本：" + GetInstalledBrowserVersion());
     }
   }
-  // Leftovers of older upgraders beside this executable; never folders of the current directory,
-  // which may be any folder of the user's.
-  std::error_code ec;
-  const std::filesystem::path home = platform::ExecutableDirectory();
-  std::filesystem::remove_all(home / "upgrade", ec);
-  std::filesystem::remove_all(home / "files", ec);
+  // Leftovers of older upgraders beside this executable; what remains changes nothing on the page.
+  RemoveLeftoverFoldersBesideProgram(folders_);
 }
 
 void CMainFrame::ShowProgressPage() {
@@ -283,7 +279,7 @@ void CMainFrame::OnDownloadFinished(bool success) {
     return;
   }
   for (const UpdateEntry& e : UpdateEntries) {
-    if (e.selected && !CheckSigner(DownloadPath(e.fileName))) {
+    if (e.selected && !CheckSignerOrDelete(DownloadPath(e.fileName))) {
       ShowPage(Page::kFileError);
       return;
     }

@@ -7,6 +7,8 @@
 #include "app/mode_flags.h"
 #include "app/product_key.h"
 #include "app/version_text.h"
+#include "platform/file_copy.h"
+#include "platform/files.h"
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/program_start.h"
@@ -18,20 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::u16string_view kUpgraderFileName = u"upgrade.exe";
-constexpr uint32_t kLookPauseMs = 100;
-constexpr int kMostLooks = 50;
-constexpr int kLooksThatStillStart = 9;
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-// Deletes a file, never a folder.
-void DeleteFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(path, ec))) fs::remove(path, ec);
-}
+constexpr uint32_t kRetryPauseMs = 100;
 
 }  // namespace
 
@@ -40,7 +29,7 @@ void RunSelfUpdateStep(std::u16string_view downloadFolder, std::u16string_view u
   const std::u16string installed = std::u16string(upgraderFolder) + std::u16string(kUpgraderFileName);
   const std::u16string newVersion = GetProductVersion(downloaded);
   const std::u16string installedVersion = GetProductVersion(installed);
-  const bool isSigned = CheckSigner(downloaded);
+  const bool isSigned = CheckSignerOrDelete(downloaded);
   if (!UpdateEntries.empty() && newVersion == UpdateEntries.front().version &&
       IsVersionOlder(installedVersion, newVersion) && isSigned) {
     platform::StartProgram(downloaded, CommandLine + u" -resetnew");
@@ -55,25 +44,27 @@ std::u16string SelfInstallTarget(std::u16string_view userDataPath) {
 
 void InstallSelf() {
   const std::u16string target = SelfInstallTarget(OpenProductKey().ReadString(kUserDataPathValue));
-  if (target.empty()) return;
-  InstallSelfTo(platform::Utf8ToUtf16(platform::ExecutablePath()), target, CommandLine);
+  const std::string source = platform::ExecutablePath();
+  if (target.empty() || source.empty()) return;
+  InstallSelfTo(platform::Utf8ToUtf16(source), target, CommandLine);
 }
 
 void InstallSelfTo(std::u16string_view source, std::u16string_view target, std::u16string_view parameters,
                    uint32_t oldCopyWaitLimitMs) {
-  const fs::path from(platform::Utf16ToUtf8(source));
-  const fs::path to(platform::Utf16ToUtf8(target));
-  for (uint32_t waited = 0; Exists(to); waited += kLookPauseMs) {
-    if (waited >= oldCopyWaitLimitMs) return;
-    platform::Sleep(kLookPauseMs);
-    DeleteFile(to);
-  }
   std::error_code ec;
-  fs::copy_file(from, to, ec);
-  int looks = 0;
-  while (!Exists(to) && looks < kMostLooks) {
-    platform::Sleep(kLookPauseMs);
-    ++looks;
+  // Started from the installed place: this copy is already installed.
+  if (fs::equivalent(platform::Utf16ToUtf8(source), platform::Utf16ToUtf8(target), ec)) {
+    platform::StartProgram(target, parameters);
+    return;
   }
-  if (Exists(to) && looks <= kLooksThatStillStart) platform::StartProgram(target, parameters);
+  const std::u16string copy = platform::WriteCopyBeside(source, target);
+  if (copy.empty()) return;
+  for (uint32_t waited = 0; !platform::MoveFileReplacing(copy, target); waited += kRetryPauseMs) {
+    if (waited >= oldCopyWaitLimitMs) {
+      platform::DeleteFile(copy);
+      return;
+    }
+    platform::Sleep(kRetryPauseMs);
+  }
+  platform::StartProgram(target, parameters);
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/authenticode.h"
+#include "platform/files.h"
 #include "platform/strings.h"
 
 namespace {
@@ -55,4 +56,10 @@ bool CheckSigner(const std::u16string& path) {
   tagSignerInfo info;
   if (!ReadSignerInfo(path, info)) return false;
   return platform::ToLowerAscii(info.subject).find(kExpectedPublisher) != std::u16string::npos;
+}
+
+bool CheckSignerOrDelete(const std::u16string& path) {
+  if (CheckSigner(path)) return true;
+  platform::DeleteFile(path);
+  return false;
 }

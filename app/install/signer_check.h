@@ -16,3 +16,7 @@ bool ReadSignerInfo(const std::u16string& path, tagSignerInfo& record);
 // True only when the file's signature passes the trust check and the signer's subject name
 // contains the maker's name in any case. The file is not changed.
 bool CheckSigner(const std::u16string& path);
+
+// CheckSigner for a downloaded file: one that fails is untrusted and is deleted (a folder never),
+// so that no later run takes it for a finished download of the announced version.
+bool CheckSignerOrDelete(const std::u16string& path);

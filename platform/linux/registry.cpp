@@ -9,25 +9,12 @@
 #include <functional>
 
 #include "platform/folders.h"
+#include "platform/linux/file_descriptor.h"
 #include "platform/registry_document.h"
 #include "platform/strings.h"
 
 namespace platform {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string FolderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
 
@@ -63,17 +50,6 @@ long Load(const std::string& file, RegistryDocument* doc) {
   return kErrorSuccess;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The new text goes to a temporary file that reaches the disk before it replaces the store, so a
 // reader or a crash sees either the old file or the new one.
 long Save(const std::string& file, const RegistryDocument& doc) {
@@ -81,7 +57,8 @@ long Save(const std::string& file, const RegistryDocument& doc) {
   {
     const FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (fd.get() < 0) return kErrorWriteFault;
-    if (!WriteAll(fd.get(), doc.Serialize()) || fsync(fd.get()) != 0) {
+    const std::string text = doc.Serialize();
+    if (!WriteAll(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
       unlink(temporary.c_str());
       return kErrorWriteFault;
     }

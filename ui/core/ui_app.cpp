@@ -65,8 +65,9 @@ platform::ModuleHandle CUIApp::GetResourceInstance() const {
 }
 
 std::u16string CUIApp::GetInstancePath() const {
-  if (instance_ == nullptr) return {};
-  return platform::Utf8ToUtf16(platform::ExecutableDirectory()) + platform::kPathSeparator;
+  const std::string folder = platform::ExecutableDirectory();
+  if (instance_ == nullptr || folder.empty()) return {};
+  return platform::Utf8ToUtf16(folder) + platform::kPathSeparator;
 }
 
 CUIResManager& CUIApp::GetResourceManager() { return resManager_; }
@@ -74,6 +75,9 @@ CUIResManager& CUIApp::GetResourceManager() { return resManager_; }
 bool CUIApp::LoadSkin(tagSkinInfo skin, std::unique_ptr<IUIResLoader> loader) {
   resManager_.SetLoader(std::move(loader));
   const std::u16string name = FieldText(skin.name);
+  // Skin files lie beside the program; without its folder they would be looked for in the current
+  // directory, which may be any folder of the user's.
+  if ((skin.kind == kSkinPath || skin.kind == kSkinFolder) && GetInstancePath().empty()) return false;
   switch (skin.kind) {
     case kSkinResource:
       return resManager_.Init(GetResourceInstance(), name, FieldText(skin.resourceType));

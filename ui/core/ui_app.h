@@ -62,12 +62,14 @@ class CUIApp {
   virtual platform::ModuleHandle GetInstance() const;
   // The resource instance, or the instance when none was set.
   virtual platform::ModuleHandle GetResourceInstance() const;
-  // The program's folder with a separator at its end; empty before Init.
+  // The program's folder with a separator at its end; empty before Init and when the system cannot
+  // name the program's file.
   virtual std::u16string GetInstancePath() const;
   virtual CUIResManager& GetResourceManager();
 
   // The loader goes to the resource manager, which then loads the skin the description names.
-  // False for an unknown kind, otherwise the resource manager's result.
+  // False for an unknown kind and for a skin file or folder while the program's folder is unknown,
+  // otherwise the resource manager's result.
   virtual bool LoadSkin(tagSkinInfo skin, std::unique_ptr<IUIResLoader> loader);
 
   // Copies the factories of the loaded plug-ins and returns their count.

@@ -1,0 +1,14 @@
+#pragma once
+// A whole copy of a file written beside the file it is to replace, so that the replacement is one
+// rename and the old file stays in place until the new one is complete.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Copies source, with its permission bits, to a new file of a unique temporary name in the folder
+// of target and syncs it to the disk. Answers the copy's path; empty when any read, write, sync or
+// close failed (no copy is then left behind). Target itself is not touched.
+std::u16string WriteCopyBeside(std::u16string_view source, std::u16string_view target);
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// When the system cannot name the running executable, there is no executable folder: no settings
+// file is read, least of all one in the current directory, which may be any folder of the user's.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExecutableFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetSettingsFilePathForTesting(std::nullopt);
+    unsetenv("VESK_PRODUCT_SITE");
+    before_ = fs::current_path();
+    fs::current_path(current_.path());
+    // Whoever starts the upgrader from this folder could name the product site, the data server or
+    // the launcher here.
+    testsupport::WriteFileContents(current_.path() / "upgrade.ini", "VESK_PRODUCT_SITE=https://current.example\n");
+  }
+  void TearDown() override {
+    fs::current_path(before_);
+    platform::SetExecutableLinkForTesting({});
+  }
+
+  testsupport::TempDir current_, program_;
+  fs::path before_;
+};
+
+TEST_F(ExecutableFolder, TheSettingsFileBesideTheProgramIsRead) {
+  // A link of our own that names a program file in a folder of its own stands for /proc/self/exe.
+  testsupport::WriteFileContents(program_.path() / "upgrade.ini", "VESK_PRODUCT_SITE=https://beside.example\n");
+  fs::create_symlink(program_.path() / "upgrade", program_.path() / "self");
+  platform::SetExecutableLinkForTesting((program_.path() / "self").string());
+  EXPECT_EQ(platform::ExecutablePath(), (program_.path() / "upgrade").string());
+  EXPECT_EQ(platform::ExecutableDirectory(), program_.path().string());
+  EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), "https://beside.example");
+}
+
+TEST_F(ExecutableFolder, AnUnreadableExecutableLinkGivesNoFolderAndNoSettingsFile) {
+  const std::string builtIn = platform::GetSetting("VESK_PRODUCT_SITE");
+  for (const fs::path& link : {program_.path() / "missing", program_.path() / "relative"}) {
+    SCOPED_TRACE(link);
+    if (link.filename() == "relative") fs::create_symlink("upgrade", link);
+    platform::SetExecutableLinkForTesting(link.string());
+    EXPECT_EQ(platform::ExecutablePath(), "");
+    EXPECT_EQ(platform::ExecutableDirectory(), "");
+    EXPECT_EQ(platform::SettingsFilePath(), "");
+    EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), builtIn);
+  }
+}
+
+}  // namespace
