@@ -324,4 +324,48 @@ TEST_F(WindowEndToEnd, TheCheckPageTellsWhenTheServerCannotBeReached) {
   EXPECT_EQ(upgrader.Wait(30000), 0);
 }
 
+// The manifest's answer begins and then falls silent until the server stops.
+updateserver::Fault SilentBody() {
+  updateserver::Fault fault;
+  fault.cutAfter = 0;
+  fault.stall = true;
+  return fault;
+}
+
+// While the server keeps the manifest request waiting, the window shows its check page, without a
+// version in the header, and its close button ends the program.
+TEST_F(WindowEndToEnd, TheCheckPageShowsAndClosesWhileTheServerIsSilent) {
+  PublishRelease();
+  server_.SetFault("/vesk/vesk.xml", SilentBody());
+  const platform::POINT close = Layout::Centre(u"close", {u"main_ver_check", u"main_ver_updatetip"});
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  ExpectPage(*window, "checking");
+  EXPECT_EQ(server_.AnswerCount("/vesk/vesk.xml"), 1) << "the request is still waiting";
+  ASSERT_TRUE(e2e::Click(*window, close.x, close.y));
+  EXPECT_EQ(upgrader.Wait(10000), 0);
+}
+
+// Closed while a worker waits for a silent server to answer the check of the package's address, the
+// program ends at once rather than at the check's time-outs.
+TEST_F(WindowEndToEnd, ClosingDuringADownloadsSilentCheckEndsTheProgramAtOnce) {
+  PublishRelease();
+  server_.SetFault("/files/vesksetupnormal.exe", SilentBody());
+  const platform::POINT update = Layout::Centre(u"main_update", {u"main_ver_history", u"main_ver_updatetip"});
+  const platform::POINT close = Layout::Centre(u"close", {u"main_ver_progress"});
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(ReachesPage(*window, "history"));
+  ASSERT_TRUE(e2e::Click(*window, update.x, update.y));
+  for (int i = 0; i < 300 && server_.AnswerCount("/files/vesksetupnormal.exe") == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GT(server_.AnswerCount("/files/vesksetupnormal.exe"), 0) << "the download never asked the server";
+  ASSERT_TRUE(e2e::Click(*window, close.x, close.y));
+  // Far below the check's time-outs (10 s a hop), however busy the machine.
+  EXPECT_EQ(upgrader.Wait(5000), 0);
+}
+
 }  // namespace
