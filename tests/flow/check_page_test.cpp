@@ -15,13 +15,8 @@ using CheckPage = FlowWorld;
 constexpr char16_t kChecking[] = u"正在检查更新，请稍候...";
 constexpr char16_t kNoServer[] = u"未能成功连接服务器，请检查网络设置";
 
-// The manifest's answer begins and then falls silent until the server stops.
-updateserver::Fault SilentBody() {
-  updateserver::Fault fault;
-  fault.cutAfter = 0;
-  fault.stall = true;
-  return fault;
-}
+// An answer whose head comes and whose body never does, until the server stops.
+const updateserver::Fault kSilentBody = updateserver::Fault::StallAfter(0);
 
 // Before the window thread has taken a single message, the initialisation has shown the check page
 // and left the request to a worker; its result, taken from the queue, leads to the decision.
@@ -55,7 +50,7 @@ TEST_F(CheckPage, WithoutAServerTheHeaderNamesNoVersion) {
 // when it comes after the window is gone, is dropped and never reaches the flow.
 TEST_F(CheckPage, ClosingWhileTheServerIsSilentEndsAndTheLateResultIsDropped) {
   PublishStandardManifest("a|b");
-  server_.SetFault("/vesk/vesk.xml", SilentBody());
+  server_.SetFault("/vesk/vesk.xml", kSilentBody);
   CreateWithoutWaiting();
   ASSERT_TRUE(RunUntil([&] { return server_.AnswerCount("/vesk/vesk.xml") > 0; }));
   Click(u"close");

@@ -21,10 +21,8 @@ TEST_F(ProcessEnd, ClosingDuringADownloadsSilentCheckEndsTheProcessAtOnce) {
   InstallUpgrader();  // 1.0.0.1: the announced 1.0.0.2 is downloaded at once
   PublishStandardManifest("a|b");
   server_.SetBody("/files/upgrade.exe", std::string(100000, 'u'));
-  updateserver::Fault silent;
-  silent.cutAfter = 0;
-  silent.stall = true;  // until the server stops, at the end of the test
-  server_.SetFault("/files/upgrade.exe", silent);
+  // The answer's head comes, its body never does until the server stops, at the end of the test.
+  server_.SetFault("/files/upgrade.exe", updateserver::Fault::StallAfter(0));
 
   testsupport::Subprocess upgrader({UPDATE_APP_PROBE});
   std::string seen;

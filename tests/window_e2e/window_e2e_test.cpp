@@ -324,19 +324,14 @@ TEST_F(WindowEndToEnd, TheCheckPageTellsWhenTheServerCannotBeReached) {
   EXPECT_EQ(upgrader.Wait(30000), 0);
 }
 
-// The manifest's answer begins and then falls silent until the server stops.
-updateserver::Fault SilentBody() {
-  updateserver::Fault fault;
-  fault.cutAfter = 0;
-  fault.stall = true;
-  return fault;
-}
+// An answer whose head comes and whose body never does, until the server stops.
+const updateserver::Fault kSilentBody = updateserver::Fault::StallAfter(0);
 
 // While the server keeps the manifest request waiting, the window shows its check page, without a
 // version in the header, and its close button ends the program.
 TEST_F(WindowEndToEnd, TheCheckPageShowsAndClosesWhileTheServerIsSilent) {
   PublishRelease();
-  server_.SetFault("/vesk/vesk.xml", SilentBody());
+  server_.SetFault("/vesk/vesk.xml", kSilentBody);
   const platform::POINT close = Layout::Centre(u"close", {u"main_ver_check", u"main_ver_updatetip"});
   Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
   const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
@@ -351,7 +346,7 @@ TEST_F(WindowEndToEnd, TheCheckPageShowsAndClosesWhileTheServerIsSilent) {
 // program ends at once rather than at the check's time-outs.
 TEST_F(WindowEndToEnd, ClosingDuringADownloadsSilentCheckEndsTheProgramAtOnce) {
   PublishRelease();
-  server_.SetFault("/files/vesksetupnormal.exe", SilentBody());
+  server_.SetFault("/files/vesksetupnormal.exe", kSilentBody);
   const platform::POINT update = Layout::Centre(u"main_update", {u"main_ver_history", u"main_ver_updatetip"});
   const platform::POINT close = Layout::Centre(u"close", {u"main_ver_progress"});
   Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
