@@ -1,7 +1,7 @@
 #pragma once
-// The controller of one upgrade: checks for updates while the window is created, shows the pages of
-// the result, reacts to the buttons and to the download notifications, and hands the downloaded
-// files to the installation.
+// The controller of one upgrade: starts the check for updates when the window is created and goes
+// on when the manifest request's result arrives, shows the pages of the result, reacts to the
+// buttons and to the download notifications, and hands the downloaded files to the installation.
 #include <chrono>
 #include <memory>
 #include <string>
