@@ -1,5 +1,8 @@
 #include "app/update_app.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/command_line.h"
@@ -15,9 +18,22 @@ namespace {
 
 constexpr char16_t kTitle[] = u"维斯克浏览器在线升级";
 
+// How long the end of the process waits for the download workers to leave.
+constexpr std::chrono::milliseconds kWorkersWait{500};
+
 template <size_t N>
 void CopyField(char16_t (&field)[N], std::u16string_view text) {
   text.copy(field, N - 1);
+}
+
+// Downloads and the manifest request are not waited for: when a worker is still busy after a short
+// wait (a request to a silent server ends only at its time-outs), the process ends here, at once,
+// without releasing the frame or running the static destructors, so that the worker never meets
+// freed memory.
+void EndWithoutWaitingForWorkers(CMainFrame& frame) {
+  if (frame.EndWorkWithin(kWorkersWait)) return;
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace
@@ -72,6 +88,7 @@ void CUpdateApp::RunDrawn(norui::CUIMessageLoop& loop) {
     loop.Run();
   }
   platform::UnregisterWindow(thread);
+  EndWithoutWaitingForWorkers(*frame);
 }
 
 void CUpdateApp::RunHeadless() {
@@ -85,4 +102,5 @@ void CUpdateApp::RunHeadless() {
     platform::MSG msg;
     while (platform::GetMessage(&msg)) platform::DispatchMessage(msg);
   }
+  EndWithoutWaitingForWorkers(window.Frame());
 }

@@ -21,7 +21,8 @@ class CUpdateApp : public norui::CUIApp {
   // Otherwise the UI library starts and takes the skin embedded in the program.
   bool Init(platform::ModuleHandle instance) override;
   // Creates the main window from the skin, which runs the upgrade's initialisation, then runs the
-  // message loop until the quit message. Returns 0.
+  // message loop until the quit message. Returns 0; when a download worker is still busy half a
+  // second after the loop, the process ends right there (exit code 0) instead of waiting for it.
   int Run() override;
 
  private:

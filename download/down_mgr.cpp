@@ -61,3 +61,5 @@ void CDownMgr::AddTask(std::u16string_view id, platform::UINT message, std::u16s
 }
 
 void CDownMgr::Shutdown() { pool_.Shutdown(); }
+
+bool CDownMgr::ShutdownWithin(std::chrono::milliseconds bound) { return pool_.ShutdownWithin(bound); }

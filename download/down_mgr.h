@@ -1,6 +1,7 @@
 #pragma once
 // The entry point for downloads: a pool of five workers and the window that gets every
 // notification. A download is known by its id while its task is queued or running.
+#include <chrono>
 #include <string_view>
 
 #include "download/lib_thread_pool.h"
@@ -24,6 +25,9 @@ class CDownMgr {
   void AddTask(std::u16string_view id, platform::UINT message, std::u16string_view url, std::u16string_view destination);
   // Stops the running downloads, waits for the workers and drops the queued ones.
   void Shutdown();
+  // Shutdown with the wait for the workers bounded (CLibThreadPool::ShutdownWithin): false when some
+  // are still busy, and the manager must then outlive them.
+  bool ShutdownWithin(std::chrono::milliseconds bound);
 
   CLibThreadPool& GetPool() { return pool_; }
 

@@ -16,6 +16,7 @@ int CLibThreadPool::Init(int count) {
     std::lock_guard lock(signal_lock_);
     task_count_ = 0;
     quit_ = false;
+    left_workers_ = 0;
   }
   {
     std::lock_guard lock(tasks_lock_);
@@ -65,8 +66,7 @@ std::unique_lock<std::recursive_mutex> CLibThreadPool::LockTasks() {
   return std::unique_lock<std::recursive_mutex>(tasks_lock_);
 }
 
-void CLibThreadPool::Shutdown() {
-  if (!started_.exchange(0)) return;
+void CLibThreadPool::AskWorkersToLeave() {
   {
     std::lock_guard lock(tasks_lock_);
     stopping_ = true;
@@ -79,6 +79,27 @@ void CLibThreadPool::Shutdown() {
     quit_ = true;
   }
   signal_.notify_all();
+}
+
+bool CLibThreadPool::ShutdownWithin(std::chrono::milliseconds bound) {
+  if (!started_.load()) return true;
+  size_t workers = 0;
+  {
+    std::lock_guard lock(workers_lock_);
+    workers = workers_.size();
+  }
+  AskWorkersToLeave();
+  {
+    std::unique_lock lock(signal_lock_);
+    if (!left_.wait_for(lock, bound, [&] { return left_workers_ >= workers; })) return false;
+  }
+  Shutdown();  // every worker has left: the joins return at once
+  return true;
+}
+
+void CLibThreadPool::Shutdown() {
+  if (!started_.exchange(0)) return;
+  AskWorkersToLeave();
   std::vector<std::unique_ptr<Worker>> workers;
   {
     std::lock_guard lock(workers_lock_);
@@ -130,4 +151,7 @@ void CLibThreadPool::WorkerProc(Worker* record) {
     --pool.busy_workers_;
   }
   --pool.live_workers_;
+  std::lock_guard lock(pool.signal_lock_);
+  ++pool.left_workers_;
+  pool.left_.notify_all();
 }

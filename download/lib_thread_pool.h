@@ -2,6 +2,7 @@
 // A fixed set of worker threads that take queued tasks in the order they were added and run each
 // once. The pool owns a task from AddTask until it releases it.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,12 @@ class CLibThreadPool {
   // for every worker to leave, then releases the tasks that were never taken. The pool can be
   // started again afterwards.
   void Shutdown();
+  // Shutdown with a bounded wait: asks the running tasks to stop and the workers to leave, and waits
+  // at most bound for them. True when every worker has left; the pool is then shut down as by
+  // Shutdown. False when some still run their task: they are left running, and the pool, with
+  // whatever their tasks use, must outlive them, so the caller ends the process without releasing
+  // it.
+  bool ShutdownWithin(std::chrono::milliseconds bound);
 
   // Holds the tasks lock (recursive, so FindTask may run under it) for look-up-then-change steps.
   std::unique_lock<std::recursive_mutex> LockTasks();
@@ -47,6 +54,8 @@ class CLibThreadPool {
   };
 
   static void WorkerProc(Worker* record);
+  // Stops the running tasks and tells the workers to take no further one.
+  void AskWorkersToLeave();
   // Waits for the quit signal or a task count; false for quit.
   bool WaitForWork();
 
@@ -62,6 +71,9 @@ class CLibThreadPool {
   std::condition_variable signal_;
   int64_t task_count_ = 0;
   bool quit_ = false;
+  // Workers that have left their loop, counted under signal_lock_ and announced on left_.
+  size_t left_workers_ = 0;
+  std::condition_variable left_;
 
   std::atomic<int> live_workers_{0};
   std::atomic<int> busy_workers_{0};

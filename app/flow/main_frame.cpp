@@ -72,6 +72,9 @@ std::u16string CMainFrame::DownloadPath(std::u16string_view fileName) const {
 
 void CMainFrame::InitWindow() {
   view_.CenterWindow();
+  // The skin's sample versions are no facts: the header names a version once the manifest does.
+  SetText(u"main_title", u"");
+  SetText(u"status_version", u"");
   view_.ShowWindow(SilentMode ? WindowShow::kHide : WindowShow::kShowNoActivate);
 
   if (SeedLocalStorage) {
@@ -81,12 +84,32 @@ void CMainFrame::InitWindow() {
     return;
   }
 
-  if (!FetchManifest(ManifestServers::FromSettings(), reader_, texts_, UpdateEntries)) {
-    SetText(u"main_tip", u"未能成功连接服务器，请检查网络设置");
-    // A hidden window has no way out for the user: a silent check ends here.
-    if (SilentMode) PostClose();
+  // The request runs on a download worker, so the window paints its check page and answers the
+  // user while it waits; the manager's workers are the ones the process does not wait for.
+  downMgr_ = std::make_unique<CDownMgr>();
+  downMgr_->Init(view_.GetHWND());
+  check_ = std::make_shared<ManifestCheck>();
+  checking_ = StartManifestCheck(downMgr_->GetPool(), ManifestServers::FromSettings(), check_, view_.GetHWND(),
+                                 WM_MANIFEST_CHECKED);
+  if (!checking_) ShowCheckFailure();
+}
+
+void CMainFrame::ShowCheckFailure() {
+  SetText(u"main_tip", u"未能成功连接服务器，请检查网络设置");
+  // A hidden window has no way out for the user: a silent check ends here.
+  if (SilentMode) PostClose();
+}
+
+void CMainFrame::OnManifestChecked() {
+  if (!checking_) return;
+  checking_ = false;
+  if (!check_->fetched) {
+    ShowCheckFailure();
     return;
   }
+  texts_ = check_->texts;
+  for (UpdateEntry& e : check_->entries) UpdateEntries.push_back(std::move(e));
+  check_->entries.clear();
 
   folders_ = ResolveFolders();
   ChooseUpdates(folders_.upgraderFolder);
@@ -108,9 +131,6 @@ void CMainFrame::InitWindow() {
     SetText(u"status_version", u"当前版本：" + UpdateEntries[1].installedVersion);
   }
 
-  downMgr_ = std::make_unique<CDownMgr>();
-  downMgr_->Init(view_.GetHWND());
-
   for (const UpdateEntry& e : UpdateEntries) {
     if (!IsUpgraderEntry(e)) continue;
     if (e.selected) {
@@ -121,6 +141,10 @@ void CMainFrame::InitWindow() {
     break;
   }
   ShowUpdateDecision();
+}
+
+bool CMainFrame::EndWorkWithin(std::chrono::milliseconds bound) {
+  return downMgr_ == nullptr || downMgr_->ShutdownWithin(bound);
 }
 
 void CMainFrame::ShowPage(Page page) {
@@ -329,6 +353,10 @@ platform::LRESULT CMainFrame::HandleCustomMessage(platform::UINT msg, platform::
     case WM_PACKAGE_NOTIFY:
       handled = true;
       OnPackageNotify(reinterpret_cast<tagDownNotify*>(wParam));
+      return 0;
+    case WM_MANIFEST_CHECKED:
+      handled = true;
+      OnManifestChecked();
       return 0;
     case WM_DOWNLOAD_FINISHED:
       handled = true;

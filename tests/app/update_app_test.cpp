@@ -38,11 +38,22 @@ TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
   EXPECT_EQ(first.Wait(), 0);
 }
 
+// Standard input stays open until the check has failed: its end would close the window while the
+// check still runs.
 TEST(UpdateApp, SilentCheckWithoutAServerEndsWithoutShowingTheWindow) {
   testsupport::TemporaryUserFolders home;
-  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-silent"}, kNoServer);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "window created silently\ntext main_tip: 未能成功连接服务器，请检查网络设置\nended\n");
+  Subprocess probe({UPDATE_APP_PROBE, "-silent"}, kNoServer);
+  std::string out;
+  while (auto line = probe.ReadLine()) {
+    out += *line + "\n";
+    if (line->starts_with("text main_tip")) break;
+  }
+  EXPECT_EQ(out,
+            "window created silently\ntext main_title: \ntext status_version: \n"
+            "text main_tip: 未能成功连接服务器，请检查网络设置\n");
+  probe.CloseStdin();
+  EXPECT_EQ(probe.ReadAll(), "ended\n");
+  EXPECT_EQ(probe.Wait(), 0);
 }
 
 TEST(UpdateApp, ResetNewStartEndsWithoutAWindow) {

@@ -61,6 +61,9 @@ class DrawnWindow : public FlowWorld {
     Loop();
     frame_ = std::make_unique<CMainFrame>();
     ASSERT_NE(frame_->Create(nullptr, u"维斯克浏览器在线升级", style, 0, 0, 0, 0, 0), nullptr);
+    ASSERT_TRUE(Pump([&] { return !frame_->Checking(); })) << "the check never ended";
+    // The check page may have been painted meanwhile: lay out and paint what the result shows.
+    platform::UpdateWindow(frame_->GetHWND());
   }
   norui::CUIControl* Find(std::u16string_view name) { return frame_->GetPaintManager().FindControl(name); }
   bool Shows(std::u16string_view page) {

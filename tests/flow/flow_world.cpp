@@ -95,6 +95,11 @@ void FlowWorld::InstallUpgrader() {
 }
 
 void FlowWorld::Create() {
+  CreateWithoutWaiting();
+  ASSERT_TRUE(RunUntil([this] { return !window_->Frame().Checking(); })) << "the check never ended";
+}
+
+void FlowWorld::CreateWithoutWaiting() {
   window_ = std::make_unique<CHeadlessWindow>();
   const std::string markup = testsupport::FileContents(VESK_SOURCE_DIR "/skin/xmls/mainframe.xml");
   ASSERT_NE(window_->Create(platform::Utf8ToUtf16(markup),

@@ -37,8 +37,10 @@ class FlowWorld : public testing::Test {
   // The installed upgrader copy (product version 1.0.0.1).
   void InstallUpgrader();
 
-  // Creates the window; its initialisation runs at once.
+  // Creates the window and waits until its check has handled the manifest request's result.
   void Create();
+  // Creates the window; its initialisation has run, and its manifest request may still be running.
+  void CreateWithoutWaiting();
   // Runs the message loop until the quit message or until done holds; false after the time-out.
   bool RunUntilQuit(int timeoutMs = 60000);
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000);

@@ -160,12 +160,13 @@ TEST_F(MainFrame, AnEmptyManifestSaysThatThereIsNoUpgradeInformation) {
   EXPECT_EQ(Text(u"statustip"), u"未获取到升级信息，请关闭升级程序后重试！");
 }
 
-TEST_F(MainFrame, ASingleEntryKeepsTheTitlesOfTheSkin) {
+// The second entry names the versions of the header; the skin's sample versions are never shown.
+TEST_F(MainFrame, ASingleEntryLeavesTheVersionTitlesEmpty) {
   PublishManifest("<vesksetupnormal><v>2.1.3.4</v><f>/files/vesksetupnormal.exe</f></vesksetupnormal>");
   Create();
   EXPECT_EQ(Page(), "main_ver_history");
-  EXPECT_EQ(Text(u"main_title"), u"最新版本：1.0.0.100");
-  EXPECT_EQ(Text(u"status_version"), u"当前版本：1.0.0.0");
+  EXPECT_EQ(Text(u"main_title"), u"");
+  EXPECT_EQ(Text(u"status_version"), u"");
 }
 
 TEST_F(MainFrame, SilentCheckWithNothingToInstallEndsUnseenAndClearsOnlyFoldersBesideTheProgram) {

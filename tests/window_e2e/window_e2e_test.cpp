@@ -324,4 +324,43 @@ TEST_F(WindowEndToEnd, TheCheckPageTellsWhenTheServerCannotBeReached) {
   EXPECT_EQ(upgrader.Wait(30000), 0);
 }
 
+// An answer whose head comes and whose body never does, until the server stops.
+const updateserver::Fault kSilentBody = updateserver::Fault::StallAfter(0);
+
+// While the server keeps the manifest request waiting, the window shows its check page, without a
+// version in the header, and its close button ends the program.
+TEST_F(WindowEndToEnd, TheCheckPageShowsAndClosesWhileTheServerIsSilent) {
+  PublishRelease();
+  server_.SetFault("/vesk/vesk.xml", kSilentBody);
+  const platform::POINT close = Layout::Centre(u"close", {u"main_ver_check", u"main_ver_updatetip"});
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  ExpectPage(*window, "checking");
+  EXPECT_EQ(server_.AnswerCount("/vesk/vesk.xml"), 1) << "the request is still waiting";
+  ASSERT_TRUE(e2e::Click(*window, close.x, close.y));
+  EXPECT_EQ(upgrader.Wait(10000), 0);
+}
+
+// Closed while a worker waits for a silent server to answer the check of the package's address, the
+// program ends at once rather than at the check's time-outs.
+TEST_F(WindowEndToEnd, ClosingDuringADownloadsSilentCheckEndsTheProgramAtOnce) {
+  PublishRelease();
+  server_.SetFault("/files/vesksetupnormal.exe", kSilentBody);
+  const platform::POINT update = Layout::Centre(u"main_update", {u"main_ver_history", u"main_ver_updatetip"});
+  const platform::POINT close = Layout::Centre(u"close", {u"main_ver_progress"});
+  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
+  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(ReachesPage(*window, "history"));
+  ASSERT_TRUE(e2e::Click(*window, update.x, update.y));
+  for (int i = 0; i < 300 && server_.AnswerCount("/files/vesksetupnormal.exe") == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GT(server_.AnswerCount("/files/vesksetupnormal.exe"), 0) << "the download never asked the server";
+  ASSERT_TRUE(e2e::Click(*window, close.x, close.y));
+  // Far below the check's time-outs (10 s a hop), however busy the machine.
+  EXPECT_EQ(upgrader.Wait(5000), 0);
+}
+
 }  // namespace

@@ -222,6 +222,13 @@ void UpdateServer::AddRedirect(const std::string& path, const std::string& locat
   redirects_[path] = Redirect{location, status};
 }
 
+Fault Fault::StallAfter(uint64_t after) {
+  Fault fault;
+  fault.cutAfter = after;
+  fault.stall = true;
+  return fault;
+}
+
 bool Fault::AppliesTo(int answer) const {
   if (answer < from) return false;
   const int step = every > 0 ? every : 1;

@@ -39,6 +39,8 @@ struct Fault {
   int times = 0;
 
   bool AppliesTo(int answer) const;
+  // The head and the first `after` body bytes, then silence until the peer or Stop closes.
+  static Fault StallAfter(uint64_t after);
 };
 
 class UpdateServer {
