@@ -13,7 +13,7 @@
 #include "app/product_key.h"
 #include "platform/paths.h"
 #include "tests/flow/flow_world.h"
-#include "tests/support/upgrader_runs.h"
+#include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace flowtest {
@@ -58,14 +58,11 @@ class LeftoverFolders : public FlowWorld, public testing::WithParamInterface<std
     std::vector<std::string> argv{copy.string()};
     argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
     server_.ClearRequests();
-    const auto run = testsupport::RunUpgraderUntil(argv, {"VESK_WINDOW_BACKEND=offscreen"}, [this] {
-      for (const auto& request : server_.Requests()) {
-        if (request.target.starts_with("/vesk/vesk.xml")) return true;
-      }
-      return false;
-    });
-    ASSERT_TRUE(run) << "the copy never made its check";
-    EXPECT_EQ(run->first, 0) << run->second;
+    const auto [status, output] = testsupport::RunAndCapture(argv, {"VESK_WINDOW_BACKEND=offscreen"});
+    bool checked = false;
+    for (const auto& request : server_.Requests()) checked = checked || request.target.starts_with("/vesk/vesk.xml");
+    ASSERT_TRUE(checked) << "the copy never made its check: " << output;
+    EXPECT_EQ(status, 0) << output;
   }
 };
 

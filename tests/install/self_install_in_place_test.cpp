@@ -13,7 +13,7 @@
 #include "app/install/self_update.h"
 #include "app/product_key.h"
 #include "platform/strings.h"
-#include "tests/support/upgrader_runs.h"
+#include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
 
@@ -84,20 +84,13 @@ TEST_F(SelfInstallInPlace, TheUpgradeProgramRunFromTheInstalledPlaceKeepsItselfA
   const fs::path storage = home_.root() / "user data" / "Default" / "Local Storage";
   fs::create_directories(storage);
 
-  // The started copy seeds the file at once; one that met another run's upgrader ends without it.
-  // Without an installed copy there is nothing left to try.
+  // The started installed copy seeds the file at once.
   const fs::path seeded = storage / "http_installed.example_0.localstorage";
-  const auto run = testsupport::RunUpgraderUntil(
-      {target_.string(), "-resetnew", "-localstorage"}, {},
-      [&] {
-        for (int i = 0; i < 1000 && fs::exists(target_) && !fs::exists(seeded); ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return !fs::exists(target_) || fs::exists(seeded);
-      },
-      20);
-  ASSERT_TRUE(run) << "the installed copy never ran";
-  EXPECT_EQ(run->first, 0) << run->second;
+  const auto [status, output] = testsupport::RunAndCapture({target_.string(), "-resetnew", "-localstorage"}, {});
+  EXPECT_EQ(status, 0) << output;
+  for (int i = 0; i < 3000 && fs::exists(target_) && !fs::exists(seeded); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(FileContents(target_) == FileContents(UPGRADE_EXE)) << "the installed copy is not the program";
   EXPECT_TRUE(fs::exists(seeded));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"upgrade.exe", "upgrade.ini"}));
