@@ -19,9 +19,10 @@ struct ManifestServers {
   static ManifestServers FromSettings();
 };
 
-// GET of url with a request that caches must not answer, without proxy; redirects are followed and
-// an https server must present a valid certificate for its host. body receives up to
-// kManifestBodyLimit bytes of the answer, whatever its status. False when nothing was received.
+// GET of url with a request that caches must not answer, through the environment's proxy as the
+// downloads go; redirects are followed and an https server must present a valid certificate for its
+// host. body receives up to kManifestBodyLimit bytes of the answer, whatever its status. False when
+// nothing was received.
 bool RequestManifestBody(const std::string& url, std::string& body);
 
 // Requests "/vesk/vesk.xml?a=<tick count>" from the data server and reads the answer with the key
