@@ -1,0 +1,117 @@
+// A manifest server that falls silent ends the check on its network-failure path instead of
+// holding the upgrader (and its single-instance lock) for ever. The bounds are lowered to a second
+// here; what is asserted is the path taken, not how fast.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+#include "tests/support/subprocess.h"
+#include "tools/update_server/update_server.h"
+
+namespace {
+
+using testsupport::Subprocess;
+
+constexpr char kNetworkHint[] = "text main_tip: 未能成功连接服务器，请检查网络设置";
+// Generous: the request gives up after about a second, the rest is start-up on a busy machine.
+constexpr int kLineWaitMs = 90000;
+
+// A listening socket on loopback whose connections the system accepts and nobody ever answers.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 16) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentListener() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  // 0 when it could not listen.
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+// One way of falling silent: the data server's address while it lives.
+struct SilentServer {
+  const char* what;
+  std::function<std::string(SilentListener&, updateserver::UpdateServer&)> start;
+};
+
+std::string Stalling(updateserver::UpdateServer& server, uint64_t bodyBytes) {
+  server.SetBody("/vesk/vesk.xml", std::string(64, 'm'));
+  updateserver::Fault fault;
+  fault.cutAfter = bodyBytes;
+  fault.stall = true;
+  server.SetFault("/vesk/vesk.xml", fault);
+  return server.Start() ? server.Url() : "";
+}
+
+const SilentServer kSilentServers[] = {
+    {"accepts and never answers",
+     [](SilentListener& listener, updateserver::UpdateServer&) {
+       return listener.port() ? "http://127.0.0.1:" + std::to_string(listener.port()) : "";
+     }},
+    {"sends the head and stalls", [](SilentListener&, updateserver::UpdateServer& server) { return Stalling(server, 0); }},
+    {"stalls within the body", [](SilentListener&, updateserver::UpdateServer& server) { return Stalling(server, 16); }},
+};
+
+std::vector<std::string> Settings(const std::string& dataServer) {
+  return {"VESK_DATA_SERVER=" + dataServer, "VESK_MANIFEST_CONNECT_TIMEOUT=5", "VESK_MANIFEST_RECEIVE_TIMEOUT=1"};
+}
+
+bool ReadUntil(Subprocess& process, const std::string& expected) {
+  while (auto line = process.ReadLine(kLineWaitMs)) {
+    if (*line == expected) return true;
+  }
+  return false;
+}
+
+TEST(ManifestTimeout, ASilentCheckEnds) {
+  for (const SilentServer& silent : kSilentServers) {
+    SCOPED_TRACE(silent.what);
+    SilentListener listener;
+    updateserver::UpdateServer server;
+    const std::string address = silent.start(listener, server);
+    ASSERT_FALSE(address.empty());
+    const auto [status, out] = testsupport::RunAndCapture({UPDATE_APP_PROBE, "-silent"}, Settings(address), kLineWaitMs);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find(std::string(kNetworkHint) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("window shown"), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("ended\n")) << out;
+  }
+}
+
+TEST(ManifestTimeout, TheCheckPageShowsTheNetworkHint) {
+  for (const SilentServer& silent : kSilentServers) {
+    SCOPED_TRACE(silent.what);
+    SilentListener listener;
+    updateserver::UpdateServer server;
+    const std::string address = silent.start(listener, server);
+    ASSERT_FALSE(address.empty());
+    Subprocess upgrader({UPDATE_APP_PROBE}, Settings(address));
+    EXPECT_TRUE(ReadUntil(upgrader, kNetworkHint));
+    upgrader.CloseStdin();
+    EXPECT_TRUE(ReadUntil(upgrader, "ended"));
+    EXPECT_EQ(upgrader.Wait(), 0);
+  }
+}
+
+}  // namespace
