@@ -1,6 +1,7 @@
 // A manifest server that falls silent ends the check on its network-failure path instead of
 // holding the upgrader (and its single-instance lock) for ever. The bounds are lowered to a second
-// here; what is asserted is the path taken, not how fast.
+// here; what is asserted is the path taken, not how fast. A body that breaks off is no manifest
+// either.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/manifest/manifest_fetch.h"
 #include "tests/support/subprocess.h"
 #include "tools/update_server/update_server.h"
 
@@ -112,6 +114,20 @@ TEST(ManifestTimeout, TheCheckPageShowsTheNetworkHint) {
     EXPECT_TRUE(ReadUntil(upgrader, "ended"));
     EXPECT_EQ(upgrader.Wait(), 0);
   }
+}
+
+// What arrived before the break is not handed on as if it were the manifest.
+TEST(ManifestTransfer, ABodyThatBreaksOffIsNothingReceived) {
+  updateserver::UpdateServer server;
+  server.SetBody("/vesk/vesk.xml", std::string(64, 'm'));
+  updateserver::Fault cut;
+  cut.cutAfter = 16;
+  server.SetFault("/vesk/vesk.xml", cut);
+  ASSERT_TRUE(server.Start());
+  std::string body = "left over";
+  EXPECT_FALSE(RequestManifestBody(server.Url("/vesk/vesk.xml?a=1"), body));
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(server.AnswerCount("/vesk/vesk.xml"), 1);
 }
 
 }  // namespace
