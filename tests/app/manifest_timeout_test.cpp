@@ -8,8 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <functional>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/manifest/manifest_fetch.h"
 #include "tests/support/subprocess.h"
@@ -51,28 +51,39 @@ class SilentListener {
   uint16_t port_ = 0;
 };
 
-// One way of falling silent: the data server's address while it lives.
-struct SilentServer {
-  const char* what;
-  std::function<std::string(SilentListener&, updateserver::UpdateServer&)> start;
-};
+enum class Silence { kNeverAnswers, kHeadThenStall, kStallInBody };
+constexpr Silence kSilences[] = {Silence::kNeverAnswers, Silence::kHeadThenStall, Silence::kStallInBody};
 
-std::string Stalling(updateserver::UpdateServer& server, uint64_t bodyBytes) {
-  server.SetBody("/vesk/vesk.xml", std::string(64, 'm'));
-  updateserver::Fault fault;
-  fault.cutAfter = bodyBytes;
-  fault.stall = true;
-  server.SetFault("/vesk/vesk.xml", fault);
-  return server.Start() ? server.Url() : "";
+const char* Describe(Silence silence) {
+  switch (silence) {
+    case Silence::kNeverAnswers: return "accepts and never answers";
+    case Silence::kHeadThenStall: return "sends the head and stalls";
+    case Silence::kStallInBody: return "stalls within the body";
+  }
+  return "";
 }
 
-const SilentServer kSilentServers[] = {
-    {"accepts and never answers",
-     [](SilentListener& listener, updateserver::UpdateServer&) {
-       return listener.port() ? "http://127.0.0.1:" + std::to_string(listener.port()) : "";
-     }},
-    {"sends the head and stalls", [](SilentListener&, updateserver::UpdateServer& server) { return Stalling(server, 0); }},
-    {"stalls within the body", [](SilentListener&, updateserver::UpdateServer& server) { return Stalling(server, 16); }},
+// The data server, silent in one way, while it lives; its address is empty when it did not start.
+class SilentDataServer {
+ public:
+  explicit SilentDataServer(Silence silence) {
+    if (silence == Silence::kNeverAnswers) {
+      if (listener_.port()) address_ = "http://127.0.0.1:" + std::to_string(listener_.port());
+      return;
+    }
+    server_.SetBody("/vesk/vesk.xml", std::string(64, 'm'));
+    updateserver::Fault fault;
+    fault.cutAfter = silence == Silence::kHeadThenStall ? 0 : 16;
+    fault.stall = true;
+    server_.SetFault("/vesk/vesk.xml", fault);
+    if (server_.Start()) address_ = server_.Url();
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  SilentListener listener_;
+  updateserver::UpdateServer server_;
+  std::string address_;
 };
 
 std::vector<std::string> Settings(const std::string& dataServer) {
@@ -87,13 +98,11 @@ bool ReadUntil(Subprocess& process, const std::string& expected) {
 }
 
 TEST(ManifestTimeout, ASilentCheckEnds) {
-  for (const SilentServer& silent : kSilentServers) {
-    SCOPED_TRACE(silent.what);
-    SilentListener listener;
-    updateserver::UpdateServer server;
-    const std::string address = silent.start(listener, server);
-    ASSERT_FALSE(address.empty());
-    const auto [status, out] = testsupport::RunAndCapture({UPDATE_APP_PROBE, "-silent"}, Settings(address), kLineWaitMs);
+  for (const Silence silence : kSilences) {
+    SCOPED_TRACE(Describe(silence));
+    const SilentDataServer data(silence);
+    ASSERT_FALSE(data.address().empty());
+    const auto [status, out] = testsupport::RunAndCapture({UPDATE_APP_PROBE, "-silent"}, Settings(data.address()), kLineWaitMs);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find(std::string(kNetworkHint) + "\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("window shown"), std::string::npos) << out;
@@ -102,13 +111,11 @@ TEST(ManifestTimeout, ASilentCheckEnds) {
 }
 
 TEST(ManifestTimeout, TheCheckPageShowsTheNetworkHint) {
-  for (const SilentServer& silent : kSilentServers) {
-    SCOPED_TRACE(silent.what);
-    SilentListener listener;
-    updateserver::UpdateServer server;
-    const std::string address = silent.start(listener, server);
-    ASSERT_FALSE(address.empty());
-    Subprocess upgrader({UPDATE_APP_PROBE}, Settings(address));
+  for (const Silence silence : kSilences) {
+    SCOPED_TRACE(Describe(silence));
+    const SilentDataServer data(silence);
+    ASSERT_FALSE(data.address().empty());
+    Subprocess upgrader({UPDATE_APP_PROBE}, Settings(data.address()));
     EXPECT_TRUE(ReadUntil(upgrader, kNetworkHint));
     upgrader.CloseStdin();
     EXPECT_TRUE(ReadUntil(upgrader, "ended"));
