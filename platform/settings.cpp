@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -39,6 +40,21 @@ std::optional<std::string> ReadFromFile(std::string_view name) {
   return found;
 }
 
+std::string DefaultValue(std::string_view name) {
+  for (size_t i = 0; i < kSettingDefaultCount; ++i) {
+    if (name == kSettingDefaults[i].name) return kSettingDefaults[i].value;
+  }
+  return {};
+}
+
+// The text as a positive decimal number without sign or spaces.
+std::optional<long> PositiveNumber(std::string_view text) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 std::string SettingsFilePath() {
@@ -60,10 +76,7 @@ std::string GetSetting(std::string_view name) {
   const std::string key(name);
   if (const char* env = std::getenv(key.c_str())) return env;
   if (auto fromFile = ReadFromFile(name)) return *fromFile;
-  for (size_t i = 0; i < kSettingDefaultCount; ++i) {
-    if (name == kSettingDefaults[i].name) return kSettingDefaults[i].value;
-  }
-  return {};
+  return DefaultValue(name);
 }
 
 std::u16string GetSettingText(std::string_view name) { return Utf8ToUtf16(GetSetting(name)); }
@@ -71,6 +84,11 @@ std::u16string GetSettingText(std::string_view name) { return Utf8ToUtf16(GetSet
 bool GetSettingBool(std::string_view name) {
   const std::u16string v = ToLowerAscii(GetSettingText(name));
   return v == u"1" || v == u"true" || v == u"yes" || v == u"on";
+}
+
+long GetSettingPositive(std::string_view name) {
+  if (const auto value = PositiveNumber(GetSetting(name))) return *value;
+  return PositiveNumber(DefaultValue(name)).value_or(0);
 }
 
 }  // namespace platform

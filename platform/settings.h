@@ -12,6 +12,9 @@ std::string GetSetting(std::string_view name);
 std::u16string GetSettingText(std::string_view name);
 // "1", "true", "yes" and "on" (any case) are true; everything else false.
 bool GetSettingBool(std::string_view name);
+// A positive whole number: the value when it is one, else the compiled-in default's (0 when that
+// is none either).
+long GetSettingPositive(std::string_view name);
 
 // The settings file consulted before the environment: "upgrade.ini" beside the executable, and no
 // file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere;

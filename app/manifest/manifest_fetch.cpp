@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "download/transport_options.h"
 #include "platform/settings.h"
 #include "platform/tick.h"
 
@@ -43,21 +44,22 @@ bool RequestManifestBody(const std::string& url, std::string& body) {
   if (!headers || !curl_slist_append(headers, "Cache-Control: no-cache")) return false;
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  httpsession::SetTransportOptions(e);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   // A redirect loop must end: libcurl follows without limit unless told.
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // A server that accepts and then falls silent must not hold the check (and the single-instance
+  // lock) for ever: the set-up and every pause in the answer are bounded.
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, platform::GetSettingPositive("VESK_MANIFEST_CONNECT_TIMEOUT"));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, platform::GetSettingPositive("VESK_MANIFEST_RECEIVE_TIMEOUT"));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, AppendBounded);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
-  // A transfer cut short, by the limit or by the server, still leaves what arrived.
-  curl_easy_perform(e);
+  const CURLcode result = curl_easy_perform(e);
+  // Only the limit may end the transfer early; a broken or timed-out one delivered no manifest.
+  const bool whole = result == CURLE_OK || (result == CURLE_WRITE_ERROR && body.size() == kManifestBodyLimit);
+  if (!whole) body.clear();
   return !body.empty();
 }
 

@@ -88,6 +88,9 @@ TestCertificate IssueCertificate(const std::filesystem::path& folder, const std:
   if (!request.extendedKeyUsage.empty()) {
     AddExtension(certificate, issuerCertificate, NID_ext_key_usage, request.extendedKeyUsage);
   }
+  if (!request.subjectAltName.empty()) {
+    AddExtension(certificate, issuerCertificate, NID_subject_alt_name, request.subjectAltName);
+  }
   Require(X509_sign(certificate, issuerKey, EVP_sha256()) > 0, "signing");
 
   result.certificatePath = folder / (name + ".pem");

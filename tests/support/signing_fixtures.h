@@ -42,6 +42,8 @@ struct CertificateRequest {
   int validFromDays = -1;  // relative to now
   int validToDays = 30;
   bool rsa = false;  // an RSA key of 2048 bits instead of an EC key on P-256
+  // A subjectAltName value such as "DNS:updates.vesk.test"; empty for no extension.
+  std::string subjectAltName{};
 };
 
 // Issues a certificate (self-signed when issuer is null) into folder, as <name>.pem and <name>.key.
