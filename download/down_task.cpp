@@ -1,7 +1,6 @@
 #include "download/down_task.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <new>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "download/down_notify.h"
 #include "download/http_session.h"
 #include "download/lib_file.h"
+#include "download/speed_window.h"
 #include "download/url_parts.h"
 #include "platform/files.h"
 #include "platform/message_queue.h"
@@ -47,14 +47,6 @@ void CopyField(char16_t (&field)[N], std::u16string_view text) {
 
 std::u16string AddressError(uint32_t status) {
   return u"下载地址错误:" + platform::Utf8ToUtf16(std::to_string(static_cast<int32_t>(status)));
-}
-
-// The speed text of a progress notification, at most 15 characters.
-std::u16string SpeedText(double kilobytesPerSecond) {
-  char text[16];
-  if (kilobytesPerSecond >= 1024) std::snprintf(text, sizeof text, "%.2f MB/s", kilobytesPerSecond / 1024);
-  else std::snprintf(text, sizeof text, "%.2f KB/s", kilobytesPerSecond);
-  return platform::Utf8ToUtf16(text);
 }
 
 // One attempt and up to ten more with short pauses: set-up steps that may fail for a moment.
@@ -321,29 +313,22 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
 }
 
 CDownTask::Received CDownTask::Receive(HINTERNET request, CLibFile& data, bool lengthKnown) {
-  uint32_t windowStart = platform::GetTickCount();
-  uint64_t windowBytes = 0;
+  CSpeedWindow speedWindow(platform::GetTickCount());
   char block[kBlockBytes];
   while (!lengthKnown || downloaded_ < total_) {
     if (!CanContinue()) return Received::kStopped;
     uint32_t size = sizeof block;
     if (!ReadData(request, block, &size) || size == 0) {
-      // Without a length, the body is whole when it ended as its framing says; a body that ends
-      // before its length is a broken transfer.
+      // A stop or cancel also ends the wait for bytes. Without a length, the body is whole when it
+      // ended as its framing says; a body that ends before its length is a broken transfer.
+      if (!CanContinue()) return Received::kStopped;
       return !lengthKnown && BodyComplete(request) ? Received::kWhole : Received::kBroken;
     }
     if (data.Write(block, size) != 1) return Received::kWriteFailed;
     downloaded_ += size;
-    windowBytes += size;
-    const uint32_t now = platform::GetTickCount();
-    const uint32_t elapsed = now - windowStart;  // unsigned: right across the tick count's wrap
-    if (elapsed >= 1000) {
-      const auto bytesPerSecond = static_cast<int64_t>(static_cast<double>(windowBytes) * 1000.0 / elapsed);
-      const double speed = static_cast<double>(bytesPerSecond) / 1024;
-      windowStart = now;
-      windowBytes = 0;
-      const std::u16string text = SpeedText(speed);
-      Report(DOWN_STATUS_PROGRESS, text.c_str(), speed, text);
+    if (const std::optional<double> speed = speedWindow.Add(size, platform::GetTickCount())) {
+      const std::u16string text = SpeedText(*speed);
+      Report(DOWN_STATUS_PROGRESS, text.c_str(), *speed, text);
     }
   }
   return Received::kWhole;
