@@ -1,14 +1,17 @@
 #include "download/down_task.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+#include <new>
+#include <optional>
+#include <exception>
 #include <string>
 
 #include "download/check_url.h"
 #include "download/down_notify.h"
 #include "download/http_session.h"
 #include "download/lib_file.h"
+#include "download/speed_window.h"
 #include "download/url_parts.h"
 #include "platform/files.h"
 #include "platform/message_queue.h"
@@ -46,14 +49,6 @@ std::u16string AddressError(uint32_t status) {
   return u"下载地址错误:" + platform::Utf8ToUtf16(std::to_string(static_cast<int32_t>(status)));
 }
 
-// The speed text of a progress notification, at most 15 characters.
-std::u16string SpeedText(double kilobytesPerSecond) {
-  char text[16];
-  if (kilobytesPerSecond >= 1024) std::snprintf(text, sizeof text, "%.2f MB/s", kilobytesPerSecond / 1024);
-  else std::snprintf(text, sizeof text, "%.2f KB/s", kilobytesPerSecond);
-  return platform::Utf8ToUtf16(text);
-}
-
 // One attempt and up to ten more with short pauses: set-up steps that may fail for a moment.
 HINTERNET WithRetries(const std::function<HINTERNET()>& attempt) {
   HINTERNET handle = attempt();
@@ -76,14 +71,31 @@ struct Handles {
   }
 };
 
-void WriteStateRecord(CLibFile& file, std::u16string_view id, uint64_t total) {
+bool WriteStateRecord(CLibFile& file, std::u16string_view id, uint64_t total) {
   unsigned char record[CDownTask::kStateFileBytes] = {};
   for (size_t i = 0; i < id.size() && i < CDownTask::kIdUnits - 1; ++i) {
     record[2 * i] = static_cast<unsigned char>(id[i] & 0xFF);
     record[2 * i + 1] = static_cast<unsigned char>(id[i] >> 8);
   }
   for (int i = 0; i < 8; ++i) record[256 + i] = static_cast<unsigned char>(total >> (8 * i));
-  file.Write(record, sizeof record);
+  return file.Write(record, sizeof record) == 1;
+}
+
+// The first byte of a 206 answer's body, from "Content-Range: bytes first-last/size"; nullopt
+// when the header is missing or malformed.
+std::optional<uint64_t> ContentRangeStart(HINTERNET request) {
+  std::u16string range;
+  if (!QueryHeaderText(request, WINHTTP_QUERY_CONTENT_RANGE, &range)) return std::nullopt;
+  const std::u16string_view unit = u"bytes ";
+  if (range.size() <= unit.size() || !platform::EqualsIgnoreCaseAscii(std::u16string_view(range).substr(0, unit.size()), unit)) {
+    return std::nullopt;
+  }
+  const size_t dash = range.find(u'-', unit.size());
+  if (dash == std::u16string::npos) return std::nullopt;
+  std::string failure;
+  const std::u16string first = range.substr(unit.size(), dash - unit.size());
+  if (first.find_first_not_of(u"0123456789") != std::u16string::npos) return std::nullopt;
+  return ParseContentLength(first, &failure);
 }
 
 uint64_t StateRecordSize(const unsigned char* record) {
@@ -121,7 +133,8 @@ bool CDownTask::CanContinue() const { return pause_ == 0 && stop_ == 0 && cancel
 int CDownTask::Notify(int32_t status, int64_t downloaded, int64_t total, double speed, std::u16string_view speedText,
                       const char16_t* message) {
   if (!CanContinue()) return 0;
-  auto* record = new tagDownNotify;
+  auto* record = new (std::nothrow) tagDownNotify;  // also after memory ran out
+  if (!record) return 0;
   CopyField(record->id, id_);
   if (message) CopyField(record->message, message);
   record->speed = speed;
@@ -137,56 +150,83 @@ int CDownTask::Notify(int32_t status, int64_t downloaded, int64_t total, double 
   return 1;
 }
 
-int32_t CDownTask::Run() { return RunAddress(kMaxRedirects); }
+int32_t CDownTask::Run() {
+  downloaded_ = 0;
+  total_ = 0;
+  try {
+    return RunAddress(kMaxRedirects);
+  } catch (const std::exception&) {
+    // Out of memory, say: the download failed, and the worker and the process go on. What the data
+    // file holds stays for a later run.
+    downloaded_ = platform::FileSize(destination_ + u".dlsm").value_or(0);
+    Report(DOWN_STATUS_FAILED, nullptr);
+    return 0;
+  }
+}
+
+int CDownTask::Report(int32_t status, const char16_t* message, double speed, std::u16string_view speedText) {
+  return Notify(status, static_cast<int64_t>(downloaded_), static_cast<int64_t>(total_), speed, speedText, message);
+}
+
+bool CDownTask::RemoveFile(const std::u16string& path) { return remover_ ? remover_(path) : platform::DeleteFile(path); }
 
 int32_t CDownTask::RunAddress(int redirectsLeft) {
   if (cache_buster_) {
     const std::u16string tick = platform::Utf8ToUtf16(std::to_string(platform::GetTickCount()));
-    const std::u16string busted = url_ + (url_.find(u'?') != std::u16string::npos ? u"&" : u"?") + tick;
+    const std::u16string busted = AddQueryParameter(url_, tick);
     if (busted.size() < kUrlUnits) url_ = busted;
   }
   const std::u16string dataFile = destination_ + u".dlsm";
   const std::u16string stateFile = destination_ + u".cfg";
 
   uint32_t status = 0;
-  uint64_t total = 0;
-  if (!CheckUrl(url_, &total, &status, kCheckTimeout)) {
-    Notify(DOWN_STATUS_FAILED, 0, static_cast<int64_t>(total), 0, u"", AddressError(status).c_str());
+  downloaded_ = 0;
+  total_ = 0;
+  if (!CheckUrl(url_, &total_, &status, kCheckTimeout)) {
+    Report(DOWN_STATUS_FAILED, AddressError(status).c_str());
     return 0;
   }
+  // The check passed only with a body, so a total of 0 means that the server gave no length: the
+  // body is then read to its end.
+  const bool lengthKnown = total_ > 0;
 
-  platform::DeleteFile(dataFile);
-  platform::DeleteFile(destination_);
+  RemoveFile(dataFile);
+  RemoveFile(destination_);
   // A destination that could not be removed and already has the expected size is the file itself.
-  if (const auto size = platform::FileSize(destination_); size && *size == total) {
-    platform::DeleteFile(stateFile);
-    Notify(DOWN_STATUS_COMPLETE, 0, static_cast<int64_t>(total), 0, u"", nullptr);
+  if (const auto size = platform::FileSize(destination_); lengthKnown && size && *size == total_) {
+    RemoveFile(stateFile);
+    Report(DOWN_STATUS_COMPLETE, nullptr);
     return 1;
   }
 
-  uint64_t downloaded = 0;
   if (platform::FileSize(dataFile)) {
     // A data file that could not be removed is kept only when the state file says it belongs to a
     // download of this size.
     CLibFile state;
     if (!state.Open(stateFile, false)) {
-      platform::DeleteFile(dataFile);
+      RemoveFile(dataFile);
     } else {
       unsigned char record[kStateFileBytes];
-      if (state.Read(record, sizeof record) != static_cast<int>(kStateFileBytes) || StateRecordSize(record) != total) {
-        platform::DeleteFile(dataFile);
+      if (state.Read(record, sizeof record) != static_cast<int>(kStateFileBytes) || StateRecordSize(record) != total_) {
+        RemoveFile(dataFile);
       }
       state.Close();
     }
-    downloaded = platform::FileSize(dataFile).value_or(0);
+    downloaded_ = platform::FileSize(dataFile).value_or(0);
   }
 
-  bool retry = true;
-  bool broken = false;
   const auto fail = [&](const char16_t* text) {
-    Notify(DOWN_STATUS_FAILED, static_cast<int64_t>(downloaded), static_cast<int64_t>(total), 0, u"", text);
+    Report(DOWN_STATUS_FAILED, text);
     return 0;
   };
+  // A file that could not be written ends the run; the failure reports what reached the disk.
+  const auto fileFailed = [&] {
+    downloaded_ = platform::FileSize(dataFile).value_or(0);
+    Report(DOWN_STATUS_FAILED, kTextFileFailed);
+    return 0;
+  };
+  bool retry = true;
+  bool broken = false;
   while (retry) {
     UrlParts parts;
     if (!CrackUrl(url_, 0, &parts)) return fail(kTextCrackFailed);
@@ -201,12 +241,12 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     if (!h.request) return fail(kTextRequestFailed);
     // Stopping and cancelling end the wait for the server; a pause waits for its next bytes.
     SetAbandonCheck(h.request, [this] { return stop_ != 0 || cancel_ != 0; });
-    AddRangeHeader(h.request, downloaded, 0);
+    AddRangeHeader(h.request, downloaded_, 0);
     AddHeaders(h.request, kFixedRequestHeaders);
     if (broken) {
-      Notify(DOWN_STATUS_PROGRESS, static_cast<int64_t>(downloaded), static_cast<int64_t>(total), 0, kTextNoSpeed, kTextNoSpeed);
+      Report(DOWN_STATUS_PROGRESS, kTextNoSpeed, 0, kTextNoSpeed);
     } else {
-      Notify(DOWN_STATUS_PREPARE, static_cast<int64_t>(downloaded), static_cast<int64_t>(total), 0, u"", kTextPreparing);
+      Report(DOWN_STATUS_PREPARE, kTextPreparing);
     }
     if (!SendRequest(h.request)) {
       // Retried without limit while the server is away, but not once the task is told to stop.
@@ -219,11 +259,7 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     broken = false;
     const uint32_t code = GetStatusCode(h.request);
     if (code == 302) {
-      if (redirectsLeft == 0) {
-        Notify(DOWN_STATUS_FAILED, static_cast<int64_t>(downloaded), static_cast<int64_t>(total), 0, u"",
-               AddressError(code).c_str());
-        return 0;
-      }
+      if (redirectsLeft == 0) return fail(AddressError(code).c_str());
       url_ = Cut(GetLocation(h.request), kUrlUnits);
       cache_buster_ = false;
       h.Close();
@@ -231,55 +267,69 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     }
     if (code != 200 && code != 206) break;
 
-    // A 200 answer to a range request carries the file from its first byte: start the data over
-    // rather than append it after the bytes already stored.
-    const bool restart = code == 200 && downloaded > 0;
+    // The body continues the stored bytes only when it starts at the byte asked for. One that
+    // starts at 0 (a 200 answer to a range request, say) is the file from its first byte: the data
+    // starts over with it. One that starts anywhere else cannot be used: the data starts over and
+    // the file is asked for again from its first byte, and a server that cannot even give that
+    // fails the download.
+    const std::optional<uint64_t> start = code == 200 ? std::optional<uint64_t>(0) : ContentRangeStart(h.request);
+    const bool restart = start != downloaded_;
+    if (restart && start != 0 && downloaded_ == 0) return fail(AddressError(code).c_str());
     CLibFile data;
-    if (!data.Open(dataFile, restart)) return fail(kTextFileFailed);
-    if (restart) downloaded = 0;
+    if (!data.Open(dataFile, restart)) return fileFailed();
+    if (restart) downloaded_ = 0;
+    if (restart && start != 0) {
+      if (!data.Close()) return fileFailed();
+      retry = true;
+      broken = true;
+      h.Close();
+      platform::Sleep(kRetryPause);
+      continue;
+    }
     {
       CLibFile state;
-      if (!state.Open(stateFile, true)) return fail(kTextFileFailed);
-      WriteStateRecord(state, id_, total);
+      if (!state.Open(stateFile, true) || !WriteStateRecord(state, id_, total_) || !state.Close()) return fileFailed();
     }
 
-    uint32_t windowStart = platform::GetTickCount();
-    uint64_t windowBytes = 0;
-    char block[kBlockBytes];
-    while (CanContinue() && downloaded < total) {
-      uint32_t size = sizeof block;
-      if (!ReadData(h.request, block, &size) || size == 0) {
-        retry = true;
-        broken = true;
-        break;
-      }
-      data.Write(block, size);
-      downloaded += size;
-      windowBytes += size;
-      const uint32_t now = platform::GetTickCount();
-      const uint32_t elapsed = now - windowStart;  // unsigned: right across the tick count's wrap
-      if (elapsed >= 1000) {
-        const auto bytesPerSecond = static_cast<int64_t>(static_cast<double>(windowBytes) * 1000.0 / elapsed);
-        const double speed = static_cast<double>(bytesPerSecond) / 1024;
-        windowStart = now;
-        windowBytes = 0;
-        const std::u16string text = SpeedText(speed);
-        Notify(DOWN_STATUS_PROGRESS, static_cast<int64_t>(downloaded), static_cast<int64_t>(total), speed, text,
-               text.c_str());
-      }
-    }
-    data.Close();
-    if (downloaded == total) {
-      platform::DeleteFile(stateFile);
+    const Received received = Receive(h.request, data, lengthKnown);
+    if (!data.Close() || received == Received::kWriteFailed) return fileFailed();
+    if (received == Received::kWhole) {
+      if (!lengthKnown) total_ = downloaded_;
+      RemoveFile(stateFile);
       // The destination must really hold the file before its completion is reported.
-      if (!platform::MoveFileReplacing(dataFile, destination_)) return fail(kTextFileFailed);
-      Notify(DOWN_STATUS_COMPLETE, static_cast<int64_t>(downloaded), static_cast<int64_t>(total), 0, u"", kTextComplete);
+      if (!platform::MoveFileReplacing(dataFile, destination_)) return fileFailed();
+      Report(DOWN_STATUS_COMPLETE, kTextComplete);
+    } else if (received == Received::kBroken) {
+      retry = true;
+      broken = true;
     } else if (cancel_) {
-      platform::DeleteFile(dataFile);
-      platform::DeleteFile(stateFile);
+      RemoveFile(dataFile);
+      RemoveFile(stateFile);
     }
     h.Close();
     if (retry) platform::Sleep(kRetryPause);
   }
   return 0;
+}
+
+CDownTask::Received CDownTask::Receive(HINTERNET request, CLibFile& data, bool lengthKnown) {
+  CSpeedWindow speedWindow(platform::GetTickCount());
+  char block[kBlockBytes];
+  while (!lengthKnown || downloaded_ < total_) {
+    if (!CanContinue()) return Received::kStopped;
+    uint32_t size = sizeof block;
+    if (!ReadData(request, block, &size) || size == 0) {
+      // A stop or cancel also ends the wait for bytes. Without a length, the body is whole when it
+      // ended as its framing says; a body that ends before its length is a broken transfer.
+      if (!CanContinue()) return Received::kStopped;
+      return !lengthKnown && BodyComplete(request) ? Received::kWhole : Received::kBroken;
+    }
+    if (data.Write(block, size) != 1) return Received::kWriteFailed;
+    downloaded_ += size;
+    if (const std::optional<double> speed = speedWindow.Add(size, platform::GetTickCount())) {
+      const std::u16string text = SpeedText(*speed);
+      Report(DOWN_STATUS_PROGRESS, text.c_str(), *speed, text);
+    }
+  }
+  return Received::kWhole;
 }

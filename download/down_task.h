@@ -5,9 +5,12 @@
 // has to say goes to its window as posted tagDownNotify records.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "download/http_session.h"
+#include "download/lib_file.h"
 #include "download/lib_thread_task.h"
 #include "platform/messages.h"
 
@@ -52,6 +55,9 @@ class CDownTask : public CLibThreadTask {
   void SetPauseFlag(bool on) { pause_ = on ? 1 : 0; }
   void SetCancelFlag(bool on) { cancel_ = on ? 1 : 0; }
 
+  // How the task removes its files: platform::DeleteFile unless a test puts a failing one in place.
+  void SetFileRemover(std::function<bool(const std::u16string&)> remover) { remover_ = std::move(remover); }
+
   platform::HWND GetWindow() const { return window_; }
   platform::UINT GetMessage() const { return message_; }
   const std::u16string& GetId() const { return id_; }
@@ -61,7 +67,15 @@ class CDownTask : public CLibThreadTask {
   bool GetPauseFlag() const { return pause_ != 0; }
 
  private:
+  enum class Received { kWhole, kBroken, kStopped, kWriteFailed };
+
   int32_t RunAddress(int redirectsLeft);
+  // Reads the body into data until it is whole (total reached, or without a length its end) or
+  // the transfer breaks, stops or the data cannot be written, posting the speed about once a second.
+  Received Receive(httpsession::HINTERNET request, CLibFile& data, bool lengthKnown);
+  // Notify with the run's downloaded and total bytes.
+  int Report(int32_t status, const char16_t* message, double speed = 0, std::u16string_view speedText = u"");
+  bool RemoveFile(const std::u16string& path);
 
   platform::HWND window_ = nullptr;
   platform::UINT message_ = 0;
@@ -70,6 +84,10 @@ class CDownTask : public CLibThreadTask {
   std::u16string url_;
   std::u16string destination_;
   std::u16string extra_text_;
+  std::function<bool(const std::u16string&)> remover_;
+  // The run's bytes stored in the data file and the expected size (0 while unknown).
+  uint64_t downloaded_ = 0;
+  uint64_t total_ = 0;
   // Written by other threads while the worker reads them before each block.
   std::atomic<int32_t> pause_{0};
   std::atomic<int32_t> stop_{0};

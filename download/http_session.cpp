@@ -67,6 +67,7 @@ struct Request : HttpHandle {
   std::vector<std::pair<std::string, std::string>> answerHeaders;
   bool headComplete = false;
   bool done = false;
+  CURLcode result = CURLE_OK;  // how the transfer ended, once done
 
   // Body bytes received and not yet read.
   std::vector<char> pending;
@@ -148,7 +149,10 @@ void Drive(Request& request) {
   curl_multi_perform(request.multi, &running);
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(request.multi, &queued)) {
-    if (message->msg == CURLMSG_DONE) request.done = true;
+    if (message->msg == CURLMSG_DONE) {
+      request.done = true;
+      request.result = message->data.result;
+    }
   }
 }
 
@@ -303,6 +307,7 @@ int QueryHeaderText(HINTERNET handle, uint32_t level, std::u16string* text) {
       break;
     case WINHTTP_QUERY_CONTENT_LENGTH: value = FindAnswerHeader(*request, "Content-Length"); break;
     case WINHTTP_QUERY_LOCATION: value = FindAnswerHeader(*request, "Location"); break;
+    case WINHTTP_QUERY_CONTENT_RANGE: value = FindAnswerHeader(*request, "Content-Range"); break;
     default: return 0;
   }
   if (!value) return 0;
@@ -359,6 +364,11 @@ std::optional<uint64_t> GetContentLength(HINTERNET request, std::string* failure
   std::u16string text;
   if (!QueryHeaderText(request, WINHTTP_QUERY_CONTENT_LENGTH, &text)) return 0;
   return ParseContentLength(text, failure);
+}
+
+int BodyComplete(HINTERNET handle) {
+  const Request* request = AsRequest(handle);
+  return request && request->done && request->result == CURLE_OK && request->pendingStart == request->pending.size() ? 1 : 0;
 }
 
 void SetAbandonCheck(HINTERNET handle, std::function<bool()> abandoned) {

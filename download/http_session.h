@@ -19,6 +19,7 @@ inline constexpr uint32_t WINHTTP_FLAG_SECURE = 0x00800000;
 // Header levels for QueryHeaderText.
 inline constexpr uint32_t WINHTTP_QUERY_CONTENT_LENGTH = 5;
 inline constexpr uint32_t WINHTTP_QUERY_STATUS_CODE = 19;
+inline constexpr uint32_t WINHTTP_QUERY_CONTENT_RANGE = 53;
 inline constexpr uint32_t WINHTTP_QUERY_LOCATION = 33;
 
 // The fixed request headers of every download request.
@@ -58,6 +59,10 @@ std::optional<uint64_t> GetContentLength(HINTERNET request, std::string* failure
 // Blocks until body bytes arrive: 1 with *size set to at most its value on entry, or 0 with
 // *size 0 at the end of the body or on failure.
 int ReadData(HINTERNET request, void* buffer, uint32_t* size);
+// 1 when ReadData has delivered the whole body: the answer ended as its framing says (its length,
+// the last chunk, or the server closing a body without either). 0 while bytes are outstanding and
+// after a broken transfer.
+int BodyComplete(HINTERNET request);
 // A check that SendRequest and ReadData ask while they wait for the server: once it answers true
 // they give up (0) within a fraction of a second instead of waiting for the time-outs, so that a
 // download told to stop ends promptly even when the server has gone quiet.

@@ -1,5 +1,9 @@
 #include "download/lib_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -39,19 +43,22 @@ CLibFile::~CLibFile() { Close(); }
 FILE* CLibFile::Open(std::u16string_view path, bool truncate) {
   Close();
   const std::string narrow = platform::Utf16ToAnsi(path);
-  const std::optional<uint64_t> existingSize = platform::FileSize(path);
   Locked locked(lock_);
-  if (truncate || !existingSize) {
-    file_ = std::fopen(narrow.c_str(), "w+b");
-    position_ = 0;
-  } else {
-    file_ = std::fopen(narrow.c_str(), "r+b");
-    position_ = static_cast<int64_t>(*existingSize);
-  }
-  if (!file_) {
-    position_ = 0;
+  position_ = 0;
+  // Never through a symbolic link: one planted at the name must not send the bytes elsewhere.
+  const int fd = open(narrow.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
     return nullptr;
   }
+  file_ = fdopen(fd, "r+b");
+  if (!file_) {
+    close(fd);
+    return nullptr;
+  }
+  position_ = info.st_size;
   // The C library ignores the size unless it is handed the buffer as well.
   if (!buffer_) buffer_ = std::make_unique<char[]>(kStreamBuffer);
   std::setvbuf(file_, buffer_.get(), _IOFBF, kStreamBuffer);
@@ -84,12 +91,18 @@ int CLibFile::Read(void* data, uint32_t size) {
   return static_cast<int>(std::fread(data, 1, wanted, file_));
 }
 
-void CLibFile::Close() {
+bool CLibFile::Close() {
   Locked locked(lock_);
-  if (file_) std::fclose(file_);
+  bool stored = true;
+  if (file_) {
+    // The buffered bytes reach the disk here: a full file system or a size limit shows now.
+    stored = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    stored = std::fclose(file_) == 0 && stored;
+  }
   file_ = nullptr;
   position_ = 0;
   stream_offset_ = -1;
+  return stored;
 }
 
 int64_t CLibFile::Position() const {

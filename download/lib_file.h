@@ -28,7 +28,8 @@ class CLibFile {
   CLibFile& operator=(const CLibFile&) = delete;
 
   // Opens for reading and writing. An existing file is kept when truncate is false and the next
-  // Write appends at its end; otherwise the file is created or emptied. Null on failure.
+  // Write appends at its end; otherwise the file is created or emptied. Null on failure, also when
+  // the path is a symbolic link or names anything but a regular file.
   FILE* Open(std::u16string_view path, bool truncate);
   // Writes at the current position and advances it by size (also when the write fails):
   // 1 written, 0 failed, -1 for no stream, null data or size 0.
@@ -36,7 +37,9 @@ class CLibFile {
   // Reads up to size bytes from offset 0, whatever the position: the count read, -1 for no
   // stream, null data or size 0.
   int Read(void* data, uint32_t size);
-  void Close();
+  // Writes out what is buffered, syncs and closes: false when any of it failed, so that bytes
+  // that never reached the file are not taken for stored. True when nothing was open.
+  bool Close();
 
   // Where the next Write lands; 64-bit so that files of 2 GiB and more work.
   int64_t Position() const;

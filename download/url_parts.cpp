@@ -1,5 +1,6 @@
 #include "download/url_parts.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/strings.h"
@@ -97,6 +98,20 @@ bool CrackUrl(std::u16string_view url, uint32_t flags, UrlParts* parts) {
     if (!Fits(*part)) return false;
   }
   return true;
+}
+
+std::u16string AddQueryParameter(std::u16string_view url, std::u16string_view parameter) {
+  const size_t fragment = std::min(url.find(u'#'), url.size());
+  const std::u16string_view beforeFragment = url.substr(0, fragment);
+  std::u16string joined(beforeFragment);
+  if (beforeFragment.find(u'?') == std::u16string_view::npos) {
+    joined += u'?';
+  } else if (joined.back() != u'?' && joined.back() != u'&') {
+    joined += u'&';
+  }
+  joined += parameter;
+  joined += url.substr(fragment);
+  return joined;
 }
 
 std::string EscapeObjectName(std::u16string_view objectName) {

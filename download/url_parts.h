@@ -26,6 +26,11 @@ struct UrlParts {
 // part longer than kUrlPartUnits - 1 units.
 bool CrackUrl(std::u16string_view url, uint32_t flags, UrlParts* parts);
 
+// url with parameter added to its query: after "?" when it has none, after "&" when it has one
+// (nothing more when the query is empty or already ends with "&"), and in front of a fragment,
+// which never goes out with a request.
+std::u16string AddQueryParameter(std::u16string_view url, std::u16string_view parameter);
+
 // The object name as it goes on the request line: bytes that may not appear there raw (spaces,
 // controls, non-ASCII) as %xx escapes; existing escapes stay as they are.
 std::string EscapeObjectName(std::u16string_view objectName);

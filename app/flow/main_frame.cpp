@@ -24,7 +24,6 @@
 #include "platform/program_start.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
-#include "platform/tick.h"
 #include "ui/controls/extended_controls.h"
 #include "ui/controls/progress.h"
 #include "ui/core/container.h"
@@ -36,10 +35,6 @@ constexpr std::u16string_view kPages[] = {u"main_ver_check",    u"main_ver_noupg
                                           u"main_ver_progress", u"main_ver_result",    u"main_ver_fileerror"};
 
 bool IsUpgraderEntry(const UpdateEntry& e) { return e.name == u"upgrade"; }
-
-std::u16string WithTickQuery(const std::u16string& address) {
-  return address + u"?skq=" + platform::Utf8ToUtf16(std::to_string(static_cast<int32_t>(platform::GetTickCount())));
-}
 
 void DeleteFileQuietly(const std::u16string& path) {
   std::error_code ec;
@@ -234,7 +229,9 @@ void CMainFrame::StartPackageDownload() {
       return;
     }
     DeleteFileQuietly(path);
-    downMgr_->AddTask(u"upgrade", WM_PACKAGE_NOTIFY, WithTickQuery(e.address), path);
+    // The address as the manifest gives it: the download task adds the one cache-buster itself,
+    // joined to a query that a signed address already has.
+    downMgr_->AddTask(u"upgrade", WM_PACKAGE_NOTIFY, e.address, path);
   }
 }
 
@@ -252,7 +249,7 @@ void CMainFrame::StartUpgraderDownload() {
       break;
     }
   }
-  downMgr_->AddTask(u"upgrade", WM_UPGRADER_NOTIFY, WithTickQuery(address), path);
+  downMgr_->AddTask(u"upgrade", WM_UPGRADER_NOTIFY, address, path);
 }
 
 void CMainFrame::MoveProgress(const tagDownNotify& record) {

@@ -74,9 +74,13 @@ void SetAddress(UpdateEntry& entry, std::u16string_view value, std::u16string_vi
   // Only a "/" of the value itself ends a path: the slashes in the base address's scheme do not,
   // so a relative value without "/" names no file.
   const size_t valueStart = absolute ? 0 : downloadBase.size();
-  const size_t slash = entry.address.rfind(u'/');
+  // The name ends before the query and the fragment: a signed address's query is no part of it.
+  const size_t pathEnd = entry.address.find_first_of(u"?#", valueStart);
+  const size_t slash = entry.address.rfind(u'/', pathEnd == std::u16string::npos ? pathEnd : pathEnd - 1);
   std::u16string name;
-  if (slash != std::u16string::npos && slash > 0 && slash >= valueStart) name = entry.address.substr(slash + 1);
+  if (slash != std::u16string::npos && slash > 0 && slash >= valueStart) {
+    name = entry.address.substr(slash + 1, pathEnd == std::u16string::npos ? pathEnd : pathEnd - slash - 1);
+  }
   entry.fileName = IsUsableFileName(name) ? name : entry.name + u".exe";
 }
 

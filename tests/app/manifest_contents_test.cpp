@@ -79,6 +79,14 @@ TEST(ManifestContents, AddressAndFileNameFromF) {
       {"/vesk/..\\..\\evil.exe", u"http://dl.example/vesk/..\\..\\evil.exe", u"pkg.exe"},
       {"/vesk/a\\b.exe", u"http://dl.example/vesk/a\\b.exe", u"pkg.exe"},
       {"/vesk/...", u"http://dl.example/vesk/...", u"..."},
+      // A signed address: the query and the fragment are no part of the name.
+      {"https://cdn.example/x/y.exe?Expires=9&amp;Signature=a/b", u"https://cdn.example/x/y.exe?Expires=9&Signature=a/b",
+       u"y.exe"},
+      {"/vesk/setup.exe#v2", u"http://dl.example/vesk/setup.exe#v2", u"setup.exe"},
+      {"/vesk/setup.exe?", u"http://dl.example/vesk/setup.exe?", u"setup.exe"},
+      {"/get?f=/setup.exe", u"http://dl.example/get?f=/setup.exe", u"get"},
+      {"setup.exe?f=/x.exe", u"http://dl.example" u"setup.exe?f=/x.exe", u"pkg.exe"},
+      {"/vesk/?f=x.exe", u"http://dl.example/vesk/?f=x.exe", u"pkg.exe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.f);

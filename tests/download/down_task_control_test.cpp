@@ -6,6 +6,7 @@
 
 #include "download/down_notify.h"
 #include "download/down_task.h"
+#include "download/speed_window.h"
 #include "notify_inbox.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
@@ -63,41 +64,36 @@ class DownTaskControlTest : public ::testing::Test {
   std::filesystem::path destination_ = dir_.path() / "setup.exe";
 };
 
-// Speeds come from windows of at least a second; a paced server gives them within a tolerance
-// that a busy machine keeps.
-TEST_F(DownTaskControlTest, ReportsSpeedInMegabytesPerSecond) {
-  CDownTask task;
-  Prepare(task, 8 * 1024 * 1024, 3 * 1024 * 1024);
-  task.Run();
-  const auto progress = Progress();
-  ASSERT_GE(progress.size(), 1u);
-  for (const auto& p : progress) {
-    SCOPED_TRACE(Text(p.speedText));
-    EXPECT_TRUE(std::regex_match(Text(p.speedText), std::regex(R"(\d+\.\d\d MB/s)")));
-    EXPECT_EQ(Text(p.message), Text(p.speedText));
-    EXPECT_NEAR(p.speed, 3072, 3072 * 0.25);
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "%.2f MB/s", p.speed / 1024);
-    EXPECT_EQ(Text(p.speedText), expected);
-    EXPECT_GT(p.downloaded, 0);
-    EXPECT_EQ(p.total, 8 * 1024 * 1024);
-  }
-  EXPECT_EQ(inbox_.Drain().back().status, DOWN_STATUS_COMPLETE);
-}
-
-TEST_F(DownTaskControlTest, ReportsSpeedInKilobytesPerSecond) {
-  CDownTask task;
-  Prepare(task, 520 * 1024, 200 * 1024);
-  task.Run();
-  const auto progress = Progress();
-  ASSERT_GE(progress.size(), 1u);
-  for (const auto& p : progress) {
-    SCOPED_TRACE(Text(p.speedText));
-    EXPECT_TRUE(std::regex_match(Text(p.speedText), std::regex(R"(\d+\.\d\d KB/s)")));
-    EXPECT_NEAR(p.speed, 200, 200 * 0.25);
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "%.2f KB/s", p.speed);
-    EXPECT_EQ(Text(p.speedText), expected);
+// A paced transfer reports its speed about once a second. How near the pace each window comes
+// depends on how the machine schedules the two ends, so only what holds under any load is checked
+// here; the speed and its texts from given windows are checked in speed_window_test.cpp.
+TEST_F(DownTaskControlTest, ReportsTheSpeedOfATransferWhileItRuns) {
+  const struct {
+    size_t size;
+    uint64_t bytesPerSecond;
+  } cases[] = {{8 * 1024 * 1024, 3 * 1024 * 1024}, {520 * 1024, 200 * 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytesPerSecond);
+    CDownTask task;
+    Prepare(task, c.size, c.bytesPerSecond);
+    inbox_.Drain();
+    const size_t before = Progress().size();
+    task.Run();
+    const auto all = Progress();
+    const std::vector<tagDownNotify> progress(all.begin() + static_cast<ptrdiff_t>(before), all.end());
+    ASSERT_GE(progress.size(), 1u);  // the transfer lasts over two seconds
+    int64_t previous = 0;
+    for (const auto& p : progress) {
+      SCOPED_TRACE(Text(p.speedText));
+      EXPECT_GT(p.speed, 0);
+      EXPECT_EQ(Text(p.speedText), platform::Utf16ToUtf8(SpeedText(p.speed)));
+      EXPECT_EQ(Text(p.message), Text(p.speedText));
+      EXPECT_GT(p.downloaded, previous);
+      EXPECT_EQ(p.total, static_cast<int64_t>(c.size));
+      previous = p.downloaded;
+    }
+    EXPECT_EQ(inbox_.Drain().back().status, DOWN_STATUS_COMPLETE);
+    server_.Stop();
   }
 }
 

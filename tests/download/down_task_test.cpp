@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "download/down_notify.h"
 #include "immutable_file.h"
+#include "down_task_fixture.h"
 #include "notify_inbox.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +18,7 @@
 
 namespace {
 
+using downloadtest::DownTaskTest;
 using downloadtest::ImmutableFile;
 using downloadtest::NotifyInbox;
 using downloadtest::Text;
@@ -26,49 +29,6 @@ using testsupport::PatternBytes;
 using testsupport::TempDir;
 using updateserver::Fault;
 using updateserver::UpdateServer;
-
-class DownTaskTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.path().empty());
-    server_.SetBody("/pkg/setup.exe", body_);
-    ASSERT_TRUE(server_.Start());
-    destination_ = dir_.path() / "setup.exe";
-    task_.SetWindow(inbox_.hwnd());
-    task_.SetMessage(kNotifyMessage);
-    task_.SetId(u"upgrade");
-    task_.SetCacheBuster(true);
-    task_.SetUrl(platform::Utf8ToUtf16(server_.Url("/pkg/setup.exe")));
-    task_.SetDestination(PathText(destination_));
-  }
-
-  std::filesystem::path DataFile() const { return destination_.string() + ".dlsm"; }
-  std::filesystem::path StateFile() const { return destination_.string() + ".cfg"; }
-
-  // The notifications of a run as "status message" lines, for comparing whole sequences.
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    for (const auto& r : inbox_.Drain()) lines.push_back(std::to_string(r.status) + " " + Text(r.message));
-    return lines;
-  }
-
-  void ExpectCompleteDownload() {
-    EXPECT_TRUE(FileContents(destination_) == body_);
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
-    EXPECT_FALSE(std::filesystem::exists(StateFile()));
-    const auto& last = inbox_.Drain().back();
-    EXPECT_EQ(last.status, DOWN_STATUS_COMPLETE);
-    EXPECT_EQ(last.downloaded, static_cast<int64_t>(body_.size()));
-    EXPECT_EQ(last.total, static_cast<int64_t>(body_.size()));
-  }
-
-  const std::string body_ = PatternBytes(2 * 1024 * 1024 + 333);
-  TempDir dir_;
-  UpdateServer server_;
-  NotifyInbox inbox_;
-  std::filesystem::path destination_;
-  CDownTask task_;
-};
 
 TEST_F(DownTaskTest, DownloadsAndMovesTheFileOntoTheDestination) {
   EXPECT_EQ(task_.Run(), 0);
@@ -111,19 +71,27 @@ TEST_F(DownTaskTest, CacheBusterJoinsAnExistingQueryAndCanBeOff) {
   plain.Run();
   EXPECT_EQ(server_.Requests().back().target, "/pkg/setup.exe?skq=6");
 
-  // An address with no room left for the tick count stays as it is.
-  CDownTask full;
-  std::string longPath(2040 - server_.Url().size(), 'a');
-  longPath[0] = '/';
-  const std::u16string longUrl = platform::Utf8ToUtf16(server_.Url(longPath));
-  ASSERT_EQ(longUrl.size(), 2040u);
-  full.SetWindow(inbox_.hwnd());
-  full.SetMessage(kNotifyMessage);
-  full.SetCacheBuster(true);
-  full.SetUrl(longUrl);
-  full.SetDestination(PathText(dir_.path() / "long.exe"));
-  full.Run();
-  EXPECT_EQ(full.GetUrl(), longUrl);
+  // The field holds 2047 units. The tick count has 1 to 10 digits, whatever the machine's uptime:
+  // after 2036 units it always fits with its "?", after 2046 never.
+  const auto runWithLength = [&](size_t length) {
+    CDownTask task;
+    std::string longPath(length - server_.Url().size(), 'a');
+    longPath[0] = '/';
+    const std::u16string longUrl = platform::Utf8ToUtf16(server_.Url(longPath));
+    EXPECT_EQ(longUrl.size(), length);
+    task.SetWindow(inbox_.hwnd());
+    task.SetMessage(kNotifyMessage);
+    task.SetCacheBuster(true);
+    task.SetUrl(longUrl);
+    task.SetDestination(PathText(dir_.path() / "long.exe"));
+    task.Run();
+    return std::pair(longUrl, platform::Utf16ToUtf8(task.GetUrl()));
+  };
+  const auto [roomy, busted] = runWithLength(2036);
+  EXPECT_TRUE(std::regex_match(busted, std::regex(R"(.*/a+\?\d{1,10})"))) << busted.size();
+  EXPECT_EQ(busted.rfind(platform::Utf16ToUtf8(roomy) + "?", 0), 0u);
+  const auto [full, kept] = runWithLength(2046);
+  EXPECT_EQ(kept, platform::Utf16ToUtf8(full));
 }
 
 TEST_F(DownTaskTest, ContinuesACutBodyWithARangeRequest) {
@@ -134,7 +102,10 @@ TEST_F(DownTaskTest, ContinuesACutBodyWithARangeRequest) {
   server_.SetFault("/pkg/setup.exe", cut);
   EXPECT_EQ(task_.Run(), 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "4 0MB/s", "5 下载完成"}));
-  const auto& retry = inbox_.Drain()[1];
+  const auto& records = inbox_.Drain();
+  const auto& retry = *std::find_if(records.begin(), records.end(), [](const tagDownNotify& r) {
+    return r.status == DOWN_STATUS_PROGRESS && r.speed == 0;
+  });
   EXPECT_EQ(retry.downloaded, 1000000);
   EXPECT_EQ(retry.speed, 0);
   EXPECT_EQ(Text(retry.speedText), "0MB/s");
@@ -183,12 +154,7 @@ TEST_F(DownTaskTest, LeavesDataAndStateFilesWhenTheRunEndsEarly) {
   EXPECT_FALSE(std::filesystem::exists(destination_));
   EXPECT_TRUE(FileContents(DataFile()) == body_.substr(0, 5000));
 
-  std::string expected(264, '\0');
-  const std::string id = "upgrade";
-  for (size_t i = 0; i < id.size(); ++i) expected[2 * i] = id[i];
-  const uint64_t total = body_.size();
-  for (int i = 0; i < 8; ++i) expected[256 + i] = static_cast<char>(total >> (8 * i));
-  EXPECT_TRUE(FileContents(StateFile()) == expected);
+  EXPECT_TRUE(FileContents(StateFile()) == StateRecord(body_.size()));
 }
 
 TEST_F(DownTaskTest, CarriesSizesBeyondFourGigabytes) {
@@ -217,17 +183,24 @@ TEST_F(DownTaskTest, CarriesSizesBeyondFourGigabytes) {
   EXPECT_EQ(stored, announced);
 }
 
-TEST_F(DownTaskTest, ABodyWithoutLengthCompletesEmpty) {
-  Fault noLength;
-  noLength.noContentLength = true;
-  server_.SetFault("/pkg/setup.exe", noLength);
-  EXPECT_EQ(task_.Run(), 0);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 准备下载", "5 下载完成"}));
-  const auto& done = inbox_.Drain().back();
-  EXPECT_EQ(done.downloaded, 0);
-  EXPECT_EQ(done.total, 0);
-  EXPECT_EQ(std::filesystem::file_size(destination_), 0u);
-  EXPECT_FALSE(std::filesystem::exists(DataFile()));
+TEST_F(DownTaskTest, ABodyWithoutLengthIsDownloadedWhole) {
+  // Ended by the server closing the connection, or by the last chunk of chunked coding.
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "closed");
+    Fault noLength;
+    noLength.noContentLength = !chunked;
+    noLength.chunked = chunked;
+    server_.SetFault("/pkg/setup.exe", noLength);
+    const size_t recordsBefore = inbox_.Drain().size();
+    const size_t linesBefore = Lines().size();
+    EXPECT_EQ(task_.Run(), 0);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<ptrdiff_t>(linesBefore), lines.end()),
+              (std::vector<std::string>{"2 准备下载", "5 下载完成"}));
+    const auto& records = inbox_.Drain();
+    for (size_t i = recordsBefore; i + 1 < records.size(); ++i) EXPECT_EQ(records[i].total, 0);  // unknown while it runs
+    ExpectCompleteDownload();
+  }
 }
 
 TEST_F(DownTaskTest, FollowsAFoundRedirectWithTheNewAddressAsItStands) {
@@ -337,13 +310,7 @@ TEST_F(DownTaskTest, AcceptsADestinationThatCannotBeRemovedAndHasTheSize) {
 
 TEST_F(DownTaskTest, ResumesADataFileThatCannotBeRemovedFromItsSize) {
   std::ofstream(DataFile(), std::ios::binary) << body_.substr(0, 4321);
-  {
-    std::ofstream state(StateFile(), std::ios::binary);
-    std::string record(264, '\0');
-    const uint64_t total = body_.size();
-    for (int i = 0; i < 8; ++i) record[256 + i] = static_cast<char>(total >> (8 * i));
-    state << record;
-  }
+  std::ofstream(StateFile(), std::ios::binary) << StateRecord(body_.size());
   ImmutableFile locked(DataFile());
   if (!locked.set()) GTEST_SKIP() << "files cannot be made immutable here";
   EXPECT_EQ(task_.Run(), 0);

@@ -29,7 +29,7 @@ TEST(LibFile, OpenCreatesMissingFilesAndAppendsToExistingOnes) {
   EXPECT_EQ(file.Position(), 1000);
   EXPECT_EQ(file.Write("0123456789", 10), 1);
   EXPECT_EQ(file.Position(), 1010);
-  file.Close();
+  EXPECT_TRUE(file.Close());
   EXPECT_EQ(file.Position(), 0);
   EXPECT_EQ(FileContents(existing), std::string(1000, 'a') + "0123456789");
 
@@ -49,6 +49,22 @@ TEST(LibFile, OpenFailsForFoldersAndEmptyPaths) {
   char byte = 'x';
   EXPECT_EQ(file.Write(&byte, 1), -1);
   EXPECT_EQ(file.Read(&byte, 1), -1);
+}
+
+TEST(LibFile, OpensNoSymbolicLinkAndNothingButARegularFile) {
+  TempDir dir;
+  const auto target = dir.Write("target", "keep");
+  const auto link = dir.path() / "link.cfg";
+  std::filesystem::create_symlink(target, link);
+  const auto fifo = dir.path() / "fifo.dlsm";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  CLibFile file;
+  for (const bool truncate : {false, true}) {
+    EXPECT_EQ(file.Open(PathText(link), truncate), nullptr);
+    EXPECT_EQ(file.Open(PathText(fifo), truncate), nullptr);
+  }
+  EXPECT_EQ(FileContents(target), "keep");
+  EXPECT_TRUE(file.Close());  // nothing open, nothing lost
 }
 
 TEST(LibFile, RefusesEmptyWritesAndReads) {

@@ -6,6 +6,7 @@
 
 namespace {
 
+using httpsession::AddQueryParameter;
 using httpsession::CrackUrl;
 using httpsession::EscapeObjectName;
 using httpsession::ICU_DECODE;
@@ -70,6 +71,24 @@ TEST(UrlParts, RefusesWhatIsNoHttpAddress) {
 TEST(UrlParts, EscapesWhatMayNotStandOnTheRequestLine) {
   EXPECT_EQ(EscapeObjectName(u"/a b/\u00fc?x=%41&y=\"<>\""), "/a%20b/%C3%BC?x=%41&y=%22%3C%3E%22");
   EXPECT_EQ(EscapeObjectName(u"/plain/path.exe?skq=1"), "/plain/path.exe?skq=1");
+}
+
+TEST(UrlParts, AddsAQueryParameterOnceAndInFrontOfAFragment) {
+  const struct {
+    const char16_t* url;
+    const char16_t* added;
+  } cases[] = {
+      {u"http://h/x.exe", u"http://h/x.exe?77"},
+      {u"http://h/x.exe?Expires=9&Signature=abc", u"http://h/x.exe?Expires=9&Signature=abc&77"},
+      {u"http://h/x.exe?", u"http://h/x.exe?77"},
+      {u"http://h/x.exe?a=1&", u"http://h/x.exe?a=1&77"},
+      {u"http://h/x.exe#part", u"http://h/x.exe?77#part"},
+      {u"http://h/x.exe?a=1#part?b", u"http://h/x.exe?a=1&77#part?b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.url));
+    EXPECT_EQ(AddQueryParameter(c.url, u"77"), c.added);
+  }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(MainFrame, ChecksDownloadsVerifiesAndStartsTheInstaller) {
   EXPECT_EQ(View().Find(u"main_progress")->Value(), 100);
   bool askedPastCaches = false;
   for (const auto& request : server_.Requests()) {
-    askedPastCaches |= std::regex_match(request.target, std::regex(R"(/files/vesksetupnormal\.exe\?skq=-?[0-9]+&.*)"));
+    askedPastCaches |= std::regex_match(request.target, std::regex(R"(/files/vesksetupnormal\.exe\?[0-9]+)"));
   }
   EXPECT_TRUE(askedPastCaches);
 
@@ -112,6 +112,7 @@ TEST_F(MainFrame, WithoutALengthTheBarWaitsAtZeroAndFillsOnCompletion) {
   Create();
   Click(u"main_update");
   ASSERT_TRUE(RunUntil([&] { return Page() != "main_ver_progress"; }));
+  EXPECT_EQ(Page(), "main_ver_result");  // the whole package, not an empty file
   std::vector<std::string> values;
   for (const std::string& line : changes_) {
     if (line.starts_with("value main_progress")) values.push_back(line);

@@ -127,6 +127,29 @@ TEST_F(FaultInjectionTest, SendsBodiesWithoutLengthEndedByClosing) {
   EXPECT_EQ(cut.body.size(), 500u);
 }
 
+TEST_F(FaultInjectionTest, SendsChunkedBodiesWholeOrWithoutTheirLastChunk) {
+  Fault fault;
+  fault.chunked = true;
+  server_.SetFault("/file.bin", fault);
+  const Response r = client_.Get(server_.Url("/file.bin"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.Header("Transfer-Encoding"), "chunked");
+  EXPECT_EQ(r.Header("Content-Length"), "");
+  EXPECT_TRUE(r.body == body_);
+  const Response ranged = client_.Get(server_.Url("/file.bin"), {"Range: bytes=99000-"});
+  EXPECT_TRUE(ranged.ok);
+  EXPECT_EQ(ranged.status, 206);
+  EXPECT_TRUE(ranged.body == body_.substr(99000));
+  EXPECT_EQ(client_.Get(server_.Url("/file.bin")).newConnections, 0);  // the connection stays open
+
+  fault.cutAfter = 500;  // the client sees that the last chunk is missing
+  fault.bytesPerSecond = 400000;
+  server_.SetFault("/file.bin", fault);
+  const Response cut = client_.Get(server_.Url("/file.bin"));
+  EXPECT_FALSE(cut.ok);
+  EXPECT_TRUE(cut.body == body_.substr(0, 500));
+}
+
 TEST_F(FaultInjectionTest, AnswersRangeRequestsWithTheWholeBody) {
   Fault fault;
   fault.ignoreRange = true;

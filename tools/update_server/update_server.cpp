@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 #include "tools/update_server/byte_range.h"
@@ -420,7 +421,8 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
                                               std::to_string(range.first + range.length - 1) + "/" +
                                               std::to_string(content.size));
   }
-  if (!fault.noContentLength) headers.emplace_back("Content-Length", std::to_string(range.length));
+  if (fault.chunked) headers.emplace_back("Transfer-Encoding", "chunked");
+  else if (!fault.noContentLength) headers.emplace_back("Content-Length", std::to_string(range.length));
   for (const auto& [name, value] : fault.headers) {
     const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return EqualsIgnoreCase(h.first, name); });
     if (same != headers.end()) same->second = value;
@@ -431,7 +433,8 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
   if (headOnly) return keepAlive;
   const bool cut = fault.cutAfter && *fault.cutAfter < range.length;
   const uint64_t length = cut ? *fault.cutAfter : range.length;
-  if (!SendBody(fd, content, range.first, length, fault.bytesPerSecond)) return false;
+  if (!SendBody(fd, content, range.first, length, fault.bytesPerSecond, fault.chunked)) return false;
+  if (fault.chunked && !cut && !SendAll(fd, "0\r\n\r\n")) return false;
   if (cut && fault.stall) {
     // Silent until the client gives up or Stop shuts the socket down; anything the client sends
     // now is not read as a request.
@@ -443,10 +446,18 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
   return keepAlive && !cut;
 }
 
-bool UpdateServer::SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond) {
-  const auto sendPart = [&](uint64_t offset, uint64_t size) {
+bool UpdateServer::SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond,
+                            bool chunked) {
+  const auto sendBytes = [&](uint64_t offset, uint64_t size) {
     return content.memory ? SendAll(fd, content.memory->data() + offset, static_cast<size_t>(size))
                           : SendFileRange(fd, content.fileFd, offset, size);
+  };
+  // In chunked coding every part goes out as one chunk: its size in hex, the bytes, a line end.
+  const auto sendPart = [&](uint64_t offset, uint64_t size) {
+    if (!chunked) return sendBytes(offset, size);
+    char sizeLine[32];
+    const int n = std::snprintf(sizeLine, sizeof sizeLine, "%llx\r\n", static_cast<unsigned long long>(size));
+    return size == 0 || (SendAll(fd, sizeLine, static_cast<size_t>(n)) && sendBytes(offset, size) && SendAll(fd, "\r\n", 2));
   };
   if (bytesPerSecond == 0) return sendPart(first, length);
   // Paced in slices of about 1/20 s, so that the rate holds over any window of a few slices.

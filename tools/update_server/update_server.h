@@ -28,6 +28,7 @@ struct Fault {
   std::optional<uint64_t> cutAfter;  // close the connection after this many body bytes
   bool stall = false;                // with cutAfter: fall silent there instead, until the peer or Stop closes
   bool noContentLength = false;      // no Content-Length: the body ends when the connection closes
+  bool chunked = false;              // chunked transfer coding instead of Content-Length; a cut body lacks its last chunk
   bool ignoreRange = false;          // answer a range request with 200 and the whole body
   uint64_t bytesPerSecond = 0;       // trickle the body at this rate (0: as fast as possible)
   // Extra answer headers; one named like a header the server sends (Content-Length, Content-Type)
@@ -100,7 +101,7 @@ class UpdateServer {
   // Sends a body from memory or an open file, honouring a Range header and misbehaving as the
   // fault says; false when the connection must close.
   bool SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault);
-  bool SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond);
+  bool SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond, bool chunked);
   void ReapFinished();
 
   const std::filesystem::path root_;
