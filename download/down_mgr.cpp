@@ -45,7 +45,13 @@ void CDownMgr::AddTask(std::u16string_view id, platform::UINT message, std::u16s
   {
     const auto lock = pool_.LockTasks();  // the worker cannot release the task found meanwhile
     const std::u16string name(id.substr(0, CDownTask::kIdUnits - 1));
-    if (auto* running = dynamic_cast<CDownTask*>(pool_.FindTask(name.c_str()))) {
+    // A download that has posted its last notification is over for the window, even while its
+    // worker still leaves: the window may answer that notification with the next download.
+    const auto goingOn = [](CLibThreadTask& task) {
+      const auto* download = dynamic_cast<CDownTask*>(&task);
+      return download && !download->HasEnded();
+    };
+    if (auto* running = static_cast<CDownTask*>(pool_.FindTask(name.c_str(), goingOn))) {
       running->SetPauseFlag(false);
       return;
     }

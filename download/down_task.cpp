@@ -132,6 +132,9 @@ bool CDownTask::CanContinue() const { return pause_ == 0 && stop_ == 0 && cancel
 
 int CDownTask::Notify(int32_t status, int64_t downloaded, int64_t total, double speed, std::u16string_view speedText,
                       const char16_t* message) {
+  // Set before the post, so that the window never hears of the end while the download still counts
+  // as going on.
+  if (status == DOWN_STATUS_COMPLETE || status == DOWN_STATUS_FAILED) ended_ = true;
   if (!CanContinue()) return 0;
   auto* record = new (std::nothrow) tagDownNotify;  // also after memory ran out
   if (!record) return 0;

@@ -39,6 +39,9 @@ class CDownTask : public CLibThreadTask {
 
   // True while the pause, stop and cancel flags are all clear.
   bool CanContinue() const;
+  // True once the run has come to its last notification (complete or failed), whether or not it
+  // was posted.
+  bool HasEnded() const { return ended_.load(); }
   // Posts a notification to the window: 1, or 0 when a control flag is set or the window is gone.
   int Notify(int32_t status, int64_t downloaded, int64_t total, double speed, std::u16string_view speedText,
              const char16_t* message);
@@ -92,4 +95,5 @@ class CDownTask : public CLibThreadTask {
   std::atomic<int32_t> pause_{0};
   std::atomic<int32_t> stop_{0};
   std::atomic<int32_t> cancel_{0};
+  std::atomic<bool> ended_{false};
 };

@@ -54,10 +54,14 @@ int CLibThreadPool::AddTask(CLibThreadTask* task) {
 }
 
 CLibThreadTask* CLibThreadPool::FindTask(const char16_t* name) {
+  return FindTask(name, [](CLibThreadTask&) { return true; });
+}
+
+CLibThreadTask* CLibThreadPool::FindTask(const char16_t* name, const std::function<bool(CLibThreadTask&)>& accept) {
   if (!started_.load() || !name) return nullptr;
   std::lock_guard lock(tasks_lock_);
   for (CLibThreadTask* task : tasks_) {
-    if (task && platform::EqualsIgnoreCaseAscii(task->GetName(), name)) return task;
+    if (task && platform::EqualsIgnoreCaseAscii(task->GetName(), name) && accept(*task)) return task;
   }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 // once. The pool owns a task from AddTask until it releases it.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,8 @@ class CLibThreadPool {
   // The first queued or running task whose name matches without regard to ASCII letter case; null
   // when none does, the pool is not started or name is null.
   CLibThreadTask* FindTask(const char16_t* name);
+  // The same, among the tasks that accept answers true for.
+  CLibThreadTask* FindTask(const char16_t* name, const std::function<bool(CLibThreadTask&)>& accept);
 
   // Ends the pool: workers take no further task, running tasks are asked to Stop, the call waits
   // for every worker to leave, then releases the tasks that were never taken. The pool can be

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "download/down_task.h"
 #include "notify_inbox.h"
+#include "platform/files.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
 #include "tools/update_server/update_server.h"
@@ -126,6 +130,40 @@ TEST_F(DownMgrTest, ASecondRequestForARunningIdLetsTheFirstGoOn) {
   ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 2; }));
   EXPECT_TRUE(FileContents(dir_.path() / "second.exe") == PatternBytes(1000));
   EXPECT_EQ(inbox_.messages().back(), kNotifyMessage + 1);
+}
+
+// The window answers a download's last notification at once, often before the worker has left the
+// task: the next download of the same id must start all the same. The test holds the worker between
+// its last notification and its leaving by holding the tasks lock.
+TEST_F(DownMgrTest, TheNextDownloadOfAnIdStartsInAnswerToTheLastNotificationOfThePrevious) {
+  ASSERT_EQ(manager_.Init(inbox_.hwnd()), 1);
+  Serve("/first.exe", 1000);
+  Serve("/second.exe", 2000);
+  std::promise<void> reached;
+  std::promise<void> go;
+  {
+    const auto lock = manager_.GetPool().LockTasks();  // no worker takes the task meanwhile
+    manager_.AddTask(u"upgrade", kNotifyMessage, Url("/first.exe"), PathText(dir_.path() / "first.exe"));
+    auto* first = dynamic_cast<CDownTask*>(manager_.GetPool().FindTask(u"upgrade"));
+    ASSERT_NE(first, nullptr);
+    // The first removal of the run comes after the address check: the worker waits there for the test.
+    first->SetFileRemover([&, once = std::make_shared<std::once_flag>()](const std::u16string& path) {
+      std::call_once(*once, [&] {
+        reached.set_value();
+        go.get_future().wait_for(std::chrono::seconds(60));
+      });
+      return platform::DeleteFile(path);
+    });
+  }
+  ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  {
+    const auto lock = manager_.GetPool().LockTasks();  // the worker cannot leave the task now
+    go.set_value();
+    ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 1; }));
+    manager_.AddTask(u"upgrade", kNotifyMessage, Url("/second.exe"), PathText(dir_.path() / "second.exe"));
+  }
+  ASSERT_TRUE(inbox_.PumpUntil([&](const auto& records) { return Completed(records) == 2; }));
+  EXPECT_TRUE(FileContents(dir_.path() / "second.exe") == PatternBytes(2000));
 }
 
 TEST_F(DownMgrTest, ClearsThePauseFlagOfAQueuedDownload) {

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -142,6 +144,12 @@ int RelayServer::ConnectLoopback(uint16_t port) {
 }
 
 void RelayServer::AcceptLoop() {
+  // A TLS write to a peer that has hung up must fail, not end the test program with SIGPIPE (the
+  // library writes to the socket without MSG_NOSIGNAL); the handler threads inherit this mask.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   for (;;) {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
