@@ -89,7 +89,7 @@ std::u16string FadeModifier(int level) { return u"fade='" + platform::Utf8ToUtf1
 
 CUIButton::CUIButton() {
   textStyle_ = platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_CENTER;
-  statusList_.fill(-1);
+  status_.list.fill(-1);
 }
 
 CUIButton::~CUIButton() {
@@ -274,19 +274,15 @@ const std::u16string& CUIButton::GetStatusImage() const { return statusImage_; }
 
 void CUIButton::SetStatusImage(std::u16string_view description) {
   statusImage_ = description;
-  statusCells_.clear();
-  const tagStatusImage status = ReadStatusImage(description);
-  for (int i = 0; i < status.cellCount; ++i) statusCells_.push_back(status.Cell(i));
-  for (size_t i = 0; i < statusList_.size(); ++i) statusList_[i] = status.list[i];
+  status_ = ReadStatusImage(description);
   ApplyStatusList();
 }
 
 void CUIButton::ApplyStatusList() {
-  for (size_t i = 0; i < statusList_.size(); ++i) {
-    const int cell = statusList_[i];
-    if (cell >= 0 && cell < static_cast<int>(statusCells_.size())) {
-      SetStateImage(static_cast<Image>(i), statusCells_[static_cast<size_t>(cell)]);
-    }
+  // Cells are cut only for the states that name one: the count may run to thousands of millions.
+  for (size_t i = 0; i < status_.list.size(); ++i) {
+    const int cell = status_.list[i];
+    if (cell >= 0 && cell < status_.cellCount) SetStateImage(static_cast<Image>(i), status_.Cell(cell));
   }
 }
 

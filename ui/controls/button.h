@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ui/controls/label.h"
+#include "ui/render/status_image.h"
 
 namespace norui {
 
@@ -227,8 +227,7 @@ class CUIButton : public CUILabel {
   std::array<std::u16string, kFontCount> fonts_;
   std::u16string group_;
   std::u16string panel_;
-  std::array<int, 10> statusList_{};
-  std::vector<std::u16string> statusCells_;
+  tagStatusImage status_;
 };
 
 }  // namespace norui
