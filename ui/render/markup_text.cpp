@@ -3,6 +3,7 @@
 // output at that height; in measure mode (DT_CALCRECT) once, without output.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,17 @@ namespace {
 using platform::HFONT;
 using platform::RECT;
 using platform::UINT;
+
+// Tag numbers are held to this reach, and the pen and the line top to this reach around the
+// rectangle: far past any screen, and far enough inside the int range that no sum of the layout
+// overflows, however many tags the text holds.
+constexpr int64_t kReach = 1 << 24;
+
+int Held(int64_t value, int64_t low, int64_t high) {
+  return static_cast<int>(std::clamp(value, std::max<int64_t>(low, INT_MIN), std::min<int64_t>(high, INT_MAX)));
+}
+
+int TagNumber(std::u16string_view params) { return Held(ParseDecimal(params), -kReach, kReach); }
 
 // A line may break after any character that is not an ASCII letter.
 bool BreaksAfter(char16_t c) { return !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')); }
@@ -128,7 +140,7 @@ class MarkupLayout {
       }
       bottom = std::max(top + line.height, line.imageBottom);
       right = std::max(right, line.right);
-      top += line.height;
+      top = Held(int64_t{top} + line.height, rc_.top - kReach, rc_.top + kReach);
       if (line.endOfText || (style_ & platform::DT_SINGLELINE)) break;
       if (!measure_ && top >= rc_.bottom) break;
     }
@@ -319,7 +331,7 @@ class MarkupLayout {
             if (!(style_ & platform::DT_SINGLELINE)) ended = true;
             break;
           case u'p': {
-            flow.paragraphs.push_back(ParseDecimal(tag.params));
+            flow.paragraphs.push_back(TagNumber(tag.params));
             if (x > rc_.left) {
               ended = true;
             } else {
@@ -335,10 +347,10 @@ class MarkupLayout {
             flow.selected = !flow.selected;
             break;
           case u'x':
-            x += ParseDecimal(tag.params);
+            x = Held(int64_t{x} + TagNumber(tag.params), rc_.left - kReach, rc_.right + kReach);
             break;
           case u'y':
-            if (growing) height = ParseDecimal(tag.params);
+            if (growing) height = TagNumber(tag.params);
             break;
           default:
             break;
