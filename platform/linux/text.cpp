@@ -67,6 +67,19 @@ void EndWithFullStops(PangoLayout* layout, const std::string& utf8, int32_t widt
     }
   }
   cut(low);
+  // A prefix mark on a letter that was cut away must not underline a dot.
+  const guint kept = static_cast<guint>(low < starts.size() ? starts[low] : utf8.size());
+  PangoAttrList* attrs = pango_attr_list_copy(pango_layout_get_attributes(layout));
+  if (attrs == nullptr) return;
+  PangoAttrList* dropped = pango_attr_list_filter(
+      attrs,
+      [](PangoAttribute* a, gpointer data) -> gboolean {
+        return a->start_index >= *static_cast<const guint*>(data) && a->end_index != PANGO_ATTR_INDEX_TO_TEXT_END;
+      },
+      const_cast<guint*>(&kept));
+  if (dropped != nullptr) pango_attr_list_unref(dropped);
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
 }
 
 }  // namespace

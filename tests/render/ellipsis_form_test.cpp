@@ -96,6 +96,11 @@ TEST_F(EllipsisForm, BothTextPathsEndACutLineWithThreeFullStops) {
     EXPECT_EQ(Tail(cut, u"..."), DotsAlone(u"..."));
     EXPECT_NE(Tail(cut, u"\u2026"), DotsAlone(u"\u2026"));
   }
+  // Prefix marks on letters that are cut away underline no dot.
+  Surface marked(kWide, kHigh, kWhite);
+  RECT rc = narrow;
+  plain_(marked, rc, u"m&m&m&m&m&m&m&m&m&m&m&m&m", dt::DT_SINGLELINE | dt::DT_END_ELLIPSIS);
+  EXPECT_EQ(Tail(marked, u"..."), DotsAlone(u"..."));
 }
 
 // Pango cuts wrapped text on its last shown line; the dots there are full stops as well.
