@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/device_context.h"
 #include "platform/linux/gdi_objects.h"
@@ -32,6 +34,52 @@ void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* 
   cairo_move_to(cr, x, y);
   pango_cairo_update_layout(cr, layout);
   pango_cairo_show_layout(cr, layout);
+}
+
+// Windows ends a cut text with three full stops where Pango draws the one-character ellipsis: the
+// text becomes its longest prefix that, followed by "...", keeps to the lines Pango showed and to the
+// width.
+void EndWithFullStops(PangoLayout* layout, const std::string& utf8, int32_t width) {
+  if (!pango_layout_is_ellipsized(layout)) return;
+  const int lines = pango_layout_get_line_count(layout);
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+  std::vector<size_t> starts;  // byte offsets of the characters
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  const auto cut = [&](size_t characters) {
+    const std::string text = utf8.substr(0, characters < starts.size() ? starts[characters] : utf8.size()) + "...";
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  };
+  const auto fits = [&](size_t characters) {
+    cut(characters);
+    return pango_layout_get_line_count(layout) <= lines && LayoutSize(layout).cx <= width;
+  };
+  // The whole text did not fit; the dots alone stay even when they do not.
+  size_t low = 0;
+  size_t high = starts.empty() ? 0 : starts.size() - 1;
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  cut(low);
+  // A prefix mark on a letter that was cut away must not underline a dot.
+  const guint kept = static_cast<guint>(low < starts.size() ? starts[low] : utf8.size());
+  PangoAttrList* attrs = pango_attr_list_copy(pango_layout_get_attributes(layout));
+  if (attrs == nullptr) return;
+  PangoAttrList* dropped = pango_attr_list_filter(
+      attrs,
+      [](PangoAttribute* a, gpointer data) -> gboolean {
+        return a->start_index >= *static_cast<const guint*>(data) && a->end_index != PANGO_ATTR_INDEX_TO_TEXT_END;
+      },
+      const_cast<guint*>(&kept));
+  if (dropped != nullptr) pango_attr_list_unref(dropped);
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
 }
 
 }  // namespace
@@ -94,7 +142,8 @@ SIZE LayoutSize(PangoLayout* layout) {
 
 PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect, UINT format) {
   PlacedText placed;
-  placed.layout = MakeLayout(font, PrepareText(text, (format & DT_NOPREFIX) ? Prefixes::kLiteral : Prefixes::kUnderline));
+  const PreparedText prepared = PrepareText(text, (format & DT_NOPREFIX) ? Prefixes::kLiteral : Prefixes::kUnderline);
+  placed.layout = MakeLayout(font, prepared);
   PangoLayout* l = placed.layout.get();
   const int32_t width = std::max(0, Width(rect));
   const bool single = (format & DT_SINGLELINE) != 0;
@@ -108,6 +157,7 @@ PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect,
     pango_layout_set_width(l, width * PANGO_SCALE);
     pango_layout_set_ellipsize(l, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
     if (wrap) pango_layout_set_height(l, std::max(1, Height(rect)) * PANGO_SCALE);
+    if (!(format & DT_PATH_ELLIPSIS)) EndWithFullStops(l, prepared.utf8, width);
   }
   const PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
   pango_layout_set_alignment(l, align);
