@@ -767,6 +767,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetCursor(hit == HTCLIENT && cursor ? cursor : LoadCursor(IDC_ARROW));
       return 1;
     }
+    case WM_RBUTTONUP: {
+      // Releasing the right button asks the window for its context menu, at the cursor's screen position.
+      POINT at{GetXLParam(lParam), GetYLParam(lParam)};
+      if (ClientToScreen(hwnd, &at)) {
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MakePointLParam(at.x, at.y));
+      }
+      return 0;
+    }
     case WM_NCLBUTTONDOWN:
       if (static_cast<LRESULT>(wParam) == HTCAPTION) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);

@@ -80,7 +80,8 @@ TEST_F(Input, RightButtonsDoubleClicksWheelsAndMenusReachTheControlUnderTheMouse
   platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, static_cast<uint16_t>(-120)), at);
   platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, 120), at);
   platform::SendMessage(hwnd_, platform::WM_CONTEXTMENU, 0, at);
-  const Log expected{"b:setfocus", "b:rdown", "b:rup", "b:dblclick", "b:up", "b:wheel", "b:wheel", "b:menu"};
+  // The release asks for the menu as well.
+  const Log expected{"b:setfocus", "b:rdown", "b:rup", "b:menu", "b:dblclick", "b:up", "b:wheel", "b:wheel", "b:menu"};
   EXPECT_EQ(window_.events, expected);
   EXPECT_EQ(wheel, (std::vector<platform::WPARAM>{1, 0}));  // towards the user, then away
 }

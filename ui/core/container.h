@@ -219,6 +219,8 @@ class CUIContainer : public IUIContainer, public CUILabel {
   bool ScrollEvent(UIEvent& event);
   void WheelSmoothly(bool towardUser);
   void SmoothScrollStep();
+  // Ends the smoothed wheel: no velocity left, timer killed.
+  void StopSmoothScroll();
   // The vertical step of a line (the bar's scroll size) or an arrow (its line size), plus the font height.
   int VerticalStep(bool line) const;
   // Deletes (or hands to the delayed cleanup) a bar released by the container.

@@ -196,6 +196,12 @@ void CUIContainer::HomeLeft() { SetScrollPos(SIZE{0, GetScrollPos().cy}); }
 void CUIContainer::EndRight() { SetScrollPos(SIZE{GetScrollRange().cx, GetScrollPos().cy}); }
 
 bool CUIContainer::ScrollEvent(UIEvent& event) {
+  if (event.kind == EventTimer && event.sender == this &&
+      event.wParam == static_cast<platform::WPARAM>(kSmoothScrollTimerId)) {
+    // A bar that hid or was disabled mid-scroll ends the scroll instead of leaving the timer ticking.
+    IsActive(verticalScrollBar_) ? SmoothScrollStep() : StopSmoothScroll();
+    return true;
+  }
   if (IsActive(verticalScrollBar_)) {
     switch (event.kind) {
       case EventKeyDown:
@@ -208,10 +214,6 @@ bool CUIContainer::ScrollEvent(UIEvent& event) {
           case platform::VK_DOWN: StepDown(); return true;
           default: return false;
         }
-      case EventTimer:
-        if (event.sender != this || event.wParam != static_cast<platform::WPARAM>(kSmoothScrollTimerId)) return false;
-        SmoothScrollStep();
-        return true;
       case EventScrollWheel:
         if (scrollAnimation_) {
           WheelSmoothly(event.wParam == 1);
@@ -288,6 +290,10 @@ void CUIContainer::SmoothScrollStep() {
       return;
     }
   }
+  StopSmoothScroll();
+}
+
+void CUIContainer::StopSmoothScroll() {
   scrollVelocity_ = scrollStepsTotal_ = scrollStepsLeft_ = 0;
   KillTimer(kSmoothScrollTimerId);
 }
@@ -343,6 +349,7 @@ void CUIContainer::ProcessScrollBar(RECT rect, int cxRequired, int cyRequired) {
       return;
     }
     if (overflow <= 0 && !showingScrollBar_) {
+      StopSmoothScroll();
       bar->SetVisible(false);
       bar->SetScrollPos(0);
       bar->SetScrollRange(0);
@@ -354,6 +361,7 @@ void CUIContainer::ProcessScrollBar(RECT rect, int cxRequired, int cyRequired) {
       const int before = bar->GetScrollPos();
       bar->SetScrollRange(overflow < 0 ? (rect.bottom - rect.top) - cyRequired : overflow);
       if (bar->GetScrollRange() == 0) {
+        StopSmoothScroll();
         bar->SetVisible(false);
         bar->SetScrollPos(0);
       }
