@@ -262,7 +262,7 @@ TEST_F(MainLayout, TitleAndHeaderRows) {
   ExpectAttributes(titleRow.GetSibling(), {{"<element>", "HorizontalLayout"}, {"height", "130"}, {"layout", "center,vcenter"}});
   ExpectAttributes(One(u"main_left"), {{"<element>", "Label"}, {"width", "106"}, {"height", "106"}, {"bkimage", "IDB_Icon"}});
   CUIMarkupNode tip = One(u"main_ver_updatetip");
-  ExpectAttributes(tip, {{"<element>", "VerticalLayout"}, {"width", "180"}});
+  ExpectAttributes(tip, {{"<element>", "VerticalLayout"}, {"width", "210"}});
   ExpectAttributes(tip.GetChild(), {{"<element>", "Label"},
                                     {"text", "更新维斯克浏览器"},
                                     {"textcolor", "#ff5e5e5e"},

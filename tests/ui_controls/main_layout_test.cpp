@@ -8,6 +8,7 @@
 #include "ui/core/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
+#include "ui/render/ui_render.h"
 
 namespace {
 
@@ -108,11 +109,34 @@ TEST_F(MainLayout, TitleAndHeaderRows) {
   EXPECT_EQ(Pos(Child(root->GetItemAt(0), 0)), "0,0,444,34");
   EXPECT_EQ(Pos(u"min"), "444,10,462,23");
   EXPECT_EQ(Pos(u"close"), "472,10,490,23");
-  // Header row, centred both ways: the 106-pixel icon and the 180-pixel text column.
-  EXPECT_EQ(Pos(u"main_left"), "107,46,213,152");
-  EXPECT_EQ(Pos(u"main_ver_updatetip"), "213,34,393,164");
-  EXPECT_EQ(Pos(Child(Named(u"main_ver_updatetip"), 0)), "253,56,393,106");
-  EXPECT_EQ(Pos(u"main_title"), "253,106,393,141");
+  // Header row, centred both ways: the 106-pixel icon and the 210-pixel text column.
+  EXPECT_EQ(Pos(u"main_left"), "92,46,198,152");
+  EXPECT_EQ(Pos(u"main_ver_updatetip"), "198,34,408,164");
+  EXPECT_EQ(Pos(Child(Named(u"main_ver_updatetip"), 0)), "238,56,408,106");
+  EXPECT_EQ(Pos(u"main_title"), "238,106,408,141");
+}
+
+// The product header is never cut: its label is wider than the text in its own font, and so is the
+// version line with the longest version a manifest may announce.
+TEST_F(MainLayout, TheHeaderTextsFitTheirLabels) {
+  ShowPage(u"main_ver_check");
+  struct Case {
+    CUIControl* label;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {Child(Named(u"main_ver_updatetip"), 0), u"更新维斯克浏览器"},
+      {Named(u"main_title"), u"最新版本：120.0.6099.130"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.label, nullptr);
+    RECT extent{0, 0, 10000, 100};
+    CUIRender::PaintText(window_.manager().GetPaintDC(), &window_.manager(), extent, c.text, 0xFF000000,
+                         c.label->GetFont(), platform::DT_CALCRECT | platform::DT_SINGLELINE, 0, 0);
+    const RECT pos = c.label->GetPos();
+    EXPECT_GT(extent.right - extent.left, 100) << platform::Utf16ToUtf8(c.text);  // really measured
+    EXPECT_LE(extent.right - extent.left, pos.right - pos.left) << platform::Utf16ToUtf8(c.text);
+  }
 }
 
 TEST_F(MainLayout, CheckAndNoUpgradePages) {
