@@ -92,7 +92,10 @@ std::string NginxOrigin::StartOnce(const Settings& settings) {
   process_ = std::make_unique<testsupport::Subprocess>(std::vector<std::string>{
       program_.string(), "-p", folder_.path().string() + "/", "-c", (folder_.path() / "nginx.conf").string(), "-e",
       errorLog.string()});
-  if (process_->pid() <= 0) return "cannot start " + program_.string();
+  if (process_->pid() <= 0) {
+    process_.reset();
+    return "cannot start " + program_.string();
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     // nginx writes its pid file once its listening socket is open.
@@ -115,6 +118,18 @@ void NginxOrigin::Kill() {
   kill(process_->pid(), SIGKILL);
   process_->Wait(10000);
   process_.reset();
+}
+
+bool NginxOrigin::Stop() {
+  if (!process_) return true;
+  if (kill(process_->pid(), SIGQUIT) != 0) {
+    Kill();
+    return false;
+  }
+  // A process that has been waited for is gone: it is never signalled again.
+  const bool stopped = process_->Wait(30000) == 0;
+  process_.reset();
+  return stopped;
 }
 
 bool NginxOrigin::WriteConfiguration(const Settings& settings) const {

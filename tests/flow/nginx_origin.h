@@ -36,9 +36,13 @@ class NginxOrigin {
   std::string Start(const Settings& settings);
   // Ends nginx at once, as a crash or a pulled cable would: its open connections break.
   void Kill();
+  // Ends nginx as its operator would: it finishes and logs the requests under way first. False
+  // when it had to be killed after 30 s.
+  bool Stop();
 
   // "http://127.0.0.1:PORT".
   std::string Url() const;
+  // Complete once nginx is stopped: it logs a request when it has sent the answer.
   std::vector<std::string> AccessLog() const;
 
  private:

@@ -72,6 +72,7 @@ TEST_F(NginxRelease, RunsAWholeUpgradeAndReadsTheChunkedManifest) {
   EXPECT_EQ(Started(1), std::vector<std::string>{downloaded.string() + " /silentprovesk"});
   EXPECT_TRUE(testsupport::FileContents(downloaded) == testsupport::FileContents(package_));
 
+  ASSERT_TRUE(origin_->Stop());
   const std::vector<std::string> log = origin_->AccessLog();
   // nginx unpacked the stored gzip for a client that does not ask for it, into a chunked answer.
   EXPECT_THAT(log, testing::Contains("GET /vesk/vesk.xml range=- status=200 transfer=chunked encoding=-"));
@@ -108,6 +109,7 @@ TEST_F(NginxRelease, ResumesADownloadCutByTheServerWithARangeRequest) {
   EXPECT_EQ(Started(1), std::vector<std::string>{downloaded.string() + " /silentprovesk"});
   EXPECT_TRUE(testsupport::FileContents(downloaded) == testsupport::FileContents(package_));
 
+  ASSERT_TRUE(origin_->Stop());
   // The one ranged request starts at the bytes stored before the cut (the part that the progress bar
   // showed, or more), and nginx answers with 206.
   std::vector<uintmax_t> resumedFrom;

@@ -373,8 +373,8 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
       return Reply(fd, request, redirect->second.status, keepAlive, {{"Location", redirect->second.location}});
     }
     answer = ++answers_[*path];
-    const auto found = faults_.find(*path);
-    fault = found != faults_.end() ? found->second : default_fault_;
+    const auto ownFault = faults_.find(*path);
+    fault = ownFault != faults_.end() ? ownFault->second : default_fault_;
     if (const auto found = bodies_.find(*path); found != bodies_.end()) {
       content.memory = found->second.data;
       content.size = found->second.data->size();
