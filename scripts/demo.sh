@@ -33,7 +33,7 @@ export XDG_CONFIG_HOME="$demo/home/config" XDG_DATA_HOME="$demo/home/data"
 paces=()
 for name in vesksetupnormal vesksetup64normal; do
   size=$(stat -c %s "$release/files/$name.exe")
-  paces+=(--pace "/files/$name.exe=$(((size + 9) / 10))")
+  paces+=(--pace "/files/$name.exe:$(((size + 9) / 10))")
 done
 
 # The upgrader's compiled-in servers point at this port; another port is used (and passed on)

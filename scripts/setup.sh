@@ -11,6 +11,7 @@ packages=(
   libpugixml-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev libxcomposite-dev
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   osslsigncode xvfb xdotool imagemagick clang libclang-rt-14-dev python3
+  nginx  # the tests serve a release with it, as the maker's web server does
 )
 
 missing=()

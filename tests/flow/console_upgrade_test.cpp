@@ -2,8 +2,6 @@
 // from the check to the started installer, against the update server on loopback.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/flow/flow_world.h"
 #include "tests/support/subprocess.h"
 
@@ -12,27 +10,12 @@ namespace {
 
 using ConsoleUpgrade = FlowWorld;
 
-// The lines of out that start with one of the prefixes, in order.
-std::vector<std::string> Lines(const std::string& out, const std::vector<std::string>& prefixes) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    for (const std::string& prefix : prefixes) {
-      if (line.starts_with(prefix)) {
-        lines.push_back(line);
-        break;
-      }
-    }
-  }
-  return lines;
-}
-
 TEST_F(ConsoleUpgrade, RunsAWholeUpgradeAndStartsTheInstaller) {
   PublishStandardManifest("a|b");
   PublishSignedPackage("/files/vesksetupnormal.exe");
   auto [status, out] = testsupport::RunAndCapture({VESK_CONSOLE});
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Lines(out, {"page ", "click ", "window "}),
+  EXPECT_EQ(LinesStartingWith(out, {"page ", "click ", "window "}),
             (std::vector<std::string>{"window shown", "page main_ver_history", "click main_update",
                                       "page main_ver_progress", "page main_ver_result", "click main_result_update",
                                       "window hidden"}))
@@ -45,7 +28,7 @@ TEST_F(ConsoleUpgrade, EndsOnTheErrorPageOfAFailedDownload) {
   PublishStandardManifest("a|b");
   auto [status, out] = testsupport::RunAndCapture({VESK_CONSOLE});
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Lines(out, {"page ", "click "}),
+  EXPECT_EQ(LinesStartingWith(out, {"page ", "click "}),
             (std::vector<std::string>{"page main_ver_history", "click main_update", "page main_ver_progress",
                                       "page main_ver_fileerror", "click close"}))
       << out;

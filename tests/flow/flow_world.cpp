@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/command_line.h"
@@ -33,6 +34,20 @@ void ResetModeFlags() {
 
 }  // namespace
 
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string& prefix : prefixes) {
+      if (line.starts_with(prefix)) {
+        lines.push_back(line);
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
 void FlowWorld::SetUp() {
   ResetModeFlags();
   ASSERT_TRUE(server_.Start());
@@ -60,24 +75,33 @@ void FlowWorld::TearDown() {
   ResetModeFlags();
 }
 
-void FlowWorld::PublishManifest(const std::string& inner) {
-  server_.SetBody("/vesk/vesk.xml",
-                  manifesttest::Encipher(manifesttest::Utf8Text("<?xml version=\"1.0\" encoding=\"utf-8\"?><UpdateList>" +
-                                                                inner + "</UpdateList>"),
-                                         platform::GetSetting("VESK_MANIFEST_KEY")));
+std::string FlowWorld::EncipheredManifest(const std::string& inner) {
+  return manifesttest::Encipher(
+      manifesttest::Utf8Text("<?xml version=\"1.0\" encoding=\"utf-8\"?><UpdateList>" + inner + "</UpdateList>"),
+      platform::GetSetting("VESK_MANIFEST_KEY"));
 }
 
-void FlowWorld::PublishStandardManifest(const std::string& history, const std::string& version) {
-  PublishManifest("<history>" + history + "</history><upgrade><v>1.0.0.2</v><f>/files/upgrade.exe</f></upgrade>" +
-                  "<vesksetupnormal><v>" + version + "</v><f>/files/vesksetupnormal.exe</f></vesksetupnormal>" +
-                  "<vesksetup64normal><v>" + version + "</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal>");
+std::string FlowWorld::StandardManifest(const std::string& history, const std::string& version) {
+  return "<history>" + history + "</history><upgrade><v>1.0.0.2</v><f>/files/upgrade.exe</f></upgrade>" +
+         "<vesksetupnormal><v>" + version + "</v><f>/files/vesksetupnormal.exe</f></vesksetupnormal>" +
+         "<vesksetup64normal><v>" + version + "</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal>";
 }
 
-void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
+fs::path FlowWorld::SignedPackage(bool byTheMaker) {
   const testsupport::CertificateRequest request{
       {{"CN", byTheMaker ? "Lorvane Network Technology Co., Ltd." : "Someone Else Ltd."}}};
   const std::string name = byTheMaker ? "maker" : "other";
-  const fs::path signedFile = signing_.Signed(name + ".exe", signing_.pe32, signing_.Leaf(name, request, signing_.root));
+  return signing_.Signed(name + ".exe", signing_.pe32, signing_.Leaf(name, request, signing_.root));
+}
+
+void FlowWorld::PublishManifest(const std::string& inner) { server_.SetBody("/vesk/vesk.xml", EncipheredManifest(inner)); }
+
+void FlowWorld::PublishStandardManifest(const std::string& history, const std::string& version) {
+  PublishManifest(StandardManifest(history, version));
+}
+
+void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
+  const fs::path signedFile = SignedPackage(byTheMaker);
   ASSERT_FALSE(signedFile.empty());
   server_.SetBody(path, testsupport::FileContents(signedFile));
 }

@@ -21,14 +21,24 @@ namespace flowtest {
 // The product version of the 32-bit PE fixture, which the signed packages are made from.
 inline constexpr char kFixtureVersion[] = "2.1.3.4";
 
+// The lines of a program's output that start with one of the prefixes, in order.
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::vector<std::string>& prefixes);
+
 class FlowWorld : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
+  // The published form of <UpdateList>inner</UpdateList>: enciphered with the manifest key.
+  static std::string EncipheredManifest(const std::string& inner);
+  // The usual manifest's children: the history, the upgrader at 1.0.0.2 and both browser packages at version.
+  static std::string StandardManifest(const std::string& history = "a|b", const std::string& version = kFixtureVersion);
+  // A copy of the 32-bit fixture signed by the maker (or by someone else); empty when signing failed.
+  std::filesystem::path SignedPackage(bool byTheMaker = true);
+
   // Enciphers <UpdateList>inner</UpdateList> and serves it as the manifest.
   void PublishManifest(const std::string& inner);
-  // The usual manifest: the history, the upgrader at 1.0.0.2 and both browser packages at version.
+  // Serves the usual manifest.
   void PublishStandardManifest(const std::string& history = "a|b", const std::string& version = kFixtureVersion);
   // A copy of the 32-bit fixture signed by the maker (or by someone else), served at path.
   void PublishSignedPackage(const std::string& path, bool byTheMaker = true);

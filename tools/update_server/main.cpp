@@ -1,73 +1,43 @@
-// vesk-update-server --root DIR [--port N] [--redirect FROM=TO ...] [--pace PATH=BYTES_PER_SECOND ...]
-// Serves DIR on 127.0.0.1 until SIGINT or SIGTERM, for trying the upgrader against local packages.
-// A paced path sends its body no faster than the given rate, so that a download can be watched.
+// vesk-update-server --root DIR [options]: serves DIR on 127.0.0.1 until SIGINT or SIGTERM, for
+// trying the upgrader against a release folder; --help lists the options. Its faults and its request
+// log let a release engineer rehearse slow, cut and failing downloads.
 #include <signal.h>
+#include <unistd.h>
 
-#include <charconv>
+#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <optional>
+#include <mutex>
 #include <string>
-#include <string_view>
-#include <system_error>
-#include <utility>
 #include <vector>
 
+#include "tools/update_server/server_options.h"
 #include "tools/update_server/update_server.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vesk-update-server --root DIR [--port N] [--redirect FROM=TO ...] "
-               "[--pace PATH=BYTES_PER_SECOND ...]\n");
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vesk-update-server: %s\n%s\n(vesk-update-server --help lists the options)\n", message.c_str(),
+               updateserver::kUsageLine);
   return 2;
 }
 
-// "NAME=VALUE" with a non-empty name; nullopt for anything else.
-std::optional<std::pair<std::string, std::string_view>> SplitAssignment(std::string_view text) {
-  const size_t equals = text.find('=');
-  if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-  return std::pair<std::string, std::string_view>(text.substr(0, equals), text.substr(equals + 1));
-}
-
-// A whole decimal number, nothing before or after it.
-template <typename Number>
-bool ParseNumber(std::string_view text, Number* value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size();
+// "GET /files/a.exe range=bytes=100- status=206"; "-" for what the request lacks.
+std::string LogLine(const updateserver::HttpRequest& request, int status) {
+  const auto orDash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
+  return orDash(request.method) + " " + orDash(request.target) + " range=" + orDash(request.Header("Range").value_or("")) +
+         " status=" + (status == 0 ? std::string("none") : std::to_string(status)) + "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root;
-  uint16_t port = 0;
-  std::vector<std::pair<std::string, std::string>> redirects;
-  std::vector<std::pair<std::string, uint64_t>> paces;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (i + 1 >= argc) return Usage();
-    const std::string_view value = argv[++i];
-    if (arg == "--root") {
-      root = value;
-    } else if (arg == "--port") {
-      if (!ParseNumber(value, &port)) return Usage();
-    } else if (arg == "--redirect") {
-      const auto redirect = SplitAssignment(value);
-      if (!redirect) return Usage();
-      redirects.emplace_back(redirect->first, std::string(redirect->second));
-    } else if (arg == "--pace") {
-      const auto pace = SplitAssignment(value);
-      uint64_t rate = 0;
-      if (!pace || pace->first[0] != '/' || !ParseNumber(pace->second, &rate) || rate == 0) return Usage();
-      paces.emplace_back(pace->first, rate);
-    } else {
-      return Usage();
-    }
+  const updateserver::ParsedOptions parsed = updateserver::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.error) return UsageError(*parsed.error);
+  const updateserver::ServerOptions& options = parsed.options;
+  if (options.help) {
+    if (std::fputs(updateserver::kOptionsHelp, stdout) == EOF || std::fflush(stdout) != 0) return 1;
+    return 0;
   }
-  std::error_code error;
-  if (root.empty() || !std::filesystem::is_directory(root, error)) return Usage();
 
   // Block the stop signals before any server thread exists, so that only sigwait below sees them.
   sigset_t stopSignals;
@@ -76,22 +46,46 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  updateserver::UpdateServer server(root);
-  for (const auto& [from, to] : redirects) server.AddRedirect(from, to);
-  for (const auto& [path, rate] : paces) {
-    updateserver::Fault paced;
-    paced.bytesPerSecond = rate;
-    server.SetFault(path, paced);
+  updateserver::UpdateServer server(options.root);
+  for (const auto& [from, to] : options.redirects) server.AddRedirect(from, to);
+  server.SetDefaultFault(options.defaultFault);
+  for (const auto& [path, fault] : options.faults) server.SetFault(path, fault);
+
+  // A log that cannot be written ends the server: a rehearsal must not go on without its record.
+  std::mutex logMutex;
+  std::atomic<bool> logFailed{false};
+  if (options.log) {
+    server.SetAnswerObserver([&](const updateserver::HttpRequest& request, int status) {
+      const std::string line = LogLine(request, status);
+      std::lock_guard lock(logMutex);
+      if (logFailed) return;
+      if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        logFailed = true;
+        kill(getpid(), SIGTERM);
+      }
+    });
   }
-  if (!server.Start(port)) {
-    std::fprintf(stderr, "vesk-update-server: cannot listen on 127.0.0.1:%u\n", port);
-    return 1;
+  {
+    // Held from the start, so that no request's line comes before the line that names the port.
+    std::unique_lock lock(logMutex);
+    if (!server.Start(options.port)) {
+      std::fprintf(stderr, "vesk-update-server: cannot listen on 127.0.0.1:%u\n", options.port);
+      return 1;
+    }
+    if (std::printf("listening on %s\n", server.Url().c_str()) < 0 || std::fflush(stdout) != 0) {
+      lock.unlock();
+      server.Stop();
+      std::fprintf(stderr, "vesk-update-server: cannot write to standard output\n");
+      return 1;
+    }
   }
-  std::printf("listening on %s\n", server.Url().c_str());
-  std::fflush(stdout);
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
   server.Stop();
+  if (logFailed) {
+    std::fprintf(stderr, "vesk-update-server: cannot write the request log to standard output\n");
+    return 1;
+  }
   return 0;
 }

@@ -242,6 +242,11 @@ void UpdateServer::SetFault(const std::string& path, const Fault& fault) {
   faults_[path] = fault;
 }
 
+void UpdateServer::SetDefaultFault(const Fault& fault) {
+  std::lock_guard lock(routes_mutex_);
+  default_fault_ = fault;
+}
+
 int UpdateServer::AnswerCount(const std::string& path) const {
   std::lock_guard lock(routes_mutex_);
   const auto found = answers_.find(path);
@@ -313,12 +318,12 @@ void UpdateServer::Serve(Connection* connection) {
     size_t headEnd;
     while (open && (headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (buffer.size() > kMaxHeadBytes) {
-        SendSimple(fd, 431, false, false);
+        Reply(fd, HttpRequest(), 431, false);
         open = false;
         break;
       }
       if (!CanStartRequestLine(buffer)) {  // a TLS handshake or other binary: answer now, not at a time-out
-        SendSimple(fd, 400, false, false);
+        Reply(fd, HttpRequest(), 400, false);
         open = false;
         break;
       }
@@ -332,7 +337,7 @@ void UpdateServer::Serve(Connection* connection) {
     const bool parsed = ParseRequestHead(std::string_view(buffer).substr(0, headEnd), &request);
     buffer.erase(0, headEnd + 4);
     if (!parsed) {
-      SendSimple(fd, 400, false, false);
+      Reply(fd, HttpRequest(), 400, false);
       break;
     }
     {
@@ -340,7 +345,7 @@ void UpdateServer::Serve(Connection* connection) {
       log_.push_back(request);
     }
     if (!SkipRequestBody(fd, request, &buffer)) {
-      SendSimple(fd, 400, false, false);
+      Reply(fd, request, 400, false);
       break;
     }
     open = Respond(fd, request);
@@ -352,13 +357,12 @@ void UpdateServer::Serve(Connection* connection) {
 }
 
 bool UpdateServer::Respond(int fd, const HttpRequest& request) {
-  const bool headOnly = request.method == "HEAD";
   const bool keepAlive = request.KeepAlive();
-  if (request.method != "GET" && !headOnly) {
-    return SendSimple(fd, 405, false, keepAlive, {{"Allow", "GET, HEAD"}});
+  if (request.method != "GET" && request.method != "HEAD") {
+    return Reply(fd, request, 405, keepAlive, {{"Allow", "GET, HEAD"}});
   }
   const auto path = DecodeTargetPath(request.target);
-  if (!path) return SendSimple(fd, 400, headOnly, false);
+  if (!path) return Reply(fd, request, 400, false);
 
   Content content;
   Fault fault;
@@ -366,10 +370,11 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   {
     std::lock_guard lock(routes_mutex_);
     if (const auto redirect = redirects_.find(*path); redirect != redirects_.end()) {
-      return SendSimple(fd, redirect->second.status, headOnly, keepAlive, {{"Location", redirect->second.location}});
+      return Reply(fd, request, redirect->second.status, keepAlive, {{"Location", redirect->second.location}});
     }
     answer = ++answers_[*path];
-    if (const auto found = faults_.find(*path); found != faults_.end()) fault = found->second;
+    const auto ownFault = faults_.find(*path);
+    fault = ownFault != faults_.end() ? ownFault->second : default_fault_;
     if (const auto found = bodies_.find(*path); found != bodies_.end()) {
       content.memory = found->second.data;
       content.size = found->second.data->size();
@@ -377,30 +382,42 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
     }
   }
   if (!fault.AppliesTo(answer)) fault = Fault();
-  if (fault.noAnswer) return false;
-  if (fault.status != 0) return SendSimple(fd, fault.status, headOnly, keepAlive);
+  if (fault.noAnswer) {
+    Observe(request, 0);
+    return false;
+  }
+  if (fault.status != 0) return Reply(fd, request, fault.status, keepAlive);
   if (content.memory) return SendContent(fd, request, content, fault);
 
-  if (root_.empty()) return SendSimple(fd, 404, headOnly, keepAlive);
-  if (HasDotDotSegment(*path)) return SendSimple(fd, 403, headOnly, keepAlive);
+  if (root_.empty()) return Reply(fd, request, 404, keepAlive);
+  if (HasDotDotSegment(*path)) return Reply(fd, request, 403, keepAlive);
   std::error_code error;
   const auto canonicalRoot = std::filesystem::canonical(root_, error);
-  if (error) return SendSimple(fd, 404, headOnly, keepAlive);
+  if (error) return Reply(fd, request, 404, keepAlive);
   const auto file = std::filesystem::weakly_canonical(root_ / std::filesystem::path(path->substr(1)), error);
-  if (error) return SendSimple(fd, 404, headOnly, keepAlive);
-  if (!IsWithin(file, canonicalRoot)) return SendSimple(fd, 403, headOnly, keepAlive);
+  if (error) return Reply(fd, request, 404, keepAlive);
+  if (!IsWithin(file, canonicalRoot)) return Reply(fd, request, 403, keepAlive);
 
   content.fileFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   if (content.fileFd < 0 || fstat(content.fileFd, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (content.fileFd >= 0) close(content.fileFd);
-    return SendSimple(fd, 404, headOnly, keepAlive);
+    return Reply(fd, request, 404, keepAlive);
   }
   content.size = static_cast<uint64_t>(info.st_size);
   content.contentType = ContentTypeFor(file);
   const bool open = SendContent(fd, request, content, fault);
   close(content.fileFd);
   return open;
+}
+
+bool UpdateServer::Reply(int fd, const HttpRequest& request, int status, bool keepAlive, HeaderList headers) {
+  Observe(request, status);
+  return SendSimple(fd, status, request.method == "HEAD", keepAlive, std::move(headers));
+}
+
+void UpdateServer::Observe(const HttpRequest& request, int status) const {
+  if (answer_observer_) answer_observer_(request, status);
 }
 
 bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault) {
@@ -411,7 +428,7 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
                                  ? RangeResult::kIgnore
                                  : ParseRange(request.Header("Range").value_or(""), content.size, &range);
   if (result == RangeResult::kUnsatisfiable) {
-    return SendSimple(fd, 416, headOnly, keepAlive, {{"Content-Range", "bytes */" + std::to_string(content.size)}});
+    return Reply(fd, request, 416, keepAlive, {{"Content-Range", "bytes */" + std::to_string(content.size)}});
   }
   HeaderList headers = {{"Content-Type", content.contentType}, {"Accept-Ranges", "bytes"}};
   if (result == RangeResult::kIgnore) {
@@ -429,6 +446,7 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
     else headers.emplace_back(name, value);
   }
   const int status = result == RangeResult::kSatisfiable ? 206 : 200;
+  Observe(request, status);
   if (!SendAll(fd, ResponseHead(status, headers, keepAlive))) return false;
   if (headOnly) return keepAlive;
   const bool cut = fault.cutAfter && *fault.cutAfter < range.length;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -68,6 +69,8 @@ class UpdateServer {
   void SetBody(const std::string& path, std::string body, std::string contentType = "application/octet-stream");
   // Replaces the path's fault; a default Fault removes it. The answer count goes on.
   void SetFault(const std::string& path, const Fault& fault);
+  // The fault of every path that has none of its own (none at first).
+  void SetDefaultFault(const Fault& fault);
   // GET and HEAD requests for the path that were not redirected.
   int AnswerCount(const std::string& path) const;
 
@@ -76,6 +79,12 @@ class UpdateServer {
   void ClearRequests();
   // Connections accepted so far.
   int ConnectionCount() const { return connections_accepted_.load(); }
+
+  // Told of every request just before its answer goes out, on the request's connection thread (so
+  // possibly on several at once): the request (empty for a head that could not be read) and the
+  // answer's status, 0 when the connection closes without one. Set before Start.
+  using AnswerObserver = std::function<void(const HttpRequest& request, int status)>;
+  void SetAnswerObserver(AnswerObserver observer) { answer_observer_ = std::move(observer); }
 
  private:
   struct Connection;
@@ -98,6 +107,11 @@ class UpdateServer {
   void Serve(Connection* connection);
   // Answers one request; false when the connection must close.
   bool Respond(int fd, const HttpRequest& request);
+  // A short plain-text answer with that status (an error or a redirect); false when the
+  // connection must close.
+  bool Reply(int fd, const HttpRequest& request, int status, bool keepAlive,
+             std::vector<std::pair<std::string, std::string>> headers = {});
+  void Observe(const HttpRequest& request, int status) const;
   // Sends a body from memory or an open file, honouring a Range header and misbehaving as the
   // fault says; false when the connection must close.
   bool SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault);
@@ -115,7 +129,10 @@ class UpdateServer {
   std::map<std::string, Redirect> redirects_;
   std::map<std::string, Body> bodies_;
   std::map<std::string, Fault> faults_;
+  Fault default_fault_;
   std::map<std::string, int> answers_;
+
+  AnswerObserver answer_observer_;
 
   mutable std::mutex log_mutex_;
   std::vector<HttpRequest> log_;
