@@ -137,7 +137,8 @@ class DocumentChecker {
       if (node.type() != pugi::node_declaration) continue;
       const std::string encoding = Lower(node.attribute("encoding").value());
       const bool utf16 = IsUtf16LeText(m_.plain);
-      if (!encoding.empty() && encoding != (utf16 ? "utf-16" : "utf-8")) {
+      // The reader takes the encoding from the mark; a declared Unicode encoding is harmless.
+      if (!encoding.empty() && encoding != "utf-8" && encoding != "utf-16") {
         problems_.Error(m_.LineOf(node), "the declaration names the encoding " + Quote(encoding) + ", but the upgrader reads the text as " +
                                              (utf16 ? "UTF-16LE" : "UTF-8") + " by its byte-order mark: save the file as UTF-8");
       }
