@@ -1,7 +1,7 @@
 #include "tools/manifest/document_check.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -150,7 +150,8 @@ class DocumentChecker {
     int histories = 0;
     for (pugi::xml_node node : m_.reader.Root().children()) {
       const int line = m_.LineOf(node);
-      if (node.type() == pugi::node_element && Lower(node.name()) == "history") {
+      // Named as the reader names nodes: a processing instruction's target counts too.
+      if (Lower(node.name()) == "history") {
         if (++histories > 1) problems_.Error(line, "a second history element replaces the first");
         CheckHistory(node, line);
         continue;
@@ -173,7 +174,7 @@ class DocumentChecker {
     if (text.find_first_of("\r\n") != std::string::npos) {
       problems_.Warning(line, "the history holds line breaks, which the window shows as they are: it starts a new line at each \"|\" only");
     }
-    if (!text.empty() && text[0] == '|') problems_.Warning(line, "the history starts with \"|\": the window then counts no line");
+    if (!text.empty() && text[0] == '|') problems_.Warning(line, "the history starts with \"|\": the window then counts none of its separators and never makes the history taller");
   }
 
   void CheckAttributes(pugi::xml_node node, int line) {
@@ -223,7 +224,7 @@ class DocumentChecker {
     }
     if (!fields.count("v")) problems_.Error(line, "the entry " + Quote(name) + " has no <v>: it is never offered");
     if (!fields.count("f")) problems_.Error(line, "the entry " + Quote(name) + " has no <f>: there is nothing to download");
-    if (recognised && fields.count("v")) browserVersions_[name] = entry.version;
+    if (recognised && fields.count("v")) announcedVersions_[name] = entry.version;
     if (fields.count("f")) {
       const auto [it, added] = fileNames_.emplace(Lower(Utf16ToUtf8(entry.fileName)), name);
       if (!added) {
@@ -300,7 +301,7 @@ class DocumentChecker {
     }
     std::set<std::u16string> versions;
     for (const UpdateEntry& e : entries) {
-      if (e.name != kUpgraderEntryName && browserVersions_.count(Utf16ToUtf8(e.name))) versions.insert(e.version);
+      if (e.name != kUpgraderEntryName && announcedVersions_.count(Utf16ToUtf8(e.name))) versions.insert(e.version);
     }
     if (versions.size() > 1) {
       problems_.Warning(0, "the browser packages announce different versions; the window shows " +
@@ -311,7 +312,7 @@ class DocumentChecker {
   const LoadedManifest& m_;
   ProblemList& problems_;
   std::set<std::string> seenNames_;
-  std::map<std::string, std::u16string> browserVersions_;
+  std::map<std::string, std::u16string> announcedVersions_;
   std::map<std::string, std::string> fileNames_;
 };
 

@@ -56,7 +56,7 @@ std::unique_ptr<LoadedManifest> ReadManifestText(const std::string& path, const 
   manifest->found = ReadManifest(reader, manifest->body, downloadBase, manifest->texts, manifest->entries);
   manifest->documentText = reader.DocumentText(manifest->body.data(), manifest->body.size());
   for (pugi::xml_node node : reader.Root().children()) {
-    const bool history = node.type() == pugi::node_element && platform::EqualsIgnoreCaseAscii(platform::Utf8ToUtf16(node.name()), u"history");
+    const bool history = platform::EqualsIgnoreCaseAscii(platform::Utf8ToUtf16(node.name()), u"history");
     if (!history) manifest->entryLines.push_back(manifest->LineOf(node));
   }
   return manifest;

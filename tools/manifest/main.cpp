@@ -8,12 +8,14 @@
 // MANIFEST is a plain text or a published body. The key is the setting VESK_MANIFEST_KEY unless a
 // key file (its first line) is given; it is never printed. Relative package paths are completed
 // with VESK_DOWNLOAD_SERVER (or --download-server), as the upgrader completes them.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/settings.h"

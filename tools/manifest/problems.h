@@ -2,6 +2,7 @@
 // What a check found, each with the manifest line it concerns, printed the way compilers print.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Problem {
