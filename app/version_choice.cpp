@@ -27,15 +27,18 @@ std::u16string GetInstalledBrowserVersion() {
   return GetProductVersion(platform::PathAppend(folder, u"vesk.exe"));
 }
 
-void ChooseUpdates(std::deque<UpdateEntry>& entries, const ChoiceInputs& inputs) {
-  const std::u16string browserVersion = GetInstalledBrowserVersion();
-  const bool newWindows = inputs.windowsCode >= kNewWindowsCode;
-  const std::u16string_view package32 = newWindows ? u"vesksetupnormal" : u"vesksetup_xp";
-  const std::u16string_view package64 = newWindows ? u"vesksetup64normal" : u"vesksetup64_xp";
+std::array<std::u16string_view, 2> BrowserPackageNames(int windowsCode) {
+  if (windowsCode >= kNewWindowsCode) return {kRecognisedEntryNames[1], kRecognisedEntryNames[2]};
+  return {kRecognisedEntryNames[3], kRecognisedEntryNames[4]};
+}
+
+void ChooseUpdates(std::deque<UpdateEntry>& entries, const ChoiceInputs& inputs, const InstalledCopies& installed) {
+  const std::u16string& browserVersion = installed.browserVersion;
+  const auto [package32, package64] = BrowserPackageNames(inputs.windowsCode);
 
   for (UpdateEntry& entry : entries) {
-    if (entry.name == u"upgrade") {
-      entry.installedVersion = GetProductVersion(inputs.upgraderFolder + entry.fileName);
+    if (entry.name == kUpgraderEntryName) {
+      entry.installedVersion = installed.upgraderVersion(entry.fileName);
       entry.selected = IsVersionOlder(entry.installedVersion, entry.version);
     } else if (entry.name == package32 || entry.name == package64) {
       const bool is64 = entry.name == package64;
@@ -48,6 +51,14 @@ void ChooseUpdates(std::deque<UpdateEntry>& entries, const ChoiceInputs& inputs)
       }
     }
   }
+}
+
+void ChooseUpdates(std::deque<UpdateEntry>& entries, const ChoiceInputs& inputs) {
+  const std::u16string& folder = inputs.upgraderFolder;
+  ChooseUpdates(entries, inputs,
+                InstalledCopies{GetInstalledBrowserVersion(), [&folder](std::u16string_view fileName) {
+                                  return GetProductVersion(folder + std::u16string(fileName));
+                                }});
 }
 
 void ChooseUpdates(std::u16string_view upgraderFolder) {

@@ -61,20 +61,20 @@ void ManifestReader::SetKey(std::string_view key) {
   std::copy_n(key.begin(), std::min(key.size(), key_.size() - 1), key_.begin());
 }
 
+std::string ManifestReader::DocumentText(const void* bytes, size_t length) const {
+  const std::string_view received(static_cast<const char*>(bytes), length);
+  if (!deciphering_) return platform::Utf16ToUtf8(ManifestText(received, received));
+  const std::optional<std::string> deciphered =
+      DecipherManifestBody(received, ManifestDesKey(std::string_view(key_.data(), 8)));
+  return platform::Utf16ToUtf8(ManifestText(deciphered ? *deciphered : std::string_view(), received));
+}
+
 bool ManifestReader::Load(const void* bytes, size_t length) {
   document_.reset();
   root_ = pugi::xml_node();
-  const std::string_view received(static_cast<const char*>(bytes), length);
-  std::string text;
-  if (deciphering_) {
-    const std::optional<std::string> deciphered =
-        DecipherManifestBody(received, ManifestDesKey(std::string_view(key_.data(), 8)));
-    text = platform::Utf16ToUtf8(ManifestText(deciphered ? *deciphered : std::string_view(), received));
-  } else {
-    text = platform::Utf16ToUtf8(ManifestText(received, received));
-  }
-  const pugi::xml_parse_result parsed = document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed || !IsOneDocument(document_)) {
+  const std::string text = DocumentText(bytes, length);
+  parsed_ = document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed_ || !IsOneDocument(document_)) {
     document_.reset();
     return false;
   }

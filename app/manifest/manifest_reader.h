@@ -28,6 +28,12 @@ class ManifestReader {
   // otherwise the bytes as received are read as UTF-16LE. False, with an empty document, when the
   // text is not a well-formed document.
   bool Load(const void* bytes, size_t length);
+  // The text Load parses for the bytes, as UTF-8: offsets of the parsed nodes and of a parse error
+  // point into it.
+  std::string DocumentText(const void* bytes, size_t length) const;
+  // The parser's verdict on the last Load; it succeeds for a well-formed text that is still refused
+  // for holding more than one document element or text beside it.
+  const pugi::xml_parse_result& ParseResult() const { return parsed_; }
 
   // Selects the element named by the root name directly under the document (names compared
   // exactly). When there is none, the document is emptied and holds just a new empty element of
@@ -41,6 +47,7 @@ class ManifestReader {
   pugi::xml_document document_;
   std::u16string rootName_;
   pugi::xml_node root_;
+  pugi::xml_parse_result parsed_;
   bool deciphering_ = false;
   std::array<char, 64> key_{};
 };

@@ -19,7 +19,7 @@ constexpr std::string_view kManifest =
     "<UpdateList>\n"
     "  <history>1. 更快|2. fixes</history>\n"
     "  <upgrade><v>1.0.0.3</v><f>/vesk/upgrade.exe</f></upgrade>\n"
-    "  <win7_x64><v>2.0.0.1</v><f>/vesk/setup_x64.exe</f><sz>52428800</sz></win7_x64>\n"
+    "  <vesksetup64normal><v>2.0.0.1</v><f>/vesk/setup_x64.exe</f><sz>52428800</sz></vesksetup64normal>\n"
     "</UpdateList>\n";
 
 constexpr std::string_view kExpectedJson =
@@ -30,7 +30,7 @@ constexpr std::string_view kExpectedJson =
     "    {\"name\": \"upgrade\", \"n\": \"\", \"version\": \"1.0.0.3\", \"address\": "
     "\"http://dl.example/vesk/upgrade.exe\", \"fileName\": \"upgrade.exe\", \"windowClass\": \"\", \"d\": \"\", "
     "\"ef\": false, \"rd\": false, \"cf\": true, \"u\": false, \"sz\": 0, \"p\": 0},\n"
-    "    {\"name\": \"win7_x64\", \"n\": \"\", \"version\": \"2.0.0.1\", \"address\": "
+    "    {\"name\": \"vesksetup64normal\", \"n\": \"\", \"version\": \"2.0.0.1\", \"address\": "
     "\"http://dl.example/vesk/setup_x64.exe\", \"fileName\": \"setup_x64.exe\", \"windowClass\": \"\", \"d\": \"\", "
     "\"ef\": false, \"rd\": false, \"cf\": true, \"u\": false, \"sz\": 52428800, \"p\": 0}\n"
     "  ]\n"
@@ -119,7 +119,7 @@ TEST_F(ManifestTool, DecryptGivesThePlainTextBack) {
   ASSERT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(ReadBack("back.xml"), Utf8Text(kManifest));
 
-  const std::string utf16 = "\xFF\xFE" + Utf16LeBytes(u"<UpdateList/>");
+  const std::string utf16 = "\xFF\xFE" + Utf16LeBytes(platform::Utf8ToUtf16(kManifest));
   Write("plain16.xml", utf16);
   ASSERT_EQ(Run({"encrypt", Path("plain16.xml"), Path("body16.bin")}).status, 0);
   ASSERT_EQ(Run({"decrypt", Path("body16.bin"), Path("back16.xml")}).status, 0);

@@ -1,165 +1,121 @@
-// vesk-manifest: makes and inspects the enciphered manifest the data server publishes.
-//   vesk-manifest [--key-file FILE] encrypt IN OUT   plain XML (UTF-8 with or without mark, UTF-16LE) -> body
-//   vesk-manifest [--key-file FILE] decrypt IN OUT   body -> plain XML with its byte-order mark
-//   vesk-manifest [--key-file FILE] show IN          body -> JSON of what the upgrader reads from it
-// The key is the setting VESK_MANIFEST_KEY unless a key file (its first line) is given; it is never
-// printed. show completes relative package paths with VESK_DOWNLOAD_SERVER, as the upgrader does.
+// vesk-manifest: builds, checks and publishes the enciphered manifest the data server serves.
+//   vesk-manifest [OPTIONS] build RELEASE PLAIN_OUT BODY_OUT  release folder -> plain text and body
+//   vesk-manifest [OPTIONS] check MANIFEST                    problems, by line; status 1 on errors
+//   vesk-manifest [OPTIONS] offer MANIFEST                    what clients would be offered
+//   vesk-manifest [OPTIONS] encrypt IN OUT                    plain XML -> body (checked first)
+//   vesk-manifest [OPTIONS] decrypt IN OUT                    body -> plain XML with its byte-order mark
+//   vesk-manifest [OPTIONS] show IN                           body -> JSON of what the upgrader reads
+// MANIFEST is a plain text or a published body. The key is the setting VESK_MANIFEST_KEY unless a
+// key file (its first line) is given; it is never printed. Relative package paths are completed
+// with VESK_DOWNLOAD_SERVER (or --download-server), as the upgrader completes them.
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <deque>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
-#include "app/manifest/manifest_cipher.h"
-#include "app/manifest/manifest_contents.h"
-#include "app/manifest/manifest_json.h"
-#include "app/manifest/manifest_reader.h"
 #include "platform/settings.h"
+#include "platform/strings.h"
+#include "tools/manifest/commands.h"
+#include "tools/manifest/tool_files.h"
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "vesk-manifest: %s\n", message.c_str());
-  return 1;
-}
-
 int Usage() {
-  std::fprintf(stderr, "usage: vesk-manifest [--key-file FILE] encrypt IN OUT | decrypt IN OUT | show IN\n");
+  std::fprintf(stderr,
+               "usage: vesk-manifest [--key-file FILE] COMMAND ...\n"
+               "  build RELEASE PLAIN_OUT BODY_OUT [--force]\n"
+               "  check MANIFEST [--packages DIR | --online] [--download-server URL]\n"
+               "  offer MANIFEST [--installed VERSION] [--upgrader VERSION] [--silent] [--code N ...]\n"
+               "  encrypt IN OUT [--packages DIR | --online] [--force]\n"
+               "  decrypt IN OUT\n"
+               "  show IN\n");
   return 2;
-}
-
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return std::nullopt;
-  }
-  return data;
-}
-
-bool WriteFile(const std::string& path, std::string_view data, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  if (out) out.close();
-  if (!out) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-bool StartsWith(std::string_view data, std::string_view prefix) { return data.substr(0, prefix.size()) == prefix; }
-
-// The reader takes the deciphered text by its byte-order mark, so the published text always has one.
-std::string WithByteOrderMark(const std::string& plain) {
-  if (StartsWith(plain, kUtf8Mark) || StartsWith(plain, kUtf16LeMark)) return plain;
-  const bool utf16le = plain.size() >= 2 && plain[0] != '\0' && plain[1] == '\0';
-  return std::string(utf16le ? kUtf16LeMark : kUtf8Mark) + plain;
-}
-
-// The plain text of a deciphered body: its mark and what follows up to the first zero character.
-std::optional<std::string> PlainText(const std::string& deciphered) {
-  if (StartsWith(deciphered, kUtf8Mark)) return deciphered.substr(0, deciphered.find('\0'));
-  if (!StartsWith(deciphered, kUtf16LeMark)) return std::nullopt;
-  size_t end = kUtf16LeMark.size();
-  while (end + 1 < deciphered.size() && (deciphered[end] != '\0' || deciphered[end + 1] != '\0')) end += 2;
-  return deciphered.substr(0, end);
-}
-
-int Encrypt(const std::string& in, const std::string& out, const DesKey& key) {
-  std::string error;
-  const std::optional<std::string> input = ReadFile(in, error);
-  if (!input) return Fail(error);
-  const std::string plain = WithByteOrderMark(*input);
-  ManifestReader reader;
-  if (!reader.Load(plain.data(), plain.size())) return Fail(in + " is not well-formed XML");
-  reader.SetRootName(u"UpdateList");
-  if (!reader.SelectRoot()) return Fail(in + " has no UpdateList root element");
-  const std::optional<std::string> body = EncipherManifestText(plain, key);
-  if (!body) return Fail("the DES cipher is not available (OpenSSL legacy provider)");
-  return WriteFile(out, *body, error) ? 0 : Fail(error);
-}
-
-int Decrypt(const std::string& in, const std::string& out, const DesKey& key) {
-  std::string error;
-  const std::optional<std::string> body = ReadFile(in, error);
-  if (!body) return Fail(error);
-  const std::optional<std::string> deciphered = DecipherManifestBody(*body, key);
-  if (!deciphered) return Fail("the DES cipher is not available (OpenSSL legacy provider)");
-  const std::optional<std::string> plain = PlainText(*deciphered);
-  if (!plain) return Fail(in + " does not decipher to a manifest text (wrong key?)");
-  return WriteFile(out, *plain, error) ? 0 : Fail(error);
-}
-
-int Show(const std::string& in, const std::string& keyText) {
-  std::string error;
-  const std::optional<std::string> body = ReadFile(in, error);
-  if (!body) return Fail(error);
-  ManifestReader reader;
-  reader.SetKey(keyText);
-  reader.SetDeciphering(true);
-  ManifestTexts texts;
-  std::deque<UpdateEntry> entries;
-  if (!ReadManifest(reader, *body, platform::GetSettingText("VESK_DOWNLOAD_SERVER"), texts, entries)) {
-    return Fail(in + " holds no manifest (wrong key, or not an enciphered UpdateList document)");
-  }
-  const std::string json = ManifestJson(texts, entries);
-  std::fwrite(json.data(), 1, json.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the output");
 }
 
 // The key text of a key file: its first line.
 std::optional<std::string> ReadKeyFile(const std::string& path, std::string& error) {
-  std::optional<std::string> key = ReadFile(path, error);
+  std::optional<std::string> key = ReadWholeFile(path, error);
   if (key) key->resize(std::min(key->size(), key->find_first_of("\r\n")));
   return key;
 }
+
+const std::map<std::string_view, size_t> kOperands = {{"build", 3}, {"check", 1}, {"offer", 1},
+                                                      {"encrypt", 2}, {"decrypt", 2}, {"show", 1}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   std::optional<std::string> keyFile;
+  std::optional<std::string> downloadServer;
+  ToolOptions options;
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--key-file") {
-      if (++i == argc) return Usage();
-      keyFile = argv[i];
+    const std::string_view arg = argv[i];
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 == argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "--online") {
+      options.online = true;
+    } else if (arg == "--silent") {
+      options.silent = true;
+    } else if (arg == "--key-file" || arg == "--packages" || arg == "--download-server" || arg == "--installed" ||
+               arg == "--upgrader" || arg == "--code") {
+      const std::optional<std::string> text = value();
+      if (!text) return Usage();
+      if (arg == "--key-file") keyFile = *text;
+      if (arg == "--packages") options.packages = *text;
+      if (arg == "--download-server") downloadServer = *text;
+      if (arg == "--installed") options.installedBrowser = platform::Utf8ToUtf16(*text);
+      if (arg == "--upgrader") options.installedUpgrader = platform::Utf8ToUtf16(*text);
+      if (arg == "--code") {
+        int code = 0;
+        const auto [end, fault] = std::from_chars(text->data(), text->data() + text->size(), code);
+        if (fault != std::errc() || end != text->data() + text->size()) return Usage();
+        options.windowsCodes.push_back(code);
+      }
     } else {
-      args.emplace_back(argv[i]);
+      args.emplace_back(arg);
     }
   }
   if (args.empty()) return Usage();
   const std::string& command = args[0];
-  const size_t operands = command == "show" ? 1 : 2;
-  if ((command != "encrypt" && command != "decrypt" && command != "show") || args.size() != operands + 1) {
-    return Usage();
-  }
+  const auto operands = kOperands.find(command);
+  if (operands == kOperands.end() || args.size() != operands->second + 1) return Usage();
+  if (options.packages && options.online) return Usage();
 
-  std::string key;
   if (keyFile) {
     std::string error;
     std::optional<std::string> text = ReadKeyFile(*keyFile, error);
     if (!text) return Fail(error);
-    key = *text;
+    options.key = *text;
   } else {
-    key = platform::GetSetting("VESK_MANIFEST_KEY");
+    options.key = platform::GetSetting("VESK_MANIFEST_KEY");
   }
-  if (key.empty()) return Fail("no manifest key: set VESK_MANIFEST_KEY or give --key-file");
+  if (options.key.empty()) return Fail("no manifest key: set VESK_MANIFEST_KEY or give --key-file");
+  if (options.key.size() < 8) {
+    return Fail("the manifest key has " + std::to_string(options.key.size()) +
+                " bytes: the DES key is its first 8, and the upgrader's key text is 48 characters long");
+  }
+  options.downloadBase =
+      downloadServer ? platform::Utf8ToUtf16(*downloadServer) : platform::GetSettingText("VESK_DOWNLOAD_SERVER");
 
-  if (command == "show") return Show(args[1], key);
-  const DesKey desKey = ManifestDesKey(key);
-  return command == "encrypt" ? Encrypt(args[1], args[2], desKey) : Decrypt(args[1], args[2], desKey);
+  if (command == "build") return BuildCommand(args[1], args[2], args[3], options);
+  if (command == "check") return CheckCommand(args[1], options);
+  if (command == "offer") return OfferCommand(args[1], options);
+  if (command == "encrypt") return EncryptCommand(args[1], args[2], options);
+  if (command == "decrypt") return DecryptCommand(args[1], args[2], options);
+  return ShowCommand(args[1], options);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vesk-manifest: %s\n", message.c_str());
+  return 1;
 }
