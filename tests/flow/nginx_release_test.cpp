@@ -1,6 +1,6 @@
-// A release served by an ordinary web server, nginx, as in production: the console front end runs a
-// whole upgrade against it, reads its chunked manifest, and resumes a package download that the
-// server's end cut with a range request that nginx answers with 206.
+// A release made by the release tool and served by an ordinary web server, nginx, as in production: the
+// console front end runs a whole upgrade against it, reads its chunked manifest, and resumes a package
+// download that the server's end cut with a range request that nginx answers with 206.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,14 +30,30 @@ class NginxRelease : public FlowWorld {
     const std::optional<fs::path> nginx = FindNginx();
     ASSERT_TRUE(nginx) << "nginx is not installed: scripts/setup.sh installs the Debian package nginx";
 
-    // The release folder as the maker publishes it: the enciphered manifest (with a compressed
-    // copy beside it, as servers that precompress keep one) and the signed package.
+    // The release folder as the maker publishes it: the signed package and its description, from
+    // which the release tool writes the enciphered manifest (versions and sizes read from the
+    // package); a compressed copy of the manifest beside it, as servers that precompress keep one.
     package_ = SignedPackage();
     ASSERT_FALSE(package_.empty());
+    const fs::path files = release_.path() / "files";
+    testsupport::WriteFileContents(files / "vesksetupnormal.exe", testsupport::FileContents(package_));
+    const fs::path upgrader = signing_.Signed(
+        "upgrade.exe", fs::path(VESK_SOURCE_DIR) / "tests" / "fixtures" / "app" / "upgrader.exe",
+        signing_.Leaf("maker", {{{"CN", "Lorvane Network Technology Co., Ltd."}}}, signing_.root));
+    ASSERT_FALSE(upgrader.empty());
+    testsupport::WriteFileContents(files / "upgrade.exe", testsupport::FileContents(upgrader));
+    testsupport::WriteFileContents(files / "release.txt",
+                                   "folder = /files\n"
+                                   "history = 1. 更快的启动\n"
+                                   "upgrade = upgrade.exe\n"
+                                   "vesksetupnormal = vesksetupnormal.exe\n");
     const fs::path manifest = release_.path() / "vesk" / "vesk.xml";
-    testsupport::WriteFileContents(manifest, EncipheredManifest(StandardManifest()));
+    fs::create_directories(manifest.parent_path());
+    const auto [built, report] = testsupport::RunAndCapture(
+        {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", VESK_MANIFEST_TOOL, "build", files.string(),
+         (release_.path() / "UpdateList.xml").string(), manifest.string()});
+    ASSERT_EQ(built, 0) << report;
     ASSERT_EQ(testsupport::RunAndCapture({"gzip", "--keep", "--no-name", manifest.string()}).first, 0);
-    testsupport::WriteFileContents(release_.path() / "files" / "vesksetupnormal.exe", testsupport::FileContents(package_));
     origin_ = std::make_unique<NginxOrigin>(*nginx, release_.path());
   }
   void TearDown() override {
