@@ -111,6 +111,8 @@ uint32_t CUIButton::GetControlFlags() const {
 
 bool CUIButton::Activate() {
   if (!CUILabel::Activate()) return false;
+  // The click's handler may close the window or remove this button; it stays until this returns.
+  CUIPaintManager::DispatchScope scope(manager_);
   SendNotify(u"lclick");
   if (option_) SetCheck(!group_.empty() || !checked_, true);
   return true;
@@ -345,6 +347,7 @@ bool CUIButton::IsChecked() const { return option_ && checked_; }
 
 void CUIButton::SetCheck(bool checked, bool notify) {
   if (!option_ || checked_ == checked) return;
+  CUIPaintManager::DispatchScope scope(manager_);
   checked_ = checked;
   if (checked) {
     state_ |= kButtonChecked;

@@ -105,12 +105,41 @@ bool CUIContainer::AddAt(CUIControl* control, int index) {
 }
 
 void CUIContainer::DestroyChild(CUIControl* control) {
-  if (!autoDestroy_) return;
-  if (delayedDestroy_ && manager_ != nullptr) {
+  if (autoDestroy_) {
+    Dispose(control);
+  } else {
+    DetachChild(control);
+  }
+}
+
+void CUIContainer::Dispose(CUIControl* control) {
+  if (manager_ == nullptr) {
+    delete control;
+  } else if (delayedDestroy_) {
     manager_->AddDelayedCleanup(control);
   } else {
-    delete control;
+    manager_->DestroyControl(control);
   }
+}
+
+void CUIContainer::DetachChild(CUIControl* control) {
+  // Stopped while its timers can still be killed: a detached control has none.
+  control->FindControl(
+      [](CUIControl* each, void*) -> CUIControl* {
+        each->StopEffect(false, true);
+        return nullptr;
+      },
+      nullptr, FindAll);
+  if (manager_ != nullptr) {
+    for (CUIControl* p = manager_->GetFocus(); p != nullptr; p = p->GetParent()) {
+      if (p == control) {
+        manager_->SetFocus(nullptr);
+        break;
+      }
+    }
+    manager_->ReapSubtree(control);
+  }
+  control->SetManager(nullptr, nullptr, false);
 }
 
 bool CUIContainer::Remove(CUIControl* control) {
@@ -159,11 +188,7 @@ int CUIContainer::GetTopCount() const { return static_cast<int>(topItems_.size()
 void CUIContainer::ReleaseScrollBar(CUIScrollBar*& bar) {
   if (bar == nullptr) return;
   bar->SetOwner(nullptr);
-  if (delayedDestroy_ && manager_ != nullptr) {
-    manager_->AddDelayedCleanup(bar);
-  } else {
-    delete bar;
-  }
+  Dispose(bar);
   bar = nullptr;
 }
 

@@ -180,8 +180,13 @@ class CUIContainer : public IUIContainer, public CUILabel {
   // Copies the label part and the container's settings; children are added by CloneChildren.
   CUIContainer(const CUIContainer& other);
   CUIControl* CloneChildren(CUIContainer* clone) const;
-  // Deletes a removed child, through the window's delayed cleanup when asked for.
+  // Deletes a removed child, or with auto destroy off hands it back detached from the window.
   void DestroyChild(CUIControl* control);
+  // Deletes a child or scroll bar: through the window's delayed cleanup when asked for, else once
+  // the window's current dispatch has returned.
+  void Dispose(CUIControl* control);
+  // The child leaves the window whole: no focus, timers, effect, name entry, parent or manager.
+  void DetachChild(CUIControl* control);
   platform::RECT ContentRect() const;
   // The content rectangle less the visible scroll bars.
   platform::RECT VisibleContentRect() const;

@@ -67,7 +67,7 @@ CUIControl::CUIControl(const CUIControl& other)
       borderRound_(other.borderRound_),
       paintRect_(other.paintRect_),
       paintMode_(other.paintMode_),
-      effect_(other.effect_),
+      // A running effect is not copied: its timer and snapshot belong to the original.
       memCache_(other.memCache_) {}
 
 CUIControl::~CUIControl() {
@@ -490,6 +490,8 @@ void CUIControl::Init() {
 void CUIControl::DoInit() {}
 
 void CUIControl::Event(UIEvent& event) {
+  // An event delegate may remove this control; it stays until the dispatch ends.
+  CUIPaintManager::DispatchScope scope(manager_);
   if (OnEvent.Raise(&event)) DoEvent(event);
 }
 

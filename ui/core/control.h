@@ -39,7 +39,7 @@ class CUIControl {
   CUIControl& operator=(const CUIControl&) = delete;
 
   // A new control of the same class with every attribute and state field copied; manager, parent,
-  // event sources, tag, region, snapshot and paint cache are not.
+  // event sources, tag, region, running effect and paint cache are not.
   virtual CUIControl* Clone() const;
   virtual std::u16string_view GetClass() const;
   // The object behind the named interface, or null. The base answers "Control".

@@ -1,6 +1,7 @@
 #include "ui/core/paint_manager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/message_queue.h"
 #include "platform/region.h"
@@ -86,12 +87,12 @@ void CUIPaintManager::AttachWindow(platform::HWND window) {
 void CUIPaintManager::ReleaseTree() {
   nameIndex_.clear();
   postPaint_.clear();
+  focus_ = hot_ = click_ = keyPress_ = nullptr;
   CUIControl* root = root_;
   root_ = nullptr;
-  delete root;
+  if (root != nullptr) DestroyControl(root);
   // Containers hand their children to the delayed cleanup as they go; no cleanup message will come.
   DeleteDelayedCleanup();
-  focus_ = hot_ = click_ = keyPress_ = nullptr;
 }
 
 void CUIPaintManager::DetachWindow() {
@@ -244,32 +245,81 @@ void CUIPaintManager::ReapObjects(CUIControl* control) {
   if (control == click_) click_ = nullptr;
   if (control == focus_) focus_ = nullptr;
   KillTimers(control);
+  RemovePostPaint(control);
   const auto named = nameIndex_.find(control->GetName());
   if (named != nameIndex_.end() && named->second == control) nameIndex_.erase(named);
+  for (auto group = optionGroups_.begin(); group != optionGroups_.end();) {
+    std::erase(group->second, control);
+    group = group->second.empty() ? optionGroups_.erase(group) : std::next(group);
+  }
   for (const auto& queued : asyncNotifications_) {
     if (queued->sender == control) queued->sender = nullptr;
   }
 }
 
+void CUIPaintManager::ReapSubtree(CUIControl* control) {
+  control->FindControl(
+      [](CUIControl* each, void* data) -> CUIControl* {
+        static_cast<CUIPaintManager*>(data)->ReapObjects(each);
+        return nullptr;
+      },
+      this, FindAll);
+}
+
+void CUIPaintManager::Withdraw(CUIControl* control) {
+  ReapSubtree(control);
+  control->SetManager(this, nullptr, false);
+}
+
 void CUIPaintManager::AddDelayedCleanup(CUIControl* control) {
   if (window_ == nullptr) {
-    delete control;
+    DestroyControl(control);
     return;
   }
-  const auto named = nameIndex_.find(control->GetName());
-  if (named != nameIndex_.end() && named->second == control) nameIndex_.erase(named);
-  control->SetManager(this, nullptr, false);
+  Withdraw(control);
   delayedCleanup_.push_back(control);
   platform::PostMessage(window_, WM_UI_DELAYED_CLEANUP, 0, 0);
 }
 
 void CUIPaintManager::DeleteDelayedCleanup() {
-  // A container deleted here hands its own children to the cleanup: they go in the next round.
-  while (!delayedCleanup_.empty()) {
-    std::vector<CUIControl*> waiting;
-    waiting.swap(delayedCleanup_);
-    for (CUIControl* control : waiting) delete control;
+  DispatchScope scope(this);
+  cleanupDue_ = true;
+}
+
+void CUIPaintManager::DestroyControl(CUIControl* control) {
+  // Code on the stack may still use it: it leaves the tree now and goes when the dispatch ends.
+  if (IsDispatching()) Withdraw(control);
+  DispatchScope scope(this);
+  doomed_.push_back(control);
+}
+
+CUIPaintManager::DispatchScope::DispatchScope(CUIPaintManager* manager) : manager_(manager) {
+  if (manager_ != nullptr) ++manager_->dispatchDepth_;
+}
+
+CUIPaintManager::DispatchScope::~DispatchScope() {
+  if (manager_ != nullptr) manager_->EndDispatch();
+}
+
+void CUIPaintManager::EndDispatch() {
+  if (dispatchDepth_ > 1) {
+    --dispatchDepth_;
+    return;
   }
+  // The outermost dispatch ends: no code on the stack uses a control any more. The depth stays up
+  // while deleting, so what a deletion destroys in turn (a container's children, whatever an
+  // on-destroy handler removes) joins the next round instead of going in the middle of it.
+  while (!doomed_.empty() || (cleanupDue_ && !delayedCleanup_.empty())) {
+    std::vector<CUIControl*> due;
+    due.swap(doomed_);
+    if (cleanupDue_) {
+      due.insert(due.end(), delayedCleanup_.begin(), delayedCleanup_.end());
+      delayedCleanup_.clear();
+    }
+    for (CUIControl* control : due) delete control;
+  }
+  cleanupDue_ = false;
+  dispatchDepth_ = 0;
 }
 
 CUIControl* CUIPaintManager::FindControl(platform::POINT point) const {
@@ -302,6 +352,7 @@ void CUIPaintManager::Invalidate(const RECT& rect) {
 void CUIPaintManager::SetFocus(CUIControl* control) {
   if (window_ != nullptr && platform::GetFocus() != window_ && control != focus_) platform::SetFocus(window_);
   if (control == focus_) return;
+  DispatchScope scope(this);
   if (CUIControl* old = focus_) {
     UIEvent event;
     event.kind = EventKillFocus;
@@ -368,6 +419,7 @@ void CUIPaintManager::RemoveAllTimers() {
 
 void CUIPaintManager::DispatchTimer(platform::WPARAM wParam, platform::LPARAM lParam) {
   const uint32_t realId = platform::LoWord(wParam);
+  DispatchScope scope(this);
   for (const TimerEntry& entry : timers_) {
     if (entry.window == window_ && entry.realId == realId && !entry.killed) {
       UIEvent event;
@@ -461,6 +513,7 @@ void CUIPaintManager::SendNotify(UINotification& notification, bool async) {
 }
 
 void CUIPaintManager::DeliverNotification(UINotification& notification) {
+  DispatchScope scope(this);
   if (notification.sender != nullptr && !notification.sender->OnNotify.IsEmpty()) {
     notification.sender->OnNotify.Raise(&notification);
   }
@@ -469,6 +522,7 @@ void CUIPaintManager::DeliverNotification(UINotification& notification) {
 }
 
 void CUIPaintManager::DeliverAsyncNotifications() {
+  DispatchScope scope(this);
   while (!asyncNotifications_.empty()) {
     std::unique_ptr<UINotification> next = std::move(asyncNotifications_.front());
     asyncNotifications_.erase(asyncNotifications_.begin());

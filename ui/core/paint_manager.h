@@ -35,6 +35,21 @@ class CUIPaintManager : public IUIRenderHost {
   CUIPaintManager(const CUIPaintManager&) = delete;
   CUIPaintManager& operator=(const CUIPaintManager&) = delete;
 
+  // Held while code that uses controls of this window runs (a message, a notification, an event):
+  // controls destroyed meanwhile, the tree of a window destroyed meanwhile among them, are deleted
+  // when the outermost scope ends, so a handler may close the window or remove its own sender.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(CUIPaintManager* manager);
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    CUIPaintManager* manager_;
+  };
+  bool IsDispatching() const { return dispatchDepth_ > 0; }
+
   // Window.
   void AttachWindow(platform::HWND window);
   // Timers, delayed cleanup, queued notifications, the name index, the tree, option groups, fonts,
@@ -96,11 +111,17 @@ class CUIPaintManager : public IUIRenderHost {
   CUIControl* GetRoot() const { return root_; }
   // Attaches the subtree to this window and registers its names.
   bool InitControls(CUIControl* control, CUIControl* parent = nullptr);
-  // Forgets a control being destroyed.
+  // Forgets a control being destroyed: it leaves the name index, the input controls, the post-paint
+  // list, the option groups, its timers and the senders of queued notifications.
   void ReapObjects(CUIControl* control);
+  // ReapObjects for the control and everything under it: a subtree that leaves the tree.
+  void ReapSubtree(CUIControl* control);
   void AddDelayedCleanup(CUIControl* control);
-  // Deletes the controls waiting for delayed cleanup.
+  // Deletes the controls waiting for delayed cleanup; inside a dispatch, when it ends.
   void DeleteDelayedCleanup();
+  // Deletes a control that left its container now, or, inside a dispatch, withdrawn from the tree
+  // when the outermost dispatch ends.
+  void DestroyControl(CUIControl* control);
   CUIControl* FindControl(platform::POINT point) const;
   CUIControl* FindControl(std::u16string_view name) const;
   bool AddPostPaint(CUIControl* control);
@@ -206,6 +227,9 @@ class CUIPaintManager : public IUIRenderHost {
   const CUIPaintManager* TopOfChain() const;
   CUIPaintManager* TopOfChain();
   void ReadMetrics(tagFontInfo& font) const;
+  // The control leaves the tree but keeps this manager, for deletion later.
+  void Withdraw(CUIControl* control);
+  void EndDispatch();
   void DeliverNotification(UINotification& notification);
   void UpdateWindowRegion();
   void ReleaseTree();
@@ -286,6 +310,11 @@ class CUIPaintManager : public IUIRenderHost {
   std::vector<IUIMessageFilter*> messageFilters_;
   std::vector<CUIControl*> postPaint_;
   std::vector<CUIControl*> delayedCleanup_;
+  // Nesting of the dispatch scopes on the stack, and what waits for the outermost one to end.
+  int dispatchDepth_ = 0;
+  std::vector<CUIControl*> doomed_;
+  // The delayed cleanup was asked for inside a dispatch: it runs when the dispatch ends.
+  bool cleanupDue_ = false;
   std::vector<std::unique_ptr<UINotification>> asyncNotifications_;
   std::map<std::u16string, CUIControl*> nameIndex_;
   std::map<std::u16string, std::vector<CUIControl*>, std::less<>> optionGroups_;

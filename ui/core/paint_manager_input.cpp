@@ -157,7 +157,11 @@ void CUIPaintManager::OnButtonDown(int kind, WPARAM wParam, LPARAM lParam) {
 }
 
 void CUIPaintManager::OnButtonUp(int kind, WPARAM wParam, LPARAM lParam) {
-  if (click_ == nullptr) return;
+  if (click_ == nullptr) {
+    // The pressed control went meanwhile: the window lets the mouse go all the same.
+    if (captured_) ReleaseCapture();
+    return;
+  }
   if (kind == EventButtonUp) lastMouse_ = PointOf(lParam);
   ReleaseCapture();
   CUIControl* control = click_;
@@ -274,6 +278,7 @@ bool CUIPaintManager::OnChar(int kind, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CUIPaintManager::TranslateMessage(const platform::MSG* msg) {
+  DispatchScope scope(this);
   for (size_t i = 0; i < preMessageFilters_.size(); ++i) {
     if (preMessageFilters_[i]->TranslateMessage(msg)) return true;
   }

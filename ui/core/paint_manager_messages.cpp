@@ -24,6 +24,7 @@ constexpr UINT kReflectBase = 0x2000;
 
 bool CUIPaintManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (window_ == nullptr) return false;
+  DispatchScope scope(this);
   DeliverAsyncNotifications();
   for (size_t i = 0; i < messageFilters_.size(); ++i) {
     bool handled = false;

@@ -18,6 +18,9 @@ CUIWindow::~CUIWindow() {
 }
 
 LRESULT CUIWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The window's own handlers run inside the dispatch too: a WM_DESTROY sent from a notification
+  // handler lets the tree go only once the message that ran the handler has returned.
+  CUIPaintManager::DispatchScope scope(&paintManager_);
   LRESULT result = 0;
   if (paintManager_.MessageHandler(msg, wParam, lParam, result)) return result;
   if (HandleCustomMessage(hwnd_, msg, wParam, lParam, result)) return result;
