@@ -54,14 +54,14 @@ TEST(SkinReload, ASecondLoadKillsControlTimersAndDropsTheWindowsFontsAndOptionGr
   EXPECT_EQ(manager.GetOptionGroup(u"g"), nullptr);
   EXPECT_EQ(manager.GetFontInfo(own), manager.GetDefaultFontInfo());
   EXPECT_EQ(other.GetPaintManager().GetFontInfo(othersOwn), other.GetPaintManager().GetDefaultFontInfo());
-  // The timer is gone, not merely stopped: killing it finds nothing.
-  EXPECT_FALSE(manager.KillTimer(ticker, 1));
   // A timer started afterwards ticks on its own; the old one, whose firings would be queued
   // beside it, never reaches the control again.
   ticks.clear();
   ASSERT_TRUE(manager.SetTimer(ticker, 2, 10));
   ASSERT_TRUE(wintest::PumpUntil([&] { return ticks[2] >= 3; }));
   EXPECT_EQ(ticks[1], 0);
+  // The old timer is gone, not merely stopped: killing it finds nothing.
+  EXPECT_FALSE(manager.KillTimer(ticker, 1));
   EXPECT_TRUE(manager.KillTimer(ticker, 2));
   // The tree of the window still paints with what the new skin gives it.
   window.ShowAndPaint();
