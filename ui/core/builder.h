@@ -29,11 +29,11 @@ class CUIBuilder {
 
   // The first control made at the top level, which the caller owns, or null. Text starting with "<"
   // is markup; other text names a markup file of the skin, read with the resource type.
+  // A layout nesting deeper than kMaxMarkupDepth, counted through the layouts it includes, makes
+  // nothing: no control is returned or left in the parent.
   CUIControl* Create(std::u16string_view text, std::u16string_view type = {}, IUIBuilderCallback* callback = nullptr,
                      CUIPaintManager* manager = nullptr, CUIControl* parent = nullptr,
                      std::u16string_view windowName = {});
-  // A layout nesting deeper than kMaxMarkupDepth, counted through the layouts it includes, makes
-  // nothing: no control is returned or left in the parent.
   CUIControl* CreateFromDoc(CUIPaintManager* manager = nullptr, CUIControl* parent = nullptr,
                             std::u16string_view windowName = {});
   // Why the last Create or CreateFromDoc could not load the layout: the markup's parse error or its
