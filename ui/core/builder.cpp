@@ -1,5 +1,7 @@
 #include "ui/core/builder.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/strings.h"
@@ -73,15 +75,21 @@ CUIControl* CUIBuilder::MakeControl(std::u16string_view className) const {
 
 CUIControl* CUIBuilder::Create(std::u16string_view text, std::u16string_view type, IUIBuilderCallback* callback,
                                CUIPaintManager* manager, CUIControl* parent, std::u16string_view windowName) {
+  error_.clear();
+  tooDeep_ = false;
   if (text.empty()) return nullptr;
   if (text.front() == u'<') {
-    if (!markup_.Load(text)) return nullptr;
+    if (!markup_.Load(text)) {
+      error_ = markup_.GetLastErrorMessage();
+      return nullptr;
+    }
   } else {
     CUIApp* app = GetUIApp();
     if (app == nullptr) return nullptr;
     const std::string bytes = app->GetResourceManager().GetFileData(text, type);
     if (bytes.empty()) return nullptr;
     if (!markup_.LoadFromMem(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kMarkupUtf8)) {
+      error_ = markup_.GetLastErrorMessage();
       return nullptr;
     }
     resourceType_ = type;
@@ -91,6 +99,8 @@ CUIControl* CUIBuilder::Create(std::u16string_view text, std::u16string_view typ
 }
 
 CUIControl* CUIBuilder::CreateFromDoc(CUIPaintManager* manager, CUIControl* parent, std::u16string_view windowName) {
+  error_.clear();
+  tooDeep_ = false;
   CUIMarkupNode element = markup_.GetRoot();
   if (!element.IsValid()) return nullptr;
   if (!windowName.empty()) {
@@ -108,7 +118,7 @@ CUIControl* CUIBuilder::CreateFromDoc(CUIPaintManager* manager, CUIControl* pare
   if (manager != nullptr && manager->GetPaintWindow() != nullptr && EqualsIgnoreCaseAscii(element.GetName(), u"Window")) {
     ApplyWindowAttributes(element, *manager);
   }
-  return ParseChildren(element, parent, manager);
+  return ParseChildren(element, parent, manager, depth_ + 1);
 }
 
 void CUIBuilder::ApplyWindowAttributes(CUIMarkupNode window, CUIPaintManager& manager) {
@@ -180,8 +190,33 @@ void CUIBuilder::ApplyWindowAttributes(CUIMarkupNode window, CUIPaintManager& ma
   }
 }
 
-CUIControl* CUIBuilder::ParseChildren(CUIMarkupNode element, CUIControl* parent, CUIPaintManager* manager) {
+CUIControl* CUIBuilder::BuildInclude(std::u16string_view source, std::u16string_view window,
+                                     CUIPaintManager* manager, uint32_t depth) {
+  // On the heap, so that a chain of includes costs the stack no whole builder per link.
+  auto builder = std::make_unique<CUIBuilder>();
+  // The included controls take the Include element's place, below the included top element.
+  builder->depth_ = depth - 1;
+  CUIControl* control = builder->Create(source, resourceType_, callback_, manager, nullptr, window);
+  if (builder->tooDeep_) {
+    tooDeep_ = true;
+    error_ = builder->error_;
+  }
+  return control;
+}
+
+CUIControl* CUIBuilder::ParseChildren(CUIMarkupNode& element, CUIControl* parent, CUIPaintManager* manager,
+                                      uint32_t depth) {
+  // A document alone is held to the depth by its parser; deeper layouts come from includes.
+  if (depth > kMaxMarkupDepth && element.HasChildren()) {
+    tooDeep_ = true;
+    error_ = u"Included layouts nested deeper than " + platform::Utf8ToUtf16(std::to_string(kMaxMarkupDepth)) +
+             u" levels";
+    return nullptr;
+  }
+  IUIContainer* const container = parent != nullptr ? AsContainer(parent) : nullptr;
   CUIControl* first = nullptr;
+  // What joined the parent here, taken out again when the layout turns out too deep.
+  std::vector<CUIControl*> added;
   // Without a parent only the first top-level control goes to the caller; the others would have no
   // owner, so they are deleted.
   const auto keep = [&](CUIControl* control) {
@@ -190,6 +225,12 @@ CUIControl* CUIBuilder::ParseChildren(CUIMarkupNode element, CUIControl* parent,
     } else if (parent == nullptr) {
       delete control;
     }
+  };
+  const auto abandon = [&](CUIControl* pending) -> CUIControl* {
+    delete pending;
+    if (parent == nullptr) delete first;
+    for (CUIControl* control : added) container->Remove(control);
+    return nullptr;
   };
   for (CUIMarkupNode node = element.GetChild(); node.IsValid(); node = node.GetSibling()) {
     const std::u16string_view className = node.GetName();
@@ -205,25 +246,27 @@ CUIControl* CUIBuilder::ParseChildren(CUIMarkupNode element, CUIControl* parent,
       for (int i = 0; i < count; ++i) {
         // Every copy but the last joins the parent as it is; the last goes on below.
         if (control != nullptr) {
-          IUIContainer* container = parent != nullptr ? AsContainer(parent) : nullptr;
           if (container == nullptr || !container->Add(control)) {
             delete control;
-          } else if (first == nullptr) {
-            first = control;
+          } else {
+            added.push_back(control);
+            if (first == nullptr) first = control;
           }
         }
-        CUIBuilder builder;
-        control = builder.Create(source, resourceType_, callback_, manager, nullptr, window);
+        control = BuildInclude(source, window, manager, depth);
+        if (tooDeep_) return abandon(control);
       }
     } else {
       control = MakeControl(className);
     }
     if (control == nullptr) continue;
 
-    if (node.HasChildren()) ParseChildren(node, control, manager);
+    if (node.HasChildren()) {
+      ParseChildren(node, control, manager, depth + 1);
+      if (tooDeep_) return abandon(control);
+    }
 
     if (parent != nullptr) {
-      IUIContainer* container = AsContainer(parent);
       if (container == nullptr) {
         delete control;
         return nullptr;
@@ -232,6 +275,7 @@ CUIControl* CUIBuilder::ParseChildren(CUIMarkupNode element, CUIControl* parent,
         delete control;
         continue;
       }
+      added.push_back(control);
     }
 
     if (manager != nullptr) {

@@ -112,7 +112,7 @@ bool CUIMarkup::LoadText(std::u16string text) {
   text_[textSize_ - 1] = 0;
   AppendElement();  // element 0: the placeholder parent of the top level
   char16_t* pos = text_.get();
-  if (!Parse(pos, 0)) {
+  if (!Parse(pos, 0, 1)) {
     Release();
     return false;
   }
@@ -141,7 +141,7 @@ bool CUIMarkup::Fail(std::u16string_view message, const char16_t* where) {
   return false;
 }
 
-bool CUIMarkup::Parse(char16_t*& pos, uint32_t parent) {
+bool CUIMarkup::Parse(char16_t*& pos, uint32_t parent, uint32_t depth) {
   uint32_t previous = 0;
   for (;;) {
     SkipWhitespace(pos);
@@ -159,6 +159,10 @@ bool CUIMarkup::Parse(char16_t*& pos, uint32_t parent) {
       continue;
     }
 
+    if (depth > kMaxMarkupDepth) {
+      return Fail(u"Elements nested deeper than " + platform::Utf8ToUtf16(std::to_string(kMaxMarkupDepth)) + u" levels",
+                  pos);
+    }
     const uint32_t index = AppendElement();
     elements_[index] = {Offset(pos), 0, 0, parent, 0};
     if (previous != 0) {
@@ -190,7 +194,7 @@ bool CUIMarkup::Parse(char16_t*& pos, uint32_t parent) {
         return true;
       }
       if (*pos != u'<') return Fail(u"Expected end-tag start", pos);
-      if (pos[1] != u'/' && !Parse(pos, index)) return false;
+      if (pos[1] != u'/' && !Parse(pos, index, depth + 1)) return false;
       if (pos[0] == u'<' && pos[1] == u'/') {
         *dest = 0;
         *pos = 0;

@@ -13,6 +13,11 @@ namespace norui {
 
 class CUIMarkup;
 
+// Elements nest at most this deep: a top-level element is at depth 1. A document nesting deeper
+// fails to load. The layout builder holds layouts to the same depth across the documents they
+// include. No real skin comes near; the bound keeps the recursive parse and build within the stack.
+inline constexpr uint32_t kMaxMarkupDepth = 256;
+
 // Encodings of CUIMarkup::LoadFromMem.
 enum MarkupEncoding : int {
   kMarkupUtf8 = 0,   // a leading byte-order mark is skipped
@@ -109,7 +114,8 @@ class CUIMarkup {
   };
 
   bool LoadText(std::u16string text);
-  bool Parse(char16_t*& pos, uint32_t parent);
+  // Parses the elements of one level, at depth, below the parent.
+  bool Parse(char16_t*& pos, uint32_t parent, uint32_t depth);
   bool ParseAttributes(char16_t*& pos);
   void ParseValue(char16_t*& pos, char16_t*& dest, char16_t end);
   void ParseEntity(char16_t*& pos, char16_t*& dest);

@@ -8,6 +8,7 @@
 #include "platform/strings.h"
 #include "ui/controls/shadow.h"
 #include "ui/core/message_loop.h"
+#include "ui/core/paint_manager.h"
 
 namespace norui {
 namespace {
@@ -73,6 +74,9 @@ std::u16string CUIApp::GetInstancePath() const {
 CUIResManager& CUIApp::GetResourceManager() { return resManager_; }
 
 bool CUIApp::LoadSkin(tagSkinInfo skin, std::unique_ptr<IUIResLoader> loader) {
+  // A skin loaded again starts afresh: no window keeps a font, option group or control timer made
+  // under the skin before.
+  for (CUIPaintManager* manager : paintManagers_) manager->ReleaseSkinResources();
   resManager_.SetLoader(std::move(loader));
   const std::u16string name = FieldText(skin.name);
   // Skin files lie beside the program; without its folder they would be looked for in the current

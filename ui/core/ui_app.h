@@ -67,7 +67,9 @@ class CUIApp {
   virtual std::u16string GetInstancePath() const;
   virtual CUIResManager& GetResourceManager();
 
-  // The loader goes to the resource manager, which then loads the skin the description names.
+  // Every window first lets go of its fonts, option groups and control timers; then the loader goes
+  // to the resource manager, which drops the skin before (images, fonts, styles) and loads the one
+  // the description names.
   // False for an unknown kind and for a skin file or folder while the program's folder is unknown,
   // otherwise the resource manager's result.
   virtual bool LoadSkin(tagSkinInfo skin, std::unique_ptr<IUIResLoader> loader);
