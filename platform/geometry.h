@@ -29,8 +29,14 @@ inline bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-inline int32_t Width(const RECT& r) { return r.right - r.left; }
-inline int32_t Height(const RECT& r) { return r.bottom - r.top; }
+// A 64-bit value held at the ends of the int32 range.
+inline constexpr int32_t HeldToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Held in range: the edges of an extreme rectangle may lie further apart than an int32 reaches.
+inline int32_t Width(const RECT& r) { return HeldToInt32(int64_t{r.right} - r.left); }
+inline int32_t Height(const RECT& r) { return HeldToInt32(int64_t{r.bottom} - r.top); }
 
 inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 

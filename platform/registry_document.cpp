@@ -222,6 +222,10 @@ std::optional<RegistryValue> ParseValue(std::string_view type, std::string_view 
   return std::nullopt;
 }
 
+// A kept line as written back. Reading takes a carriage return before the line feed as part of the
+// line's end, so a line that itself ends in one is written with one more: it reads back as it was.
+std::string KeptLine(const std::string& raw) { return raw.ends_with('\r') ? raw + "\r\n" : raw + "\n"; }
+
 bool IsChildPath(std::u16string_view path, std::u16string_view parent) {
   return path.size() > parent.size() && path[parent.size()] == u'\\' &&
          EqualsIgnoreCaseAscii(path.substr(0, parent.size()), parent);
@@ -278,10 +282,10 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
 
 std::string RegistryDocument::Serialize() const {
   std::string out;
-  for (const std::string& line : preamble_) out += line + "\n";
+  for (const std::string& line : preamble_) out += KeptLine(line);
   for (const Section& section : sections_) {
     out += "[" + Utf16ToUtf8(section.path) + "]\n";
-    for (const Line& line : section.lines) out += (line.isValue ? ValueLine(line.name, line.value) : line.raw) + "\n";
+    for (const Line& line : section.lines) out += line.isValue ? ValueLine(line.name, line.value) + "\n" : KeptLine(line.raw);
   }
   return out;
 }

@@ -33,14 +33,43 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-fai
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 build "$root/build/fuzz" fuzz_all -DVESK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+findings=()
 for target in "$root"/build/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="$root/build/fuzz/corpus/$name"
-  mkdir -p "$corpus"
+  artifacts="$root/build/fuzz/artifacts/$name"
+  log="$root/build/fuzz/logs/$name.log"
+  mkdir -p "$corpus" "$artifacts" "$root/build/fuzz/logs"
   seeds="$root/tests/fuzz/seeds/${name#fuzz_}"
   [ -d "$seeds" ] || seeds=
   echo "-- $name"
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" $seeds 2>&1 | tail -n 3
+  # Inputs kept from earlier runs stay; only the ones this run writes count as its findings.
+  declare -A kept=()
+  for file in "$artifacts"/*; do
+    if [ -e "$file" ]; then kept[$file]=1; fi
+  done
+  status=0
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+    -print_final_stats=0 -artifact_prefix="$artifacts/" "$corpus" $seeds >"$log" 2>&1 || status=$?
+  # A slow input is worth a look but no failure: under load any input may be slow.
+  written=()
+  for file in "$artifacts"/*; do
+    if [ -e "$file" ] && [ -z "${kept[$file]:-}" ] && [[ $file != */slow-unit-* ]]; then written+=("$file"); fi
+  done
+  unset kept
+  if [ "$status" -ne 0 ] || [ "${#written[@]}" -gt 0 ]; then
+    # The report: the log without libFuzzer's progress lines ("#<runs> NEW ...").
+    sed -E '/^#[0-9]+[[:space:]]/d' "$log"
+    echo "!! $name found a failure (exit status $status); whole log: $log"
+    for file in "${written[@]}"; do echo "!! input kept: $file"; done
+    findings+=("$name")
+  else
+    tail -n 3 "$log"
+  fi
 done
+if [ "${#findings[@]}" -gt 0 ]; then
+  echo "!! fuzz findings in: ${findings[*]}" >&2
+  exit 1
+fi
 echo "== all tests passed"

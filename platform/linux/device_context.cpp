@@ -47,25 +47,46 @@ cairo_filter_t FilterFor(HDC hdc) {
   return hdc->state.stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
 }
 
-// The part sx, sy, sw, sh of a DC's bitmap as a surface of its own, so that scaling samples only that
-// part (its edge pixels repeat beyond it). A part inside a bitmap other than the destination's is a
-// view of the bitmap's own pixels; otherwise it is copied out (outside the bitmap it is transparent),
-// so that a copy within one bitmap reads the pixels from before the copy.
-cairo_surface_t* SourcePart(HDC src, HDC dest, cairo_format_t format, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+// The part sx, sy, sw, sh of a DC's bitmap as a surface, and where the surface's first pixel lies in
+// the part; scaling samples only that part (its edge pixels repeat beyond it).
+struct SourceSurface {
+  cairo_surface_t* surface;
+  int64_t x;
+  int64_t y;
+};
+
+// A part inside a bitmap other than the destination's is a view of the bitmap's own pixels. Otherwise
+// the pixels it shares with the bitmap are copied out, so that a copy within one bitmap reads the
+// pixels from before the copy; outside the bitmap the part is transparent, which a transparent pixel
+// on each side where the part reaches beyond the bitmap stands for: the padding repeats it as it would
+// repeat the part's own transparent edge, so a part of any size costs no more than the bitmap.
+SourceSurface SourcePart(HDC src, HDC dest, cairo_format_t format, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   Bitmap& bitmap = *src->bitmap;
-  const bool inside = sx >= 0 && sy >= 0 && int64_t{sx} + sw <= bitmap.width() && int64_t{sy} + sh <= bitmap.height();
+  const int64_t partRight = int64_t{sx} + sw;
+  const int64_t partBottom = int64_t{sy} + sh;
+  const bool inside = sx >= 0 && sy >= 0 && partRight <= bitmap.width() && partBottom <= bitmap.height();
   if (inside && src->bitmap != dest->bitmap) {
     uint32_t* first = bitmap.pixels() + static_cast<ptrdiff_t>(sy) * bitmap.width() + sx;
-    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(first), format, sw, sh, bitmap.stride());
+    return {cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(first), format, sw, sh, bitmap.stride()),
+            0, 0};
   }
+  int64_t left = std::max<int64_t>(sx, 0);
+  int64_t top = std::max<int64_t>(sy, 0);
+  int64_t right = std::min<int64_t>(partRight, bitmap.width());
+  int64_t bottom = std::min<int64_t>(partBottom, bitmap.height());
+  if (left >= right || top >= bottom) return {cairo_image_surface_create(format, 1, 1), 0, 0};
+  if (left > sx) --left;
+  if (top > sy) --top;
+  if (right < partRight) ++right;
+  if (bottom < partBottom) ++bottom;
   const BitmapSurface whole(bitmap, format);
-  cairo_surface_t* part = cairo_image_surface_create(format, sw, sh);
+  cairo_surface_t* part = cairo_image_surface_create(format, static_cast<int>(right - left), static_cast<int>(bottom - top));
   cairo_t* copy = cairo_create(part);
   cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(copy, whole.get(), -sx, -sy);
+  cairo_set_source_surface(copy, whole.get(), static_cast<double>(-left), static_cast<double>(-top));
   cairo_paint(copy);
   cairo_destroy(copy);
-  return part;
+  return {part, left - sx, top - sy};
 }
 
 // Paints the part sx, sy, sw, sh (device coordinates) of the source DC's bitmap, read in the given
@@ -73,13 +94,20 @@ cairo_surface_t* SourcePart(HDC src, HDC dest, cairo_format_t format, int32_t sx
 bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, cairo_format_t format, int32_t sx,
               int32_t sy, int32_t sw, int32_t sh, cairo_operator_t op, double alpha) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
-  cairo_surface_t* part = SourcePart(src, dest, format, sx, sy, sw, sh);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
+  RECT visible;
+  const RECT target{x, y, HeldToInt32(int64_t{x} + w), HeldToInt32(int64_t{y} + h)};
+  if (!IntersectRect(&visible, target, LogicalSurfaceBounds(dest))) return true;
+  const SourceSurface part = SourcePart(src, dest, format, sx, sy, sw, sh);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part.surface);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, (sw == w && sh == h) ? CAIRO_FILTER_NEAREST : FilterFor(dest));
+  cairo_matrix_t scale;
+  cairo_matrix_init_scale(&scale, static_cast<double>(sw) / w, static_cast<double>(sh) / h);
+  cairo_matrix_translate(&scale, -static_cast<double>(x), -static_cast<double>(y));
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, -static_cast<double>(part.x), -static_cast<double>(part.y));
   cairo_matrix_t matrix;
-  cairo_matrix_init_scale(&matrix, static_cast<double>(sw) / w, static_cast<double>(sh) / h);
-  cairo_matrix_translate(&matrix, -x, -y);
+  cairo_matrix_multiply(&matrix, &scale, &shift);
   cairo_pattern_set_matrix(pattern, &matrix);
   {
     DcCanvas canvas(dest);
@@ -87,7 +115,7 @@ bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, cai
       cairo_t* cr = canvas.cr();
       cairo_set_operator(cr, op);
       cairo_set_source(cr, pattern);
-      cairo_rectangle(cr, x, y, w, h);
+      cairo_rectangle(cr, visible.left, visible.top, Width(visible), Height(visible));
       cairo_clip(cr);
       if (alpha >= 1.0) {
         cairo_paint(cr);
@@ -97,16 +125,21 @@ bool Transfer(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, cai
     }
   }
   cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(part);
+  cairo_surface_destroy(part.surface);
   return true;
 }
 
+// Fills the rectangle, whichever way round its edges are given.
 void FillColor(HDC hdc, const RECT& rect, COLORREF color) {
+  const RECT ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                     std::max(rect.top, rect.bottom)};
+  RECT part;
+  if (!IntersectRect(&part, ordered, LogicalSurfaceBounds(hdc))) return;
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return;
   cairo_set_operator(canvas.cr(), CAIRO_OPERATOR_SOURCE);
   SetSourceColor(canvas.cr(), color);
-  cairo_rectangle(canvas.cr(), rect.left, rect.top, Width(rect), Height(rect));
+  cairo_rectangle(canvas.cr(), part.left, part.top, Width(part), Height(part));
   cairo_fill(canvas.cr());
 }
 
@@ -153,14 +186,25 @@ BitmapSurface::BitmapSurface(Bitmap& bitmap, cairo_format_t format)
 
 BitmapSurface::~BitmapSurface() { cairo_surface_destroy(surface_); }
 
+// Held at the ends of the coordinate range: origins and coordinates may each be extreme.
 POINT ToDevice(HDC hdc, POINT p) {
-  return POINT{p.x - hdc->state.windowOrg.x + hdc->state.viewportOrg.x, p.y - hdc->state.windowOrg.y + hdc->state.viewportOrg.y};
+  const DcState& s = hdc->state;
+  return POINT{HeldToInt32(int64_t{p.x} - s.windowOrg.x + s.viewportOrg.x),
+               HeldToInt32(int64_t{p.y} - s.windowOrg.y + s.viewportOrg.y)};
 }
 
 RECT ToDevice(HDC hdc, RECT r) {
-  const POINT d = ToDevice(hdc, POINT{0, 0});
-  OffsetRect(&r, d.x, d.y);
-  return r;
+  const POINT topLeft = ToDevice(hdc, POINT{r.left, r.top});
+  const POINT bottomRight = ToDevice(hdc, POINT{r.right, r.bottom});
+  return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+RECT LogicalSurfaceBounds(HDC hdc) {
+  const DcState& s = hdc->state;
+  const int64_t dx = int64_t{s.viewportOrg.x} - s.windowOrg.x;
+  const int64_t dy = int64_t{s.viewportOrg.y} - s.windowOrg.y;
+  return RECT{HeldToInt32(-dx), HeldToInt32(-dy), HeldToInt32(hdc->bitmap->width() - dx),
+              HeldToInt32(hdc->bitmap->height() - dy)};
 }
 
 DcCanvas::DcCanvas(HDC hdc) {
@@ -461,8 +505,9 @@ int FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
 
 void FillPixels(HDC hdc, const RECT& rect, uint32_t premultipliedArgb) {
   if (!hdc || IsRectEmpty(rect)) return;
+  RECT device;
+  if (!IntersectRect(&device, ToDevice(hdc, rect), RECT{0, 0, hdc->bitmap->width(), hdc->bitmap->height()})) return;
   cairo_region_t* region = EffectiveClip(hdc);
-  const RECT device = ToDevice(hdc, rect);
   const cairo_rectangle_int_t target{device.left, device.top, Width(device), Height(device)};
   cairo_region_intersect_rectangle(region, &target);
   Bitmap& bitmap = *hdc->bitmap;
@@ -534,7 +579,8 @@ bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC s
   if (!dest) return false;
   rop &= ~CAPTUREBLT;
   if (rop == BLACKNESS || rop == WHITENESS) {
-    FillColor(dest, RECT{x, y, x + width, y + height}, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    const RECT rect{x, y, HeldToInt32(int64_t{x} + width), HeldToInt32(int64_t{y} + height)};
+    FillColor(dest, rect, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
     return true;
   }
   if (rop != SRCCOPY || !src) return false;
@@ -565,7 +611,10 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return false;
   const POINT from = ToDevice(src, POINT{srcX, srcY});
   const cairo_rectangle_int_t bounds = SurfaceBounds(src);
-  if (from.x < 0 || from.y < 0 || from.x + srcWidth > bounds.width || from.y + srcHeight > bounds.height) return false;
+  if (from.x < 0 || from.y < 0 || int64_t{from.x} + srcWidth > bounds.width ||
+      int64_t{from.y} + srcHeight > bounds.height) {
+    return false;
+  }
   if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return true;
   // Without per-pixel alpha the same pixels read as opaque: only the constant alpha blends.
   const cairo_format_t format = (blend.AlphaFormat & AC_SRC_ALPHA) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;

@@ -71,9 +71,14 @@ class BitmapSurface {
   cairo_surface_t* surface_;
 };
 
-// Logical to device coordinates.
+// Logical to device coordinates, held at the ends of the int32 range.
 POINT ToDevice(HDC hdc, POINT logical);
 RECT ToDevice(HDC hdc, RECT logical);
+
+// The bounds of the DC's surface in logical coordinates. Cairo keeps path coordinates as fixed-point
+// numbers that reach only about 2^23 either way, so rectangles are cut to these bounds before Cairo
+// sees them.
+RECT LogicalSurfaceBounds(HDC hdc);
 
 // A Cairo context on the bitmap selected into a DC, with the DC's clip and origin applied; drawing
 // is finished when it goes away.

@@ -123,6 +123,13 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
   const double destTop = y + (top - srcY) * scaleY;
   const double destWidth = (right - left) * scaleX;
   const double destHeight = (bottom - top) * scaleY;
+  // Only what lands on the surface is handed to Cairo (see LogicalSurfaceBounds).
+  const RECT surface = LogicalSurfaceBounds(hdc);
+  const double clipLeft = std::max<double>(destLeft, surface.left);
+  const double clipTop = std::max<double>(destTop, surface.top);
+  const double clipRight = std::min<double>(destLeft + destWidth, surface.right);
+  const double clipBottom = std::min<double>(destTop + destHeight, surface.bottom);
+  if (clipLeft >= clipRight || clipTop >= clipBottom) return true;
 
   cairo_surface_t* part = KeyedPart(image, static_cast<int32_t>(left), static_cast<int32_t>(top),
                                     static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), attributes);
@@ -140,7 +147,7 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
     if (canvas.ok()) {
       cairo_t* cr = canvas.cr();
       cairo_set_source(cr, pattern);
-      cairo_rectangle(cr, destLeft, destTop, destWidth, destHeight);
+      cairo_rectangle(cr, clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop);
       cairo_clip(cr);
       cairo_paint_with_alpha(cr, std::clamp(static_cast<double>(attributes.alpha), 0.0, 1.0));
       drawn = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -216,6 +217,55 @@ TEST(DeviceContext, AlphaBlendUsesPerPixelAndConstantAlpha) {
   // A source rectangle outside the source fails, as in Windows.
   EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
   EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, -1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
+}
+
+// Copies, fills and origins at the ends of the int range: the bounds are worked out without
+// overflow, and a part of any size is read as far as it meets the source.
+TEST(DeviceContext, CopiesAndFillsAtTheEndsOfTheCoordinateRange) {
+  Surface src(2, 1);
+  src.at(0, 0) = 0xFFFFFFFF;
+  src.at(1, 0) = 0xFF0000FF;
+  Surface dst(8, 1);
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 1, 0, INT32_MAX, 1, blend));
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 1, 1, INT32_MAX, blend));
+
+  SetStretchBltMode(dst.dc(), COLORONCOLOR);
+  const auto row = [&] {
+    std::vector<uint32_t> pixels;
+    for (int x = 0; x < 8; ++x) pixels.push_back(dst.at(x, 0));
+    return pixels;
+  };
+  // A part reaching beyond the source on both sides, doubled: transparent around the two pixels.
+  dst.Fill(0xFF00FF00);
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), -1, 0, 4, 1, SRCCOPY));
+  EXPECT_EQ(row(), (std::vector<uint32_t>{0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF0000FF, 0xFF0000FF, 0, 0}));
+  // A part far wider than an image surface may be, copied unscaled: its last pixels reach the target.
+  dst.Fill(0xFF00FF00);
+  ASSERT_TRUE(StretchBlt(dst.dc(), -39996, 0, 40000, 1, src.dc(), -39998, 0, 40000, 1, SRCCOPY));
+  EXPECT_EQ(row(), (std::vector<uint32_t>{0, 0, 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}));
+  // A part at the far left of the range lies wholly outside the source: it reads transparent.
+  dst.Fill(0xFF00FF00);
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), INT32_MIN, 0, 1, 1, SRCCOPY));
+  EXPECT_EQ(dst.at(0, 0), 0u);
+  EXPECT_EQ(dst.at(1, 0), 0u);
+  EXPECT_EQ(dst.at(2, 0), 0xFF00FF00u);
+
+  // A fill whose far edge lies past the range ends at the range's end.
+  dst.Fill(0xFF00FF00);
+  ASSERT_TRUE(BitBlt(dst.dc(), 6, 0, INT32_MAX, 1, nullptr, 0, 0, BLACKNESS));
+  EXPECT_EQ(dst.at(5, 0), 0xFF00FF00u);
+  EXPECT_EQ(dst.at(6, 0), 0xFF000000u);
+  EXPECT_EQ(dst.at(7, 0), 0xFF000000u);
+  // Coordinates moved by the window origin past the range's ends are held there.
+  dst.Fill(0xFF00FF00);
+  SetWindowOrgEx(dst.dc(), 5, 0, nullptr);
+  FillPixels(dst.dc(), RECT{INT32_MIN, 0, 7, 1}, 0xFF000000);
+  EXPECT_EQ(row(), (std::vector<uint32_t>{0xFF000000, 0xFF000000, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00,
+                                          0xFF00FF00, 0xFF00FF00}));
+  SetWindowOrgEx(dst.dc(), -5, 0, nullptr);
+  FillPixels(dst.dc(), RECT{INT32_MAX - 2, 0, INT32_MAX, 1}, 0xFFFFFFFF);
+  EXPECT_EQ(dst.CountNot(0xFF00FF00), 2);
 }
 
 TEST(DeviceContext, FillPixelsWritesTheValueAsItIsWithinTheClip) {

@@ -73,6 +73,20 @@ TEST(GraphicsDrawImage, PartsOutsideTheImageAreCut) {
   EXPECT_FALSE(DrawImage(c.dc(), *image, 0, 0, 0, 1, 0, 0, 2, 1, ImageAttributes{}));
 }
 
+TEST(GraphicsDrawImage, DestinationsFarBeyondTheSurfaceDrawTheirVisiblePart) {
+  auto image = RedBlue();
+  // Each destination starts further left than Cairo's fixed-point coordinates reach and ends at x = 2:
+  // the image's right pixel covers its visible end.
+  for (const int32_t left : {-8388609, -16777216, 2 - INT32_MAX}) {
+    SCOPED_TRACE(left);
+    Canvas c(4, 1, 0xFFFFFFFF);
+    ASSERT_TRUE(DrawImage(c.dc(), *image, left, 0, 2 - left, 1, 0, 0, 2, 1, ImageAttributes{}));
+    EXPECT_EQ(c.at(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(c.at(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(c.at(2, 0), 0xFFFFFFFFu);
+  }
+}
+
 TEST(GraphicsPens, LinesAndRectanglesCoverWholePixelsWithTheirAlpha) {
   Canvas c(10, 10, 0);
   GraphicsPen pen;

@@ -155,6 +155,26 @@ TEST_F(RegistryStore, HandWrittenFilesAreReadAndTheirOtherLinesKept) {
             "New=1\n");
 }
 
+// Found by fuzzing the document: a kept line ending in a carriage return of its own lost it at
+// each rewrite, since reading takes the one before the line feed as part of the line's end.
+TEST_F(RegistryStore, KeptLinesEndingInACarriageReturnSurviveRewrites) {
+  WriteFileContents(home_.registryFile(),
+            "; by hand\r\r\n"
+            "[Software\\Lorvane\\Vesk]\n"
+            "# a note\r\r\n"
+            "not understood\r\r\r\n");
+  const RegistryKeyHandle key = Create(u"Software\\Lorvane\\Vesk");
+  for (const char16_t* value : {u"1", u"2", u"3"}) {
+    ASSERT_EQ(SetRegistryValue(key, u"New", kRegSz, RegistryTextData(value)), kErrorSuccess);
+  }
+  EXPECT_EQ(FileContents(home_.registryFile()),
+            "; by hand\r\r\n"
+            "[Software\\Lorvane\\Vesk]\n"
+            "# a note\r\r\n"
+            "not understood\r\r\r\n"
+            "New=3\n");
+}
+
 TEST_F(RegistryStore, AccessRightsOfTheOpenKeyAreEnforced) {
   Create(u"Software\\Vesk");
   RegistryKeyHandle reader;

@@ -1,6 +1,7 @@
 // Drawing image descriptions onto offscreen surfaces and reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/render/render_support.h"
@@ -102,6 +103,33 @@ TEST_F(ImageDrawing, ResultsForMissingEmptyAndOutsideImages) {
                                               u"IDB_Nowhere"));
   EXPECT_TRUE(Draw(s, RECT{0, 0, 10, 10}, u"file='IDB_Nowhere' dest='12,0,14,4'"));
   EXPECT_EQ(s.CountNot(kWhite), 0);
+}
+
+// Rectangles at the ends of the int range, as the render-image fuzz target found them: their numbers
+// are held to the image reach, and no width, nine-grid piece or copy overflows.
+TEST_F(ImageDrawing, ExtremeRectanglesAreHeldToTheImageReach) {
+  struct Case {
+    const char16_t* description;
+    RECT ink;
+  };
+  const Case cases[] = {
+      // dest reaches far left: its visible end shows the image's last column.
+      {u"file='IDB_Quad' dest='-2147483646,0,2,8'", {0, 2, 4, 10}},
+      // The top-left corner's part starts far below the image: nothing of it to draw.
+      {u"file='IDB_Columns' source='0,2147483647,10,20' corner='2,1,2,0' fade='254'", {}},
+      // The image is a sliver at the right end of a part reaching far left: less than a pixel of it.
+      {u"file='IDB_Opaque' source='-2147483648,0,10,1' dest='0,0,3,3'", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.description, c.description + std::char_traits<char16_t>::length(c.description)));
+    Surface s(12, 12, kWhite);
+    EXPECT_TRUE(Draw(s, RECT{2, 2, 10, 10}, c.description));
+    EXPECT_TRUE(s.InkBox(kWhite) == c.ink);
+  }
+  Surface s(12, 12, kWhite);
+  ASSERT_TRUE(Draw(s, RECT{2, 2, 10, 10}, cases[0].description));
+  EXPECT_EQ(s.at(3, 2), Quad(3, 0));
+  EXPECT_EQ(s.at(3, 9), Quad(3, 3));
 }
 
 TEST_F(ImageDrawing, OnlyThePaintRectangleIsTouched) {

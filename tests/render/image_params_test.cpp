@@ -62,8 +62,31 @@ TEST(ImageParams, DestIsAnchoredAndHeldInsideTheControl) {
 
 TEST(ImageParams, ExtremeDestValuesDoNotOverflow) {
   const ImageParams params = Read(u"file='x' dest='2147483647,-2147483648,99999999999,5'", RECT{100, 100, 200, 200});
-  EXPECT_EQ(params.dest.left, 2147483647);
+  EXPECT_EQ(params.dest.left, 100 + norui::kImageReach);
+  EXPECT_EQ(params.dest.top, 100 - norui::kImageReach);
   EXPECT_EQ(params.dest.right, 200);
+}
+
+TEST(ImageParams, RectangleNumbersAreHeldToTheImageReach) {
+  constexpr int32_t kReach = norui::kImageReach;
+  struct Case {
+    const char16_t* text;
+    RECT source;
+    RECT corner;
+  };
+  const Case cases[] = {
+      {u"file='x' source='-2147483648,16777217,2147483647,-99999999999' corner='-16777217,16777216,-16777216,5'",
+       {-kReach, kReach, kReach, -kReach}, {-kReach, kReach, -kReach, 5}},
+      {u"file='x' source='-16777216,0,16777216,1' corner='1,2,3,4'", {-kReach, 0, kReach, 1}, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    const ImageParams params = Read(c.text, RECT{0, 0, 10, 10});
+    EXPECT_TRUE(params.source == c.source) << params.source.left << "," << params.source.top << ","
+                                           << params.source.right << "," << params.source.bottom;
+    EXPECT_TRUE(params.corner == c.corner) << params.corner.left << "," << params.corner.top << ","
+                                           << params.corner.right << "," << params.corner.bottom;
+  }
+  EXPECT_TRUE(norui::ReadFourNumbers(u"99999999999;-99999999999") == (RECT{kReach, -kReach, 0, 0}));
 }
 
 TEST(ImageParams, KeysAndValues) {

@@ -37,7 +37,7 @@ platform::RECT ReadFourNumbers(std::u16string_view text) {
   size_t pos = 0;
   for (int i = 0; i < 4 && pos < text.size(); ++i) {
     if (i > 0) ++pos;  // the separator
-    values[i] = ReadDecimal(text, pos);
+    values[i] = std::clamp(ReadDecimal(text, pos), -kImageReach, kImageReach);
   }
   return platform::RECT{values[0], values[1], values[2], values[3]};
 }

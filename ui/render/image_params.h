@@ -34,8 +34,13 @@ ImageParams MakeImageParams(std::u16string_view description, const platform::REC
 void ApplyImageDescription(ImageParams& params, std::u16string_view text, const platform::RECT& rc,
                            const std::function<void(const ImageParams&)>& drawCollected);
 
-// Four numbers, each read as a decimal number followed by any one separator character; numbers
-// missing at the end of the text are 0.
+// The numbers of dest, source and corner are held to this reach, as the markup text's tag numbers
+// are: far past any image or screen, and far enough inside the int range that the sums of the
+// nine-grid and of the drawing surface do not come near its ends.
+inline constexpr int32_t kImageReach = 1 << 24;
+
+// Four numbers, each read as a decimal number followed by any one separator character and held to
+// [-kImageReach, kImageReach]; numbers missing at the end of the text are 0.
 platform::RECT ReadFourNumbers(std::u16string_view text);
 
 // True only for "true" in any case.

@@ -1,0 +1,1 @@
+vesk_fuzz_target(registry_document LIBS vesk_platform)

@@ -1,0 +1,1 @@
+vesk_fuzz_target(skin_zip LIBS norui)
