@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,29 @@ bool MoveFileReplacing(std::u16string_view from, std::u16string_view to) {
   std::error_code error;
   if (!std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) return false;
   return unlink(source.c_str()) == 0;
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path, uint64_t maxSize) {
+  if (path.empty()) return std::nullopt;
+  const int fd = open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> bytes;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<uint64_t>(info.st_size) <= maxSize) {
+    bytes.emplace(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    // A file that shrank while it was read is not read whole.
+    if (done != bytes->size()) bytes.reset();
+  }
+  close(fd);
+  return bytes;
 }
 
 std::u16string GetFullPathName(std::u16string_view path) {

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
@@ -21,6 +24,33 @@ TEST(Files, SizeIsForFilesOnly) {
   EXPECT_EQ(platform::FileSize(PathText(dir.path())), std::nullopt);
   EXPECT_EQ(platform::FileSize(PathText(dir.path() / "missing")), std::nullopt);
   EXPECT_EQ(platform::FileSize(u""), std::nullopt);
+}
+
+TEST(Files, ReadBytesTakesWholeRegularFilesWithinTheLimit) {
+  TempDir dir;
+  const std::string binary("\x00\xff\x10zip\x00", 7);
+  std::filesystem::create_directory(dir.path() / "folder");
+  struct Case {
+    std::filesystem::path path;
+    uint64_t limit;
+    std::optional<std::string> contents;
+  } cases[] = {
+      {dir.Write("a.bin", binary), 7, binary},                             // exactly at the limit
+      {dir.Write("b.bin", binary), 6, std::nullopt},                       // one byte over it
+      {dir.Write("empty", ""), 100, std::nullopt},                         // nothing to read
+      {dir.path() / "folder", 1 << 20, std::nullopt},                      // not a file
+      {dir.path() / "missing", 100, std::nullopt},                         // nothing there
+      {"/dev/zero", 1 << 20, std::nullopt},                                // a device never ends
+      {dir.Write("名字.xml", "<Window/>"), 100, std::string("<Window/>")},  // a path beyond ASCII
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::vector<uint8_t>> bytes = platform::ReadFileBytes(PathText(c.path), c.limit);
+    ASSERT_EQ(bytes.has_value(), c.contents.has_value()) << c.path;
+    if (bytes) {
+      EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *c.contents) << c.path;
+    }
+  }
+  EXPECT_EQ(platform::ReadFileBytes(u"", 100), std::nullopt);
 }
 
 TEST(Files, DeleteRemovesFilesButNoFolders) {

@@ -1,12 +1,11 @@
 #include "ui/core/res_manager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "platform/device_context.h"
+#include "platform/files.h"
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -253,18 +252,10 @@ bool CUIResManager::ReadResourceFile(std::u16string_view name, std::vector<uint8
 }
 
 bool CUIResManager::ReadFile(const std::u16string& path, std::vector<uint8_t>& bytes) const {
-  FILE* file = std::fopen(platform::Utf16ToUtf8(path).c_str(), "rb");
-  if (file == nullptr) return false;
-  struct stat info {};
-  bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-            static_cast<uint64_t>(info.st_size) <= kMaxFileSize;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (!ok) bytes.clear();
-  }
-  std::fclose(file);
-  return ok;
+  std::optional<std::vector<uint8_t>> contents = platform::ReadFileBytes(path, kMaxFileSize);
+  if (!contents) return false;
+  bytes = std::move(*contents);
+  return true;
 }
 
 std::string CUIResManager::GetFileData(std::u16string_view name, std::u16string_view type) {
