@@ -1,7 +1,6 @@
 #include "app/manifest/manifest_fetch.h"
 
 #include <curl/curl.h>
-#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "download/transport_options.h"
 #include "platform/settings.h"
 #include "platform/tick.h"
+#include "platform/wipe_memory.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool FetchManifest(const ManifestServers& servers, ManifestReader& reader, Manif
   if (!RequestManifestBody(servers.dataServer + "/vesk/vesk.xml?a=" + std::to_string(tick), body)) return false;
   std::string key = platform::GetSetting("VESK_MANIFEST_KEY");
   reader.SetKey(key);
-  OPENSSL_cleanse(key.data(), key.size());
+  platform::WipeMemory(key.data(), key.size());
   reader.SetDeciphering(true);
   ReadManifest(reader, body, servers.downloadBase, texts, entries);
   return true;

@@ -1,12 +1,11 @@
 #include "app/manifest/manifest_reader.h"
 
-#include <openssl/crypto.h>
-
 #include <algorithm>
 #include <optional>
 
 #include "app/manifest/manifest_cipher.h"
 #include "platform/strings.h"
+#include "platform/wipe_memory.h"
 
 namespace {
 
@@ -54,10 +53,10 @@ bool IsOneDocument(const pugi::xml_document& document) {
 
 }  // namespace
 
-ManifestReader::~ManifestReader() { OPENSSL_cleanse(key_.data(), key_.size()); }
+ManifestReader::~ManifestReader() { platform::WipeMemory(key_.data(), key_.size()); }
 
 void ManifestReader::SetKey(std::string_view key) {
-  OPENSSL_cleanse(key_.data(), key_.size());
+  platform::WipeMemory(key_.data(), key_.size());
   std::copy_n(key.begin(), std::min(key.size(), key_.size() - 1), key_.begin());
 }
 
