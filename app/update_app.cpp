@@ -71,17 +71,17 @@ int CUpdateApp::Run() {
 void CUpdateApp::RunDrawn(norui::CUIMessageLoop& loop) {
   auto frame = std::make_unique<CMainFrame>();
   const platform::DWORD style =
-      SilentMode ? 0 : platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CLIPSIBLINGS | platform::WS_MINIMIZEBOX;
+      SilentMode ? 0 : platform::kWsPopup | platform::kWsVisible | platform::kWsClipSiblings | platform::kWsMinimizeBox;
   // Another copy may ask for the window while the initialisation still runs; the request then waits
   // in the queue. The window's size comes from the skin and it centres itself.
   const platform::HWND thread = platform::RegisterWindow(
       [&frame](platform::HWND, platform::UINT msg, platform::WPARAM, platform::LPARAM) -> platform::LRESULT {
         if (msg == WM_BRING_TO_FRONT && frame->GetHWND() != nullptr) {
-          platform::PostMessage(frame->GetHWND(), WM_BRING_TO_FRONT, 0, 0);
+          platform::PostMessageW(frame->GetHWND(), WM_BRING_TO_FRONT, 0, 0);
         }
         return 0;
       });
-  SetInstanceActivationHandler([thread] { platform::PostMessage(thread, WM_BRING_TO_FRONT, 0, 0); });
+  SetInstanceActivationHandler([thread] { platform::PostMessageW(thread, WM_BRING_TO_FRONT, 0, 0); });
   const platform::HWND hwnd = frame->Create(nullptr, kTitle, style, 0, 0, 0, 0, 0);
   if (hwnd != nullptr) {
     SetMainWindow(hwnd);
@@ -95,12 +95,12 @@ void CUpdateApp::RunHeadless() {
   const std::u16string markup = platform::Utf8ToUtf16(GetResourceManager().GetFileData(CMainFrame::kSkinFile));
   CHeadlessWindow window;
   const platform::HWND hwnd = window.Create(markup, [this, &window](platform::HWND created) {
-    SetInstanceActivationHandler([created] { platform::PostMessage(created, WM_BRING_TO_FRONT, 0, 0); });
+    SetInstanceActivationHandler([created] { platform::PostMessageW(created, WM_BRING_TO_FRONT, 0, 0); });
     frontEnd_(window);
   });
   if (hwnd) {
     platform::MSG msg;
-    while (platform::GetMessage(&msg)) platform::DispatchMessage(msg);
+    while (platform::GetMessageW(&msg)) platform::DispatchMessageW(msg);
   }
   EndWithoutWaitingForWorkers(window.Frame());
 }

@@ -24,7 +24,7 @@ WorkingFolders ResolveFolders() {
     folders.downloadFolder = platform::PathAppend(appData, u"Lorvane/Vesk/upgrade/");
   }
   if (!platform::DirectoryExists(folders.downloadFolder)) {
-    CreateFolderWithRetries(folders.downloadFolder, platform::CreateDirectory);
+    CreateFolderWithRetries(folders.downloadFolder, platform::CreateDirectoryW);
   }
   return folders;
 }

@@ -13,7 +13,7 @@ namespace {
 // made absolute.
 std::u16string FolderOf(std::u16string_view destination) {
   if (!destination.empty() && destination.back() == platform::kPathSeparator) destination.remove_suffix(1);
-  const std::u16string full = platform::GetFullPathName(destination);
+  const std::u16string full = platform::GetFullPathNameW(destination);
   const size_t last = full.rfind(platform::kPathSeparator);
   return last == std::u16string::npos ? u"" : full.substr(0, last + 1);
 }
@@ -24,7 +24,7 @@ void CreateFolderChain(std::u16string folder) {
   if (folder.back() != platform::kPathSeparator) folder.push_back(platform::kPathSeparator);
   for (size_t at = folder.find(platform::kPathSeparator); at != std::u16string::npos;
        at = folder.find(platform::kPathSeparator, at + 1)) {
-    platform::CreateDirectory(std::u16string_view(folder).substr(0, at));
+    platform::CreateDirectoryW(std::u16string_view(folder).substr(0, at));
   }
 }
 

@@ -146,7 +146,7 @@ int CDownTask::Notify(int32_t status, int64_t downloaded, int64_t total, double 
   record->status = status;
   CopyField(record->speedText, speedText);
   CopyField(record->extraText, extra_text_);
-  if (!platform::PostMessage(window_, message_, reinterpret_cast<platform::WPARAM>(record), 0)) {
+  if (!platform::PostMessageW(window_, message_, reinterpret_cast<platform::WPARAM>(record), 0)) {
     delete record;  // nobody will receive it
     return 0;
   }
@@ -171,7 +171,7 @@ int CDownTask::Report(int32_t status, const char16_t* message, double speed, std
   return Notify(status, static_cast<int64_t>(downloaded_), static_cast<int64_t>(total_), speed, speedText, message);
 }
 
-bool CDownTask::RemoveFile(const std::u16string& path) { return remover_ ? remover_(path) : platform::DeleteFile(path); }
+bool CDownTask::RemoveFile(const std::u16string& path) { return remover_ ? remover_(path) : platform::DeleteFileW(path); }
 
 int32_t CDownTask::RunAddress(int redirectsLeft) {
   if (cache_buster_) {

@@ -58,7 +58,7 @@ class CDownTask : public CLibThreadTask {
   void SetPauseFlag(bool on) { pause_ = on ? 1 : 0; }
   void SetCancelFlag(bool on) { cancel_ = on ? 1 : 0; }
 
-  // How the task removes its files: platform::DeleteFile unless a test puts a failing one in place.
+  // How the task removes its files: platform::DeleteFileW unless a test puts a failing one in place.
   void SetFileRemover(std::function<bool(const std::u16string&)> remover) { remover_ = std::move(remover); }
 
   platform::HWND GetWindow() const { return window_; }

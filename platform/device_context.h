@@ -53,23 +53,23 @@ int GetClipBox(HDC hdc, RECT* box);
 int GetClipRgn(HDC hdc, HRGN region);
 
 // Brushes and pens. Stock objects are never deleted.
-inline constexpr int WHITE_BRUSH = 0;
-inline constexpr int BLACK_BRUSH = 4;
-inline constexpr int NULL_BRUSH = 5;
-inline constexpr int BLACK_PEN = 7;
-inline constexpr int NULL_PEN = 8;
+inline constexpr int kWhiteBrush = 0;
+inline constexpr int kBlackBrush = 4;
+inline constexpr int kNullBrush = 5;
+inline constexpr int kBlackPen = 7;
+inline constexpr int kNullPen = 8;
 HBRUSH CreateSolidBrush(COLORREF color);
-HBRUSH GetStockBrush(int which);
+HBRUSH StockBrush(int which);
 bool DeleteObject(HBRUSH brush);
 
-inline constexpr int PS_SOLID = 0;
-inline constexpr int PS_DASH = 1;
-inline constexpr int PS_DOT = 2;
-inline constexpr int PS_DASHDOT = 3;
-inline constexpr int PS_DASHDOTDOT = 4;
-inline constexpr int PS_NULL = 5;
+inline constexpr int kPsSolid = 0;
+inline constexpr int kPsDash = 1;
+inline constexpr int kPsDot = 2;
+inline constexpr int kPsDashDot = 3;
+inline constexpr int kPsDashDotDot = 4;
+inline constexpr int kPsNull = 5;
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN GetStockPen(int which);
+HPEN StockPen(int which);
 bool DeleteObject(HPEN pen);
 
 // Fills with an opaque colour (alpha 255), inside the clip.
@@ -79,53 +79,53 @@ int FillRect(HDC hdc, const RECT& rect, HBRUSH brush);
 void FillPixels(HDC hdc, const RECT& rect, uint32_t premultipliedArgb);
 bool MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* old);
 bool LineTo(HDC hdc, int32_t x, int32_t y);
-// Outline with the selected pen, inside filled with the selected brush (NULL_BRUSH: not filled).
+// Outline with the selected pen, inside filled with the selected brush (kNullBrush: not filled).
 bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                int32_t ellipseHeight);
 
-// Block transfers. Raster operations: SRCCOPY copies the source pixels (alpha included);
-// CAPTUREBLT is accepted and has no further effect.
-inline constexpr uint32_t SRCCOPY = 0x00CC0020;
-inline constexpr uint32_t CAPTUREBLT = 0x40000000;
-inline constexpr uint32_t BLACKNESS = 0x00000042;
-inline constexpr uint32_t WHITENESS = 0x00FF0062;
+// Block transfers. Raster operations: kSrcCopy copies the source pixels (alpha included);
+// kCaptureBlt is accepted and has no further effect.
+inline constexpr uint32_t kSrcCopy = 0x00CC0020;
+inline constexpr uint32_t kCaptureBlt = 0x40000000;
+inline constexpr uint32_t kBlackness = 0x00000042;
+inline constexpr uint32_t kWhiteness = 0x00FF0062;
 bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
             uint32_t rop);
-// Stretch modes: COLORONCOLOR picks the nearest pixel; HALFTONE filters (the high-quality path).
-inline constexpr int BLACKONWHITE = 1;
-inline constexpr int WHITEONBLACK = 2;
-inline constexpr int COLORONCOLOR = 3;
-inline constexpr int HALFTONE = 4;
+// Stretch modes: kColorOnColor picks the nearest pixel; kHalftone filters (the high-quality path).
+inline constexpr int kBlackOnWhite = 1;
+inline constexpr int kWhiteOnBlack = 2;
+inline constexpr int kColorOnColor = 3;
+inline constexpr int kHalftone = 4;
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
                 int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
 
-inline constexpr uint8_t AC_SRC_OVER = 0x00;
-inline constexpr uint8_t AC_SRC_ALPHA = 0x01;
+inline constexpr uint8_t kAcSrcOver = 0x00;
+inline constexpr uint8_t kAcSrcAlpha = 0x01;
 struct BLENDFUNCTION {
-  uint8_t BlendOp = AC_SRC_OVER;
+  uint8_t BlendOp = kAcSrcOver;
   uint8_t BlendFlags = 0;
   uint8_t SourceConstantAlpha = 255;
-  uint8_t AlphaFormat = 0;  // AC_SRC_ALPHA: the source has premultiplied per-pixel alpha
+  uint8_t AlphaFormat = 0;  // kAcSrcAlpha: the source has premultiplied per-pixel alpha
 };
-// Source-over blending, scaled like StretchBlt. Without AC_SRC_ALPHA the source counts as opaque and
+// Source-over blending, scaled like StretchBlt. Without kAcSrcAlpha the source counts as opaque and
 // only the constant alpha applies. False for a source rectangle outside the source surface or a
 // negative size, as in Windows.
 bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
                 int32_t srcWidth, int32_t srcHeight, BLENDFUNCTION blend);
 
 // Text. Background modes; alignment is always the top-left of the text cell.
-inline constexpr int TRANSPARENT = 1;
-inline constexpr int OPAQUE = 2;
+inline constexpr int kTransparent = 1;
+inline constexpr int kOpaque = 2;
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);
 
-bool GetTextMetrics(HDC hdc, TEXTMETRICW* out);
-bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out);
+bool GetTextMetricsW(HDC hdc, TEXTMETRICW* out);
+bool GetTextExtentPoint32W(HDC hdc, std::u16string_view text, SIZE* out);
 // A character's advance split into the space before its glyph (A), the glyph's width (B) and the
 // space after it (C, negative when the glyph overhangs, as italics do); a blank glyph has B = 0.
 struct ABC {
@@ -133,29 +133,29 @@ struct ABC {
   uint32_t abcB = 0;
   int32_t abcC = 0;
 };
-bool GetCharABCWidths(HDC hdc, char16_t first, char16_t last, ABC* out);
-bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text);
+bool GetCharABCWidthsW(HDC hdc, char16_t first, char16_t last, ABC* out);
+bool TextOutW(HDC hdc, int32_t x, int32_t y, std::u16string_view text);
 
 // DrawText formats.
-inline constexpr UINT DT_TOP = 0x0;
-inline constexpr UINT DT_LEFT = 0x0;
-inline constexpr UINT DT_CENTER = 0x1;
-inline constexpr UINT DT_RIGHT = 0x2;
-inline constexpr UINT DT_VCENTER = 0x4;
-inline constexpr UINT DT_BOTTOM = 0x8;
-inline constexpr UINT DT_WORDBREAK = 0x10;
-inline constexpr UINT DT_SINGLELINE = 0x20;
-inline constexpr UINT DT_EXPANDTABS = 0x40;
-inline constexpr UINT DT_NOCLIP = 0x100;
-inline constexpr UINT DT_CALCRECT = 0x400;
-inline constexpr UINT DT_NOPREFIX = 0x800;
-inline constexpr UINT DT_EDITCONTROL = 0x2000;
-inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
-inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
-inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
-// Draws (or with DT_CALCRECT measures, setting rect's right and bottom) the text in the rectangle.
-// Without DT_NOPREFIX an ampersand underlines the next character and "&&" shows one ampersand.
-// DT_VCENTER and DT_BOTTOM act on single-line text only. Returns the text height, 0 on failure.
-int DrawText(HDC hdc, std::u16string_view text, RECT* rect, UINT format);
+inline constexpr UINT kDtTop = 0x0;
+inline constexpr UINT kDtLeft = 0x0;
+inline constexpr UINT kDtCenter = 0x1;
+inline constexpr UINT kDtRight = 0x2;
+inline constexpr UINT kDtVCenter = 0x4;
+inline constexpr UINT kDtBottom = 0x8;
+inline constexpr UINT kDtWordBreak = 0x10;
+inline constexpr UINT kDtSingleLine = 0x20;
+inline constexpr UINT kDtExpandTabs = 0x40;
+inline constexpr UINT kDtNoClip = 0x100;
+inline constexpr UINT kDtCalcRect = 0x400;
+inline constexpr UINT kDtNoPrefix = 0x800;
+inline constexpr UINT kDtEditControl = 0x2000;
+inline constexpr UINT kDtPathEllipsis = 0x4000;
+inline constexpr UINT kDtEndEllipsis = 0x8000;
+inline constexpr UINT kDtWordEllipsis = 0x40000;
+// Draws (or with kDtCalcRect measures, setting rect's right and bottom) the text in the rectangle.
+// Without kDtNoPrefix an ampersand underlines the next character and "&&" shows one ampersand.
+// kDtVCenter and kDtBottom act on single-line text only. Returns the text height, 0 on failure.
+int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format);
 
 }  // namespace platform

@@ -11,8 +11,8 @@
 
 namespace platform {
 
-inline constexpr uint32_t BI_RGB = 0;
-inline constexpr uint32_t DIB_RGB_COLORS = 0;
+inline constexpr uint32_t kBiRgb = 0;
+inline constexpr uint32_t kDibRgbColors = 0;
 
 struct BITMAPINFOHEADER {
   uint32_t biSize = 40;
@@ -20,7 +20,7 @@ struct BITMAPINFOHEADER {
   int32_t biHeight = 0;  // negative: top-down rows
   uint16_t biPlanes = 1;
   uint16_t biBitCount = 32;
-  uint32_t biCompression = BI_RGB;
+  uint32_t biCompression = kBiRgb;
   uint32_t biSizeImage = 0;
   int32_t biXPelsPerMeter = 0;
   int32_t biYPelsPerMeter = 0;
@@ -42,14 +42,14 @@ struct BITMAP {
   void* bmBits = nullptr;
 };
 
-// Only 32-bit BI_RGB bitmaps are made. A positive height (bottom-up in Windows) gives the same
+// Only 32-bit kBiRgb bitmaps are made. A positive height (bottom-up in Windows) gives the same
 // top-down storage: callers that index rows themselves must use top-down order. The bits start
 // zeroed (fully transparent black). The device context is not needed and may be null.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, uint32_t usage, void** bits, void* section, uint32_t offset);
 // Shorthand for a top-down 32-bit bitmap of the given size; null for an empty or too large size.
 HBITMAP CreateBitmap32(int32_t width, int32_t height, void** bits = nullptr);
 // Fills *out (bmBits included); false for a null handle.
-bool GetObject(HBITMAP bitmap, BITMAP* out);
+bool GetObjectW(HBITMAP bitmap, BITMAP* out);
 // Direct writes to the bits are seen by the next drawing call. Deleting a bitmap that is selected
 // into a device context fails, as in Windows. A bitmap owned as a std::unique_ptr<Bitmap> (a skin
 // image) is released by its owner instead.

@@ -21,7 +21,7 @@ std::u16string LocalAppDataFolder();
 bool CreateFolderTree(const std::string& path);
 
 // Creates one folder level; false when it exists already or its parent is missing.
-bool CreateDirectory(std::u16string_view path);
+bool CreateDirectoryW(std::u16string_view path);
 bool DirectoryExists(std::u16string_view path);
 
 }  // namespace platform

@@ -9,10 +9,10 @@
 
 namespace platform {
 
-inline constexpr int32_t FW_NORMAL = 400;
-inline constexpr int32_t FW_BOLD = 700;
-inline constexpr uint8_t DEFAULT_CHARSET = 1;
-inline constexpr int LF_FACESIZE = 32;
+inline constexpr int32_t kFwNormal = 400;
+inline constexpr int32_t kFwBold = 700;
+inline constexpr uint8_t kDefaultCharset = 1;
+inline constexpr int kLfFaceSize = 32;
 
 // Character height in pixels of a font that asks for the default height (lfHeight 0).
 inline constexpr int kDefaultFontSize = 12;
@@ -22,16 +22,16 @@ struct LOGFONTW {
   int32_t lfWidth = 0;
   int32_t lfEscapement = 0;
   int32_t lfOrientation = 0;
-  int32_t lfWeight = FW_NORMAL;
+  int32_t lfWeight = kFwNormal;
   uint8_t lfItalic = 0;
   uint8_t lfUnderline = 0;
   uint8_t lfStrikeOut = 0;
-  uint8_t lfCharSet = DEFAULT_CHARSET;
+  uint8_t lfCharSet = kDefaultCharset;
   uint8_t lfOutPrecision = 0;
   uint8_t lfClipPrecision = 0;
   uint8_t lfQuality = 0;
   uint8_t lfPitchAndFamily = 0;
-  char16_t lfFaceName[LF_FACESIZE] = {};
+  char16_t lfFaceName[kLfFaceSize] = {};
 };
 
 // In pixels; tmHeight = tmAscent + tmDescent, 0 in a record not filled yet.
@@ -55,7 +55,7 @@ struct TEXTMETRICW {
   uint8_t tmUnderlined = 0;
   uint8_t tmStruckOut = 0;
   uint8_t tmPitchAndFamily = 0;
-  uint8_t tmCharSet = DEFAULT_CHARSET;
+  uint8_t tmCharSet = kDefaultCharset;
 };
 
 // The desktop's UI font, in place of Windows' icon-title font: fontconfig's sans-serif face with
@@ -63,8 +63,8 @@ struct TEXTMETRICW {
 LOGFONTW GetIconTitleLogFont();
 
 // Null when the description cannot be used (an empty face gives the icon-title font's face).
-HFONT CreateFontIndirect(const LOGFONTW& font);
-bool GetObject(HFONT font, LOGFONTW* out);
+HFONT CreateFontIndirectW(const LOGFONTW& font);
+bool GetObjectW(HFONT font, LOGFONTW* out);
 bool DeleteObject(HFONT font);
 
 // Owns a font handle.
@@ -73,7 +73,7 @@ struct FontDeleter {
 };
 using UniqueFont = std::unique_ptr<FontObject, FontDeleter>;
 
-// Stores a face name, cut to LF_FACESIZE - 1 units.
+// Stores a face name, cut to kLfFaceSize - 1 units.
 void SetFaceName(LOGFONTW* font, const char16_t* face);
 
 }  // namespace platform

@@ -21,11 +21,11 @@ using HPEN = PenObject*;
 
 using COLORREF = uint32_t;
 
-inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+inline constexpr COLORREF Rgb(uint8_t r, uint8_t g, uint8_t b) {
   return COLORREF{r} | (COLORREF{g} << 8) | (COLORREF{b} << 16);
 }
-inline constexpr uint8_t GetRValue(COLORREF c) { return static_cast<uint8_t>(c & 0xFF); }
-inline constexpr uint8_t GetGValue(COLORREF c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-inline constexpr uint8_t GetBValue(COLORREF c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+inline constexpr uint8_t RedValue(COLORREF c) { return static_cast<uint8_t>(c & 0xFF); }
+inline constexpr uint8_t GreenValue(COLORREF c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+inline constexpr uint8_t BlueValue(COLORREF c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
 
 }  // namespace platform

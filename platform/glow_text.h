@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Laid out and placed as DrawText does, with the DC's font; with DT_CALCRECT the rectangle is only
+// Laid out and placed as DrawText does, with the DC's font; with kDtCalcRect the rectangle is only
 // measured. A glow size of 0 or less draws no halo. Returns the text height, 0 on failure.
 int DrawGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize);
 

@@ -19,20 +19,20 @@ bool IsWindow(HWND hwnd);
 bool SetWindowProc(HWND hwnd, WindowProc proc);
 
 // False when the target does not exist; the caller then still owns whatever lParam points to.
-bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+bool PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // 0 when the target does not exist or its thread ends before answering.
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Asks the calling thread's loop to end: GetMessage returns false once the posted messages are taken.
 void PostQuitMessage(int exitCode);
 
 // Blocks until a posted message arrives, handling sent messages meanwhile; false for the quit message
-// (msg then holds WM_QUIT with the exit code in wParam).
-bool GetMessage(MSG* msg);
+// (msg then holds kWmQuit with the exit code in wParam).
+bool GetMessageW(MSG* msg);
 // Handles sent messages, then takes (remove) or looks at the next posted message without blocking.
-bool PeekMessage(MSG* msg, bool remove);
+bool PeekMessageW(MSG* msg, bool remove);
 // Waits up to timeoutMs (negative: without end) for a message; true when one is there.
 bool WaitMessage(int timeoutMs);
-LRESULT DispatchMessage(const MSG& msg);
+LRESULT DispatchMessageW(const MSG& msg);
 
 // A source of events outside the queue (the window system) that the waiting calls watch beside the
 // queue: they call Dispatch before looking at the queue, and wait for the descriptor (when not -1)

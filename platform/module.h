@@ -13,7 +13,7 @@ ModuleHandle ProgramModule();
 // Null when the library cannot be loaded.
 ModuleHandle LoadModule(std::u16string_view path);
 // Releases a module from LoadModule; the program module and null are ignored.
-void FreeModule(ModuleHandle module);
+void FreeLibrary(ModuleHandle module);
 // The address of a function a loaded library exports, or null. The program module exports none.
 void* GetProcAddress(ModuleHandle module, const std::string& name);
 

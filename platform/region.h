@@ -8,17 +8,17 @@
 namespace platform {
 
 // Region kinds returned by the region and clip calls.
-inline constexpr int ERROR = 0;
-inline constexpr int NULLREGION = 1;
-inline constexpr int SIMPLEREGION = 2;
-inline constexpr int COMPLEXREGION = 3;
+inline constexpr int kError = 0;
+inline constexpr int kNullRegion = 1;
+inline constexpr int kSimpleRegion = 2;
+inline constexpr int kComplexRegion = 3;
 
 // CombineRgn modes.
-inline constexpr int RGN_AND = 1;
-inline constexpr int RGN_OR = 2;
-inline constexpr int RGN_XOR = 3;
-inline constexpr int RGN_DIFF = 4;
-inline constexpr int RGN_COPY = 5;
+inline constexpr int kRgnAnd = 1;
+inline constexpr int kRgnOr = 2;
+inline constexpr int kRgnXor = 3;
+inline constexpr int kRgnDiff = 4;
+inline constexpr int kRgnCopy = 5;
 
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 HRGN CreateRectRgnIndirect(const RECT& rect);
@@ -29,7 +29,7 @@ HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom
 HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool DeleteObject(HRGN region);
 
-// dest = a (mode) b; b is ignored for RGN_COPY. Returns the kind of the result or ERROR.
+// dest = a (mode) b; b is ignored for kRgnCopy. Returns the kind of the result or kError.
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 bool SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int OffsetRgn(HRGN region, int32_t dx, int32_t dy);

@@ -62,7 +62,7 @@ EmbeddedResourceRegistration::~EmbeddedResourceRegistration() {
   r.erase(std::remove_if(r.begin(), r.end(), [this](const Registered& x) { return x.entries == entries_; }), r.end());
 }
 
-std::span<const uint8_t> FindResource(std::u16string_view name, std::u16string_view type) {
+std::span<const uint8_t> FindResourceW(std::u16string_view name, std::u16string_view type) {
   return Find(name, type, nullptr);
 }
 

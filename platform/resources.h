@@ -30,9 +30,9 @@ class EmbeddedResourceRegistration {
 };
 
 // The bytes of a resource, or an empty span with a null data pointer when there is none.
-std::span<const uint8_t> FindResource(std::u16string_view name, std::u16string_view type);
+std::span<const uint8_t> FindResourceW(std::u16string_view name, std::u16string_view type);
 // The same, among the files embedded into one module: the program (all files this program
 // registered) or a loaded shared library (only its own files). No module has no resources.
-std::span<const uint8_t> FindResource(ModuleHandle module, std::u16string_view name, std::u16string_view type);
+std::span<const uint8_t> FindResourceW(ModuleHandle module, std::u16string_view name, std::u16string_view type);
 
 }  // namespace platform

@@ -295,6 +295,6 @@ std::optional<FixedVersion> ReadExecutableVersion(const std::string& path) {
   return version;
 }
 
-std::optional<FixedVersion> RunningProgramVersion() { return ParseVersionRecord(FindResource(u"#1", u"#16")); }
+std::optional<FixedVersion> RunningProgramVersion() { return ParseVersionRecord(FindResourceW(u"#1", u"#16")); }
 
 }  // namespace platform

@@ -120,8 +120,8 @@ RECT ClientRectOf(const Window& w) { return RECT{0, 0, Width(w.rect), Height(w.r
 LPARAM SizeParam(const RECT& r) { return static_cast<LPARAM>(MakeLong(static_cast<uint16_t>(Width(r)), static_cast<uint16_t>(Height(r)))); }
 
 WPARAM SizeType(const Window& w) {
-  if (w.minimized) return SIZE_MINIMIZED;
-  return w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  if (w.minimized) return kSizeMinimized;
+  return w.maximized ? kSizeMaximized : kSizeRestored;
 }
 
 void SetStyleBit(Window& w, DWORD bit, bool on) { w.style = on ? (w.style | bit) : (w.style & ~bit); }
@@ -138,16 +138,16 @@ void PlaceBelowInOrder(HWND hwnd, HWND sibling) {
 
 // Windows lets the pointer through a layered window that is also transparent.
 bool IsInputTransparent(DWORD exStyle) {
-  return (exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  return (exStyle & (kWsExLayered | kWsExTransparent)) == (kWsExLayered | kWsExTransparent);
 }
 
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
-  if (g_keyState[VK_LBUTTON] & 0x80) flags |= MK_LBUTTON;
-  if (g_keyState[VK_RBUTTON] & 0x80) flags |= MK_RBUTTON;
-  if (g_keyState[VK_MBUTTON] & 0x80) flags |= MK_MBUTTON;
-  if (g_keyState[VK_SHIFT] & 0x80) flags |= MK_SHIFT;
-  if (g_keyState[VK_CONTROL] & 0x80) flags |= MK_CONTROL;
+  if (g_keyState[kVkLButton] & 0x80) flags |= kMkLButton;
+  if (g_keyState[kVkRButton] & 0x80) flags |= kMkRButton;
+  if (g_keyState[kVkMButton] & 0x80) flags |= kMkMButton;
+  if (g_keyState[kVkShift] & 0x80) flags |= kMkShift;
+  if (g_keyState[kVkControl] & 0x80) flags |= kMkControl;
   return flags;
 }
 
@@ -164,35 +164,35 @@ void SetKeyDown(UINT vk, bool down) {
 // The generic key that Windows reports beside the left and right ones.
 UINT GenericKey(UINT vk) {
   switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
+    case kVkLShift:
+    case kVkRShift:
+      return kVkShift;
+    case kVkLControl:
+    case kVkRControl:
+      return kVkControl;
+    case kVkLMenu:
+    case kVkRMenu:
+      return kVkMenu;
     default:
       return vk;
   }
 }
 
-// Adds a client rectangle (null: all) to the update region and posts WM_PAINT once.
+// Adds a client rectangle (null: all) to the update region and posts kWmPaint once.
 void InvalidateLocked(Window& w, const RECT* rect, HRGN region, bool erase) {
   const RECT client = ClientRectOf(w);
   HRGN add = region ? CreateRectRgn(0, 0, 0, 0) : CreateRectRgnIndirect(rect ? *rect : client);
-  if (region) CombineRgn(add, region, nullptr, RGN_COPY);
+  if (region) CombineRgn(add, region, nullptr, kRgnCopy);
   HRGN clip = CreateRectRgnIndirect(client);
-  CombineRgn(add, add, clip, RGN_AND);
+  CombineRgn(add, add, clip, kRgnAnd);
   DeleteObject(clip);
-  CombineRgn(w.update, w.update, add, RGN_OR);
+  CombineRgn(w.update, w.update, add, kRgnOr);
   DeleteObject(add);
   if (erase) w.erasePending = true;
   RECT box;
-  if (w.visible && !w.paintPosted && GetRgnBox(w.update, &box) != NULLREGION) {
+  if (w.visible && !w.paintPosted && GetRgnBox(w.update, &box) != kNullRegion) {
     w.paintPosted = true;
-    PostMessage(w.hwnd, WM_PAINT, 0, 0);
+    PostMessageW(w.hwnd, kWmPaint, 0, 0);
   }
 }
 
@@ -201,11 +201,11 @@ void ValidateLocked(Window& w, const RECT* rect) {
     SetRectRgn(w.update, 0, 0, 0, 0);
   } else {
     HRGN sub = CreateRectRgnIndirect(*rect);
-    CombineRgn(w.update, w.update, sub, RGN_DIFF);
+    CombineRgn(w.update, w.update, sub, kRgnDiff);
     DeleteObject(sub);
   }
   RECT box;
-  if (GetRgnBox(w.update, &box) == NULLREGION) {
+  if (GetRgnBox(w.update, &box) == kNullRegion) {
     w.paintPosted = false;
     w.erasePending = false;
   }
@@ -217,10 +217,10 @@ void PresentBackBuffer(HWND hwnd, const RECT& area) {
   HBITMAP bitmap = WindowBackBuffer(hwnd);
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
-  if (!w || !bitmap || w->layeredContent || ((w->exStyle & WS_EX_LAYERED) && !w->layeredAttributes)) return;
+  if (!w || !bitmap || w->layeredContent || ((w->exStyle & kWsExLayered) && !w->layeredAttributes)) return;
   GdiFlush();
   BITMAP info;
-  GetObject(bitmap, &info);
+  GetObjectW(bitmap, &info);
   RECT shown;
   if (!IntersectRect(&shown, area, ClientRectOf(*w))) return;
   Backend().Present(hwnd, static_cast<const uint32_t*>(info.bmBits), info.bmWidth, info.bmHeight, shown, false);
@@ -237,9 +237,9 @@ void Deactivate(HWND hwnd) {
       lostFocus = hwnd;
     }
   }
-  SendMessage(hwnd, WM_NCACTIVATE, 0, 0);
-  SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-  if (lostFocus) SendMessage(lostFocus, WM_KILLFOCUS, 0, 0);
+  SendMessageW(hwnd, kWmNcActivate, 0, 0);
+  SendMessageW(hwnd, kWmActivate, kWaInactive, 0);
+  if (lostFocus) SendMessageW(lostFocus, kWmKillFocus, 0, 0);
 }
 
 void Activate(HWND hwnd, bool byClick) {
@@ -258,8 +258,8 @@ void Activate(HWND hwnd, bool byClick) {
     if (!Find(hwnd)) return;
     g_active = hwnd;
   }
-  SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
-  SendMessage(hwnd, WM_ACTIVATE, MakeLong(byClick ? WA_CLICKACTIVE : WA_ACTIVE, minimized ? 1 : 0),
+  SendMessageW(hwnd, kWmNcActivate, 1, 0);
+  SendMessageW(hwnd, kWmActivate, MakeLong(byClick ? kWaClickActive : kWaActive, minimized ? 1 : 0),
               reinterpret_cast<LPARAM>(previous));
 }
 
@@ -271,19 +271,19 @@ void SendPosChanged(HWND hwnd, UINT flags) {
     if (!w) return;
     pos = WINDOWPOS{hwnd, nullptr, w->rect.left, w->rect.top, Width(w->rect), Height(w->rect), flags};
   }
-  SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  SendMessageW(hwnd, kWmWindowPosChanged, 0, reinterpret_cast<LPARAM>(&pos));
 }
 
 // Applies a new window rectangle; returns the SWP_ flags that describe what did not change.
 UINT ApplyRectLocked(Window& w, const RECT& rect, bool tellBackend, bool redraw) {
   UINT unchanged = 0;
-  if (rect.left == w.rect.left && rect.top == w.rect.top) unchanged |= SWP_NOMOVE;
-  if (Width(rect) == Width(w.rect) && Height(rect) == Height(w.rect)) unchanged |= SWP_NOSIZE;
+  if (rect.left == w.rect.left && rect.top == w.rect.top) unchanged |= kSwpNoMove;
+  if (Width(rect) == Width(w.rect) && Height(rect) == Height(w.rect)) unchanged |= kSwpNoSize;
   w.rect = rect;
-  if (tellBackend && (unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+  if (tellBackend && (unchanged & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) {
     Backend().SetGeometry(w.hwnd, rect);
   }
-  if (!(unchanged & SWP_NOSIZE) && redraw) InvalidateLocked(w, nullptr, nullptr, true);
+  if (!(unchanged & kSwpNoSize) && redraw) InvalidateLocked(w, nullptr, nullptr, true);
   return unchanged;
 }
 
@@ -295,7 +295,7 @@ MINMAXINFO AskMinMax(HWND hwnd) {
   info.ptMaxPosition = POINT{work.left, work.top};
   info.ptMinTrackSize = POINT{1, 1};
   info.ptMaxTrackSize = POINT{screen.cx, screen.cy};
-  SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(hwnd, kWmGetMinMaxInfo, 0, reinterpret_cast<LPARAM>(&info));
   return info;
 }
 
@@ -327,14 +327,14 @@ void FollowDrag(POINT screen) {
     if (edge == 1 || edge == 4 || edge == 7) rect.left = rect.right - width; else rect.right = rect.left + width;
     if (edge == 3 || edge == 4 || edge == 5) rect.top = rect.bottom - height; else rect.bottom = rect.top + height;
   }
-  SetWindowPos(hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect), kSwpNoZOrder | kSwpNoActivate);
 }
 
 void PostMouse(HWND hwnd, UINT clientMsg, UINT ncMsg, LRESULT hit, POINT screen, const RECT& windowRect) {
-  if (hit == HTCLIENT) {
-    PostMessage(hwnd, clientMsg, MouseKeyFlags(), MakePointLParam(screen.x - windowRect.left, screen.y - windowRect.top));
+  if (hit == kHtClient) {
+    PostMessageW(hwnd, clientMsg, MouseKeyFlags(), MakePointLParam(screen.x - windowRect.left, screen.y - windowRect.top));
   } else {
-    PostMessage(hwnd, ncMsg, static_cast<WPARAM>(hit), MakePointLParam(screen.x, screen.y));
+    PostMessageW(hwnd, ncMsg, static_cast<WPARAM>(hit), MakePointLParam(screen.x, screen.y));
   }
 }
 
@@ -350,7 +350,7 @@ void CheckHover(uint32_t now) {
     hwnd = w->hwnd;
     client = POINT{g_tracking.hoverPoint.x - w->rect.left, g_tracking.hoverPoint.y - w->rect.top};
   }
-  PostMessage(hwnd, WM_MOUSEHOVER, MouseKeyFlags(), MakePointLParam(client.x, client.y));
+  PostMessageW(hwnd, kWmMouseHover, MouseKeyFlags(), MakePointLParam(client.x, client.y));
 }
 
 // Ends leave tracking of a window the pointer is no longer over.
@@ -363,7 +363,7 @@ void NoteLeave(HWND left) {
       post = true;
     }
   }
-  if (post) PostMessage(left, WM_MOUSELEAVE, 0, 0);
+  if (post) PostMessageW(left, kWmMouseLeave, 0, 0);
 }
 
 void HandleMouse(HWND hwnd, const NativeInput& in) {
@@ -376,7 +376,7 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
       if (in.kind == NativeInput::Kind::kMotion) {
         dragging = true;
       } else if (in.kind == NativeInput::Kind::kButtonUp && in.button == 1) {
-        SetKeyDown(VK_LBUTTON, false);
+        SetKeyDown(kVkLButton, false);
         dragEnded = g_drag.hwnd;
         g_drag = PointerDrag{};
       } else {
@@ -385,7 +385,7 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
     }
   }
   if (dragEnded) {
-    SendMessage(dragEnded, WM_EXITSIZEMOVE, 0, 0);
+    SendMessageW(dragEnded, kWmExitSizeMove, 0, 0);
     return;
   }
   if (dragging) {
@@ -404,7 +404,7 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
     Window* w = Find(target);
     if (!w || w->destroying) return;
     windowRect = w->rect;
-    doubleClicks = (w->classStyle & CS_DBLCLKS) != 0;
+    doubleClicks = (w->classStyle & kCsDblClks) != 0;
     if (!captured && w->shape && in.kind != NativeInput::Kind::kLeave &&
         !PtInRegion(w->shape, in.screen.x - windowRect.left, in.screen.y - windowRect.top)) {
       return;  // outside the window's shape the pointer is not over the window
@@ -428,15 +428,15 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
   }
   if (previousPointer && previousPointer != target) NoteLeave(previousPointer);
 
-  const LRESULT hit = captured ? HTCLIENT : SendMessage(target, WM_NCHITTEST, 0, MakePointLParam(in.screen.x, in.screen.y));
+  const LRESULT hit = captured ? kHtClient : SendMessageW(target, kWmNcHitTest, 0, MakePointLParam(in.screen.x, in.screen.y));
   const int button = in.button;
-  const UINT vk = button == 1 ? VK_LBUTTON : button == 3 ? VK_RBUTTON : VK_MBUTTON;
-  const UINT down = button == 1 ? WM_LBUTTONDOWN : button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
-  const UINT ncDown = button == 1 ? WM_NCLBUTTONDOWN : button == 3 ? WM_NCRBUTTONDOWN : WM_NCLBUTTONDOWN;
+  const UINT vk = button == 1 ? kVkLButton : button == 3 ? kVkRButton : kVkMButton;
+  const UINT down = button == 1 ? kWmLButtonDown : button == 3 ? kWmRButtonDown : kWmMButtonDown;
+  const UINT ncDown = button == 1 ? kWmNcLButtonDown : button == 3 ? kWmNcRButtonDown : kWmNcLButtonDown;
 
   switch (in.kind) {
     case NativeInput::Kind::kMotion: {
-      if (!captured) SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MakeLong(static_cast<uint16_t>(hit), WM_MOUSEMOVE));
+      if (!captured) SendMessageW(target, kWmSetCursor, reinterpret_cast<WPARAM>(target), MakeLong(static_cast<uint16_t>(hit), kWmMouseMove));
       {
         std::lock_guard lock(g_mutex);
         if (g_tracking.hover && g_tracking.hwnd == target &&
@@ -447,20 +447,20 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
         }
       }
       // Tracking covers the client area: moving onto a caption or border leaves it.
-      if (!captured && hit != HTCLIENT) NoteLeave(target);
-      PostMouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, hit, in.screen, windowRect);
+      if (!captured && hit != kHtClient) NoteLeave(target);
+      PostMouse(target, kWmMouseMove, kWmNcMouseMove, hit, in.screen, windowRect);
       break;
     }
     case NativeInput::Kind::kButtonDown: {
       if (button < 1 || button > 3) return;
-      if (!captured) SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MakeLong(static_cast<uint16_t>(hit), static_cast<uint16_t>(down)));
+      if (!captured) SendMessageW(target, kWmSetCursor, reinterpret_cast<WPARAM>(target), MakeLong(static_cast<uint16_t>(hit), static_cast<uint16_t>(down)));
       bool activate;
       bool isDouble = false;
       {
         std::lock_guard lock(g_mutex);
         SetKeyDown(vk, true);
         Window* w = Find(target);
-        activate = w && g_active != target && !(w->exStyle & WS_EX_NOACTIVATE);
+        activate = w && g_active != target && !(w->exStyle & kWsExNoActivate);
         const uint32_t time = in.time ? in.time : GetTickCount();
         if (doubleClicks && g_lastClick.hwnd == target && g_lastClick.button == button &&
             time - g_lastClick.time <= kDoubleClickTime && std::abs(in.screen.x - g_lastClick.screen.x) <= kDoubleClickSize / 2 &&
@@ -489,7 +489,7 @@ void HandleMouse(HWND hwnd, const NativeInput& in) {
     }
     case NativeInput::Kind::kWheel: {
       const WPARAM wp = MakeLong(static_cast<uint16_t>(MouseKeyFlags()), static_cast<uint16_t>(static_cast<int16_t>(in.wheelDelta)));
-      PostMessage(target, WM_MOUSEWHEEL, wp, MakePointLParam(in.screen.x, in.screen.y));
+      PostMessageW(target, kWmMouseWheel, wp, MakePointLParam(in.screen.x, in.screen.y));
       break;
     }
     default:
@@ -508,11 +508,11 @@ void HandleKey(HWND hwnd, const NativeInput& in) {
     SetKeyDown(in.virtualKey, down);
     if (GenericKey(in.virtualKey) != in.virtualKey) SetKeyDown(GenericKey(in.virtualKey), down);
     if (down) g_keyText[in.scanCode] = in.text;
-    const bool alt = (g_keyState[VK_MENU] & 0x80) != 0;
-    const bool control = (g_keyState[VK_CONTROL] & 0x80) != 0;
+    const bool alt = (g_keyState[kVkMenu] & 0x80) != 0;
+    const bool control = (g_keyState[kVkControl] & 0x80) != 0;
     const UINT vk = GenericKey(in.virtualKey);
-    const bool system = (alt && !control) || vk == VK_F10 || vk == VK_MENU;
-    msg = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const bool system = (alt && !control) || vk == kVkF10 || vk == kVkMenu;
+    msg = down ? (system ? kWmSysKeyDown : kWmKeyDown) : (system ? kWmSysKeyUp : kWmKeyUp);
     uint32_t bits = 1 | (uint32_t{in.scanCode} << 16);
     if (in.extended) bits |= 1u << 24;
     if (alt) bits |= 1u << 29;
@@ -522,7 +522,7 @@ void HandleKey(HWND hwnd, const NativeInput& in) {
     target = g_focus && Find(g_focus) ? g_focus : g_active && Find(g_active) ? g_active : hwnd;
     if (!Find(target)) return;
   }
-  PostMessage(target, msg, GenericKey(in.virtualKey), lp);
+  PostMessageW(target, msg, GenericKey(in.virtualKey), lp);
 }
 
 class WindowPump : public MessagePump {
@@ -568,7 +568,7 @@ HBITMAP WindowBackBuffer(HWND hwnd) {
   const int height = std::max(1, Height(w->rect));
   if (w->backBuffer) {
     BITMAP info;
-    GetObject(w->backBuffer, &info);
+    GetObjectW(w->backBuffer, &info);
     if (info.bmWidth == width && info.bmHeight == height) return w->backBuffer;
     if (!DeleteObject(w->backBuffer)) return w->backBuffer;  // still selected somewhere: keep it
   }
@@ -578,19 +578,19 @@ HBITMAP WindowBackBuffer(HWND hwnd) {
 
 uint32_t GetLastError() { return t_lastError; }
 
-bool RegisterClassEx(const WNDCLASSEXW& cls) {
+bool RegisterClassExW(const WNDCLASSEXW& cls) {
   std::lock_guard lock(g_mutex);
   if (cls.lpszClassName.empty() || !cls.lpfnWndProc) return false;
   const std::u16string key = ToLowerAscii(cls.lpszClassName);
   if (g_classes.count(key)) {
-    t_lastError = ERROR_CLASS_ALREADY_EXISTS;
+    t_lastError = kErrorClassAlreadyExists;
     return false;
   }
   g_classes[key] = cls;
   return true;
 }
 
-bool GetClassInfoEx(std::u16string_view className, WNDCLASSEXW* out) {
+bool GetClassInfoExW(std::u16string_view className, WNDCLASSEXW* out) {
   std::lock_guard lock(g_mutex);
   const auto it = g_classes.find(ToLowerAscii(className));
   if (it == g_classes.end()) {
@@ -601,18 +601,18 @@ bool GetClassInfoEx(std::u16string_view className, WNDCLASSEXW* out) {
   return true;
 }
 
-bool UnregisterClass(std::u16string_view className) {
+bool UnregisterClassW(std::u16string_view className) {
   std::lock_guard lock(g_mutex);
   return g_classes.erase(ToLowerAscii(className)) != 0;
 }
 
-HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
+HWND CreateWindowExW(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
                     int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
   WindowBackend& backend = Backend();
   WNDCLASSEXW cls;
-  if (!GetClassInfoEx(className, &cls)) return nullptr;
-  if (x == CW_USEDEFAULT) x = y = 0;
-  if (width == CW_USEDEFAULT) {
+  if (!GetClassInfoExW(className, &cls)) return nullptr;
+  if (x == kCwUseDefault) x = y = 0;
+  if (width == kCwUseDefault) {
     width = 640;
     height = 480;
   }
@@ -625,7 +625,7 @@ HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string
   w->classStyle = cls.style;
   w->classCursor = cls.hCursor;
   w->classBrush = cls.hbrBackground;
-  w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+  w->style = style & ~(kWsVisible | kWsMinimize | kWsMaximize);
   w->exStyle = exStyle;
   w->owner = parent;
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
@@ -647,15 +647,15 @@ HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string
   if (IsInputTransparent(exStyle)) backend.SetInputTransparent(hwnd, true);
   const std::u16string titleText(title);
   CREATESTRUCTW cs{param, parent, style, exStyle, x, y, width, height, titleText.c_str(), cls.lpszClassName.c_str()};
-  if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
-      SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+  if (!SendMessageW(hwnd, kWmNcCreate, 0, reinterpret_cast<LPARAM>(&cs)) ||
+      SendMessageW(hwnd, kWmCreate, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
   if (!IsWindow(hwnd)) return nullptr;
-  SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MakeLong(static_cast<uint16_t>(width), static_cast<uint16_t>(height)));
-  SendMessage(hwnd, WM_MOVE, 0, MakePointLParam(x, y));
-  if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+  SendMessageW(hwnd, kWmSize, kSizeRestored, MakeLong(static_cast<uint16_t>(width), static_cast<uint16_t>(height)));
+  SendMessageW(hwnd, kWmMove, 0, MakePointLParam(x, y));
+  if (style & kWsVisible) ShowWindow(hwnd, (style & kWsMaximize) ? kSwShowMaximized : kSwShow);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -683,8 +683,8 @@ bool DestroyWindow(HWND hwnd) {
   if (wasCaptured) ReleaseCapture();
   Deactivate(hwnd);
   Backend().Hide(hwnd);
-  SendMessage(hwnd, WM_DESTROY, 0, 0);
-  SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+  SendMessageW(hwnd, kWmDestroy, 0, 0);
+  SendMessageW(hwnd, kWmNcDestroy, 0, 0);
   Backend().DestroyNative(hwnd);
   std::unique_ptr<Window> gone;
   {
@@ -701,19 +701,19 @@ bool DestroyWindow(HWND hwnd) {
   return true;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCCREATE:
+    case kWmNcCreate:
       return 1;
-    case WM_CLOSE:
+    case kWmClose:
       DestroyWindow(hwnd);
       return 0;
-    case WM_PAINT: {
+    case kWmPaint: {
       PAINTSTRUCT ps;
       if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: {
+    case kWmEraseBkgnd: {
       HBRUSH brush;
       {
         std::lock_guard lock(g_mutex);
@@ -726,36 +726,36 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FillRect(reinterpret_cast<HDC>(wParam), client, brush);
       return 1;
     }
-    case WM_NCHITTEST: {
+    case kWmNcHitTest: {
       RECT rect;
-      if (!GetWindowRect(hwnd, &rect)) return HTNOWHERE;
-      return PtInRect(rect, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ? HTCLIENT : HTNOWHERE;
+      if (!GetWindowRect(hwnd, &rect)) return kHtNowhere;
+      return PtInRect(rect, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ? kHtClient : kHtNowhere;
     }
-    case WM_SETCURSOR: {
+    case kWmSetCursor: {
       const LRESULT hit = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam)));
       uintptr_t shape = 0;
       switch (hit) {
-        case HTLEFT:
-        case HTRIGHT:
-          shape = IDC_SIZEWE;
+        case kHtLeft:
+        case kHtRight:
+          shape = kIdcSizeWe;
           break;
-        case HTTOP:
-        case HTBOTTOM:
-          shape = IDC_SIZENS;
+        case kHtTop:
+        case kHtBottom:
+          shape = kIdcSizeNs;
           break;
-        case HTTOPLEFT:
-        case HTBOTTOMRIGHT:
-          shape = IDC_SIZENWSE;
+        case kHtTopLeft:
+        case kHtBottomRight:
+          shape = kIdcSizeNwse;
           break;
-        case HTTOPRIGHT:
-        case HTBOTTOMLEFT:
-          shape = IDC_SIZENESW;
+        case kHtTopRight:
+        case kHtBottomLeft:
+          shape = kIdcSizeNesw;
           break;
         default:
           break;
       }
       if (shape) {
-        SetCursor(LoadCursor(shape));
+        SetCursor(LoadCursorW(shape));
         return 1;
       }
       HCURSOR cursor;
@@ -764,89 +764,89 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Window* w = Find(hwnd);
         cursor = w ? w->classCursor : nullptr;
       }
-      SetCursor(hit == HTCLIENT && cursor ? cursor : LoadCursor(IDC_ARROW));
+      SetCursor(hit == kHtClient && cursor ? cursor : LoadCursorW(kIdcArrow));
       return 1;
     }
-    case WM_RBUTTONUP: {
+    case kWmRButtonUp: {
       // Releasing the right button asks the window for its context menu, at the cursor's screen position.
       POINT at{GetXLParam(lParam), GetYLParam(lParam)};
       if (ClientToScreen(hwnd, &at)) {
-        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MakePointLParam(at.x, at.y));
+        SendMessageW(hwnd, kWmContextMenu, reinterpret_cast<WPARAM>(hwnd), MakePointLParam(at.x, at.y));
       }
       return 0;
     }
-    case WM_NCLBUTTONDOWN:
-      if (static_cast<LRESULT>(wParam) == HTCAPTION) {
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
-      } else if (static_cast<LRESULT>(wParam) >= HTLEFT && static_cast<LRESULT>(wParam) <= HTBOTTOMRIGHT) {
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + 1), lParam);
+    case kWmNcLButtonDown:
+      if (static_cast<LRESULT>(wParam) == kHtCaption) {
+        SendMessageW(hwnd, kWmSysCommand, kScMove | kHtCaption, lParam);
+      } else if (static_cast<LRESULT>(wParam) >= kHtLeft && static_cast<LRESULT>(wParam) <= kHtBottomRight) {
+        SendMessageW(hwnd, kWmSysCommand, kScSize | (wParam - kHtLeft + 1), lParam);
       }
       return 0;
-    case WM_NCLBUTTONDBLCLK:
-      if (static_cast<LRESULT>(wParam) == HTCAPTION && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX)) {
-        SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+    case kWmNcLButtonDblClk:
+      if (static_cast<LRESULT>(wParam) == kHtCaption && (GetWindowLongPtrW(hwnd, kGwlStyle) & kWsMaximizeBox)) {
+        SendMessageW(hwnd, kWmSysCommand, IsZoomed(hwnd) ? kScRestore : kScMaximize, lParam);
       }
       return 0;
-    case WM_SYSCOMMAND:
+    case kWmSysCommand:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-          SendMessage(hwnd, WM_CLOSE, 0, 0);
+        case kScClose:
+          SendMessageW(hwnd, kWmClose, 0, 0);
           break;
-        case SC_MINIMIZE:
-          ShowWindow(hwnd, SW_MINIMIZE);
+        case kScMinimize:
+          ShowWindow(hwnd, kSwMinimize);
           break;
-        case SC_MAXIMIZE:
-          ShowWindow(hwnd, SW_MAXIMIZE);
+        case kScMaximize:
+          ShowWindow(hwnd, kSwMaximize);
           break;
-        case SC_RESTORE:
-          ShowWindow(hwnd, SW_RESTORE);
+        case kScRestore:
+          ShowWindow(hwnd, kSwRestore);
           break;
-        case SC_MOVE:
-        case SC_SIZE: {
-          const bool keyboard = (wParam & 0x000F) == 0 && (wParam & 0xFFF0) == SC_MOVE;
+        case kScMove:
+        case kScSize: {
+          const bool keyboard = (wParam & 0x000F) == 0 && (wParam & 0xFFF0) == kScMove;
           POINT pointer;
           GetCursorPos(&pointer);
           {
             std::lock_guard lock(g_mutex);
             Window* w = Find(hwnd);
-            if (!w || w->maximized || keyboard || !(g_keyState[VK_LBUTTON] & 0x80)) break;
-            g_drag = PointerDrag{hwnd, (wParam & 0xFFF0) == SC_SIZE ? static_cast<int>(wParam & 0x000F) : 0, pointer, w->rect};
+            if (!w || w->maximized || keyboard || !(g_keyState[kVkLButton] & 0x80)) break;
+            g_drag = PointerDrag{hwnd, (wParam & 0xFFF0) == kScSize ? static_cast<int>(wParam & 0x000F) : 0, pointer, w->rect};
           }
-          SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+          SendMessageW(hwnd, kWmEnterSizeMove, 0, 0);
           break;
         }
         default:
           break;
       }
       return 0;
-    case WM_WINDOWPOSCHANGED: {
+    case kWmWindowPosChanged: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
-      if (!(pos->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MakePointLParam(pos->x, pos->y));
-      if (!(pos->flags & SWP_NOSIZE)) {
+      if (!(pos->flags & kSwpNoMove)) SendMessageW(hwnd, kWmMove, 0, MakePointLParam(pos->x, pos->y));
+      if (!(pos->flags & kSwpNoSize)) {
         WPARAM type;
         {
           std::lock_guard lock(g_mutex);
           Window* w = Find(hwnd);
-          type = w ? SizeType(*w) : SIZE_RESTORED;
+          type = w ? SizeType(*w) : kSizeRestored;
         }
-        SendMessage(hwnd, WM_SIZE, type, MakeLong(static_cast<uint16_t>(pos->cx), static_cast<uint16_t>(pos->cy)));
+        SendMessageW(hwnd, kWmSize, type, MakeLong(static_cast<uint16_t>(pos->cx), static_cast<uint16_t>(pos->cy)));
       }
       return 0;
     }
-    case WM_NCACTIVATE:
+    case kWmNcActivate:
       return 1;
-    case WM_ACTIVATE:
-      if (LoWord(wParam) != WA_INACTIVE && !HiWord(wParam)) SetFocus(hwnd);
+    case kWmActivate:
+      if (LoWord(wParam) != kWaInactive && !HiWord(wParam)) SetFocus(hwnd);
       return 0;
-    case WM_MOUSEACTIVATE:
+    case kWmMouseActivate:
       return 1;  // MA_ACTIVATE
     default:
       return 0;
   }
 }
 
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
@@ -861,17 +861,17 @@ bool ShowWindow(HWND hwnd, int command) {
     Window* w = FindOrFail(hwnd);
     if (!w || w->destroying) return false;
     wasVisible = w->visible;
-    const bool mayActivate = !(w->exStyle & WS_EX_NOACTIVATE);
+    const bool mayActivate = !(w->exStyle & kWsExNoActivate);
     switch (command) {
-      case SW_HIDE:
+      case kSwHide:
         break;
-      case SW_SHOWMINIMIZED:
-      case SW_MINIMIZE:
-      case SW_SHOWMINNOACTIVE:
+      case kSwShowMinimized:
+      case kSwMinimize:
+      case kSwShowMinNoActive:
         sizeNotice = !w->minimized;
         w->minimized = true;
         break;
-      case SW_SHOWMAXIMIZED:
+      case kSwShowMaximized:
         if (w->minimized) {
           w->minimized = false;
           sizeNotice = w->maximized;
@@ -883,8 +883,8 @@ bool ShowWindow(HWND hwnd, int command) {
         }
         activate = mayActivate;
         break;
-      case SW_RESTORE:
-      case SW_SHOWNORMAL:
+      case kSwRestore:
+      case kSwShowNormal:
         if (w->minimized) {
           w->minimized = false;
           sizeNotice = true;
@@ -894,56 +894,56 @@ bool ShowWindow(HWND hwnd, int command) {
         }
         activate = mayActivate;
         break;
-      case SW_SHOW:
+      case kSwShow:
         activate = mayActivate;
         break;
-      case SW_SHOWNA:
-      case SW_SHOWNOACTIVATE:
+      case kSwShowNa:
+      case kSwShowNoActivate:
         break;
       default:
         return wasVisible;
     }
-    SetStyleBit(*w, WS_MINIMIZE, w->minimized);
-    SetStyleBit(*w, WS_MAXIMIZE, w->maximized);
+    SetStyleBit(*w, kWsMinimize, w->minimized);
+    SetStyleBit(*w, kWsMaximize, w->maximized);
   }
 
-  if (command == SW_HIDE) {
+  if (command == kSwHide) {
     if (!wasVisible) return false;
-    SendMessage(hwnd, WM_SHOWWINDOW, 0, 0);
+    SendMessageW(hwnd, kWmShowWindow, 0, 0);
     {
       std::lock_guard lock(g_mutex);
       Window* w = Find(hwnd);
       if (!w) return true;
       w->visible = false;
-      SetStyleBit(*w, WS_VISIBLE, false);
+      SetStyleBit(*w, kWsVisible, false);
     }
     Backend().Hide(hwnd);
     if (GetCapture() == hwnd) ReleaseCapture();
     Deactivate(hwnd);
-    SendPosChanged(hwnd, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+    SendPosChanged(hwnd, kSwpNoMove | kSwpNoSize | kSwpNoZOrder | kSwpHideWindow);
     return true;
   }
 
   // Showing without activation leaves the window where it stands, so that a window kept below
   // another (a shadow below its owner) stays there. A raise is always reported: other programs'
   // windows may have been above.
-  const bool raise = command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED || command == SW_SHOW || command == SW_RESTORE;
+  const bool raise = command == kSwShowNormal || command == kSwShowMaximized || command == kSwShow || command == kSwRestore;
   if (raise) {
     std::lock_guard lock(g_mutex);
     if (!Find(hwnd)) return false;
     RaiseInOrder(hwnd);
   }
   if (!wasVisible) {
-    SendMessage(hwnd, WM_SHOWWINDOW, 1, 0);
+    SendMessageW(hwnd, kWmShowWindow, 1, 0);
     std::lock_guard lock(g_mutex);
     Window* w = Find(hwnd);
     if (!w) return false;
     w->visible = true;
-    SetStyleBit(*w, WS_VISIBLE, true);
+    SetStyleBit(*w, kWsVisible, true);
     InvalidateLocked(*w, nullptr, nullptr, true);
   }
 
-  UINT unchanged = SWP_NOMOVE | SWP_NOSIZE;
+  UINT unchanged = kSwpNoMove | kSwpNoSize;
   if (place == Place::kMaximize) {
     const MINMAXINFO info = AskMinMax(hwnd);
     const RECT target{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
@@ -962,15 +962,15 @@ bool ShowWindow(HWND hwnd, int command) {
   } else {
     Backend().Show(hwnd, activate, raise);
   }
-  const bool placed = (unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+  const bool placed = (unchanged & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize);
   if (placed || raise || !wasVisible) {
-    SendPosChanged(hwnd, unchanged | (raise ? 0 : SWP_NOZORDER) | (wasVisible ? 0 : SWP_SHOWWINDOW));
+    SendPosChanged(hwnd, unchanged | (raise ? 0 : kSwpNoZOrder) | (wasVisible ? 0 : kSwpShowWindow));
   }
   if (!placed && sizeNotice) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
-    const WPARAM type = minimized ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    SendMessage(hwnd, WM_SIZE, type, minimized ? 0 : SizeParam(rect));
+    const WPARAM type = minimized ? kSizeMinimized : IsZoomed(hwnd) ? kSizeMaximized : kSizeRestored;
+    SendMessageW(hwnd, kWmSize, type, minimized ? 0 : SizeParam(rect));
   }
   return wasVisible;
 }
@@ -1001,44 +1001,44 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t wid
     Window* w = FindOrFail(hwnd);
     if (!w || w->destroying) return false;
     RECT rect = w->rect;
-    if (!(flags & SWP_NOMOVE)) OffsetRect(&rect, x - rect.left, y - rect.top);
-    if (!(flags & SWP_NOSIZE)) {
+    if (!(flags & kSwpNoMove)) OffsetRect(&rect, x - rect.left, y - rect.top);
+    if (!(flags & kSwpNoSize)) {
       rect.right = rect.left + std::max(0, width);
       rect.bottom = rect.top + std::max(0, height);
     }
-    if (w->maximized && !(flags & SWP_NOSIZE)) {
+    if (w->maximized && !(flags & kSwpNoSize)) {
       w->maximized = false;
-      SetStyleBit(*w, WS_MAXIMIZE, false);
+      SetStyleBit(*w, kWsMaximize, false);
     }
-    unchanged = ApplyRectLocked(*w, rect, true, !(flags & SWP_NOREDRAW));
-    if (!(flags & SWP_NOZORDER)) {
-      if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
-      if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+    unchanged = ApplyRectLocked(*w, rect, true, !(flags & kSwpNoRedraw));
+    if (!(flags & kSwpNoZOrder)) {
+      if (insertAfter == kHwndTopmost) w->exStyle |= kWsExTopmost;
+      if (insertAfter == kHwndNoTopmost) w->exStyle &= ~kWsExTopmost;
       // A restacking is always reported: other programs' windows may have been in between.
-      if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+      if (insertAfter == kHwndTop || insertAfter == kHwndTopmost || insertAfter == kHwndNoTopmost) {
         RaiseInOrder(hwnd);
-        Backend().Raise(hwnd, (w->exStyle & WS_EX_TOPMOST) != 0);
+        Backend().Raise(hwnd, (w->exStyle & kWsExTopmost) != 0);
         restacked = true;
-      } else if (insertAfter != HWND_BOTTOM && insertAfter != hwnd && Find(insertAfter)) {
+      } else if (insertAfter != kHwndBottom && insertAfter != hwnd && Find(insertAfter)) {
         PlaceBelowInOrder(hwnd, insertAfter);
         Backend().PlaceBelow(hwnd, insertAfter);
         restacked = true;
       }
     }
   }
-  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if (restacked || (unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-    SendPosChanged(hwnd, unchanged | (restacked ? 0 : SWP_NOZORDER) | (flags & SWP_NOACTIVATE));
+  if (flags & kSwpShowWindow) ShowWindow(hwnd, (flags & kSwpNoActivate) ? kSwShowNa : kSwShow);
+  if (flags & kSwpHideWindow) ShowWindow(hwnd, kSwHide);
+  if (restacked || (unchanged & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) {
+    SendPosChanged(hwnd, unchanged | (restacked ? 0 : kSwpNoZOrder) | (flags & kSwpNoActivate));
   }
   return true;
 }
 
 bool MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
-  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, kSwpNoZOrder | kSwpNoActivate | (repaint ? 0 : kSwpNoRedraw));
 }
 
-bool BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+bool BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, kHwndTop, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize); }
 
 bool SetForegroundWindow(HWND hwnd) {
   if (!IsWindow(hwnd)) return false;
@@ -1096,26 +1096,26 @@ HWND GetOwner(HWND hwnd) {
   return w ? w->owner : nullptr;
 }
 
-intptr_t GetWindowLongPtr(HWND hwnd, int index) {
+intptr_t GetWindowLongPtrW(HWND hwnd, int index) {
   std::lock_guard lock(g_mutex);
   Window* w = FindOrFail(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_STYLE:
+    case kGwlStyle:
       return static_cast<intptr_t>(w->style);
-    case GWL_EXSTYLE:
+    case kGwlExStyle:
       return static_cast<intptr_t>(w->exStyle);
-    case GWLP_USERDATA:
+    case kGwlpUserData:
       return w->userData;
-    case GWLP_WNDPROC:
+    case kGwlpWndProc:
       return reinterpret_cast<intptr_t>(w->proc);
     default:
       return 0;
   }
 }
 
-intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
-  if (index == GWLP_WNDPROC) {
+intptr_t SetWindowLongPtrW(HWND hwnd, int index, intptr_t value) {
+  if (index == kGwlpWndProc) {
     WNDPROC proc = reinterpret_cast<WNDPROC>(value);
     WNDPROC old;
     {
@@ -1133,17 +1133,17 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
   if (!w) return 0;
   intptr_t old = 0;
   switch (index) {
-    case GWL_STYLE:
+    case kGwlStyle:
       old = static_cast<intptr_t>(w->style);
       w->style = static_cast<DWORD>(value);
       break;
-    case GWL_EXSTYLE:
+    case kGwlExStyle:
       old = static_cast<intptr_t>(w->exStyle);
       w->exStyle = static_cast<DWORD>(value);
       if (IsInputTransparent(w->exStyle) != IsInputTransparent(static_cast<DWORD>(old))) {
         Backend().SetInputTransparent(hwnd, IsInputTransparent(w->exStyle));
       }
-      if (!(w->exStyle & WS_EX_LAYERED)) {
+      if (!(w->exStyle & kWsExLayered)) {
         w->layeredContent = false;
         w->layeredFrame.clear();
         w->layeredAttributes = false;
@@ -1153,7 +1153,7 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
         }
       }
       break;
-    case GWLP_USERDATA:
+    case kGwlpUserData:
       old = w->userData;
       w->userData = value;
       break;
@@ -1163,7 +1163,7 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
   return old;
 }
 
-bool SetProp(HWND hwnd, std::u16string_view name, void* value) {
+bool SetPropW(HWND hwnd, std::u16string_view name, void* value) {
   std::lock_guard lock(g_mutex);
   Window* w = FindOrFail(hwnd);
   if (!w) return false;
@@ -1171,7 +1171,7 @@ bool SetProp(HWND hwnd, std::u16string_view name, void* value) {
   return true;
 }
 
-void* GetProp(HWND hwnd, std::u16string_view name) {
+void* GetPropW(HWND hwnd, std::u16string_view name) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
   if (!w) return nullptr;
@@ -1179,7 +1179,7 @@ void* GetProp(HWND hwnd, std::u16string_view name) {
   return it == w->props.end() ? nullptr : it->second;
 }
 
-void* RemoveProp(HWND hwnd, std::u16string_view name) {
+void* RemovePropW(HWND hwnd, std::u16string_view name) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
   if (!w) return nullptr;
@@ -1190,7 +1190,7 @@ void* RemoveProp(HWND hwnd, std::u16string_view name) {
   return value;
 }
 
-bool SetWindowText(HWND hwnd, std::u16string_view text) {
+bool SetWindowTextW(HWND hwnd, std::u16string_view text) {
   std::lock_guard lock(g_mutex);
   Window* w = FindOrFail(hwnd);
   if (!w) return false;
@@ -1199,13 +1199,13 @@ bool SetWindowText(HWND hwnd, std::u16string_view text) {
   return true;
 }
 
-std::u16string GetWindowText(HWND hwnd) {
+std::u16string GetWindowTextW(HWND hwnd) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
   return w ? w->title : std::u16string();
 }
 
-std::u16string GetClassName(HWND hwnd) {
+std::u16string GetClassNameW(HWND hwnd) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
   return w ? w->className : std::u16string();
@@ -1217,18 +1217,18 @@ bool EnableWindow(HWND hwnd, bool enable) {
     std::lock_guard lock(g_mutex);
     Window* w = FindOrFail(hwnd);
     if (!w) return false;
-    wasDisabled = (w->style & WS_DISABLED) != 0;
+    wasDisabled = (w->style & kWsDisabled) != 0;
     if (wasDisabled == !enable) return wasDisabled;
-    SetStyleBit(*w, WS_DISABLED, !enable);
+    SetStyleBit(*w, kWsDisabled, !enable);
   }
-  SendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+  SendMessageW(hwnd, kWmEnable, enable ? 1 : 0, 0);
   return wasDisabled;
 }
 
 bool IsWindowEnabled(HWND hwnd) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
-  return w && !(w->style & WS_DISABLED);
+  return w && !(w->style & kWsDisabled);
 }
 
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase) {
@@ -1263,7 +1263,7 @@ bool GetUpdateRect(HWND hwnd, RECT* rect, bool) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
   RECT box;
-  const bool any = w && GetRgnBox(w->update, &box) != NULLREGION;
+  const bool any = w && GetRgnBox(w->update, &box) != kNullRegion;
   if (!any) box = RECT{};
   if (rect) *rect = box;
   return any;
@@ -1272,8 +1272,8 @@ bool GetUpdateRect(HWND hwnd, RECT* rect, bool) {
 int GetUpdateRgn(HWND hwnd, HRGN region, bool) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
-  if (!w || !region) return ERROR;
-  return CombineRgn(region, w->update, nullptr, RGN_COPY);
+  if (!w || !region) return kError;
+  return CombineRgn(region, w->update, nullptr, kRgnCopy);
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
@@ -1286,7 +1286,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
       DeleteObject(clip);
       return nullptr;
     }
-    CombineRgn(clip, w->update, nullptr, RGN_COPY);
+    CombineRgn(clip, w->update, nullptr, kRgnCopy);
     GetRgnBox(clip, &paint->rcPaint);
     erase = w->erasePending;
     ValidateLocked(*w, nullptr);
@@ -1299,7 +1299,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   SelectClipRgn(hdc, clip);
   DeleteObject(clip);
   paint->hdc = hdc;
-  paint->fErase = erase ? SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0 : false;
+  paint->fErase = erase ? SendMessageW(hwnd, kWmEraseBkgnd, reinterpret_cast<WPARAM>(hdc), 0) == 0 : false;
   return hdc;
 }
 
@@ -1312,7 +1312,7 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 
 bool UpdateWindow(HWND hwnd) {
   if (!GetUpdateRect(hwnd, nullptr, false)) return IsWindow(hwnd);
-  SendMessage(hwnd, WM_PAINT, 0, 0);
+  SendMessageW(hwnd, kWmPaint, 0, 0);
   return true;
 }
 
@@ -1350,8 +1350,8 @@ int SetWindowRgn(HWND hwnd, HRGN region, bool redraw) {
 int GetWindowRgn(HWND hwnd, HRGN region) {
   std::lock_guard lock(g_mutex);
   Window* w = Find(hwnd);
-  if (!w || !w->shape || !region) return ERROR;
-  return CombineRgn(region, w->shape, nullptr, RGN_COPY);
+  if (!w || !w->shape || !region) return kError;
+  return CombineRgn(region, w->shape, nullptr, kRgnCopy);
 }
 
 bool UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size, HDC src, const POINT* srcPoint,
@@ -1359,14 +1359,14 @@ bool UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
   {
     std::lock_guard lock(g_mutex);
     Window* w = FindOrFail(hwnd);
-    if (!w || !(w->exStyle & WS_EX_LAYERED)) return false;
+    if (!w || !(w->exStyle & kWsExLayered)) return false;
   }
   if (position || size) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
     const POINT pos = position ? *position : POINT{rect.left, rect.top};
     const SIZE sz = size ? *size : SIZE{Width(rect), Height(rect)};
-    SetWindowPos(hwnd, nullptr, pos.x, pos.y, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    SetWindowPos(hwnd, nullptr, pos.x, pos.y, sz.cx, sz.cy, kSwpNoZOrder | kSwpNoActivate | kSwpNoRedraw);
   }
   if (!src) return true;
   RECT rect;
@@ -1379,12 +1379,12 @@ bool UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
   HDC frameDc = CreateCompatibleDC(nullptr);
   SelectObject(frameDc, frame);
   const POINT from = srcPoint ? *srcPoint : POINT{};
-  const bool alpha = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
-  const uint8_t constant = (flags & ULW_ALPHA) && blend ? blend->SourceConstantAlpha : 255;
-  BitBlt(frameDc, 0, 0, width, height, src, from.x, from.y, SRCCOPY);
+  const bool alpha = (flags & kUlwAlpha) && blend && (blend->AlphaFormat & kAcSrcAlpha);
+  const uint8_t constant = (flags & kUlwAlpha) && blend ? blend->SourceConstantAlpha : 255;
+  BitBlt(frameDc, 0, 0, width, height, src, from.x, from.y, kSrcCopy);
   GdiFlush();
   BITMAP info;
-  GetObject(frame, &info);
+  GetObjectW(frame, &info);
   auto* pixels = static_cast<uint32_t*>(info.bmBits);
   for (int i = 0; i < width * height; ++i) {
     uint32_t p = pixels[i];
@@ -1414,9 +1414,9 @@ bool UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
 bool SetLayeredWindowAttributes(HWND hwnd, COLORREF, uint8_t alpha, DWORD flags) {
   std::lock_guard lock(g_mutex);
   Window* w = FindOrFail(hwnd);
-  if (!w || !(w->exStyle & WS_EX_LAYERED)) return false;
+  if (!w || !(w->exStyle & kWsExLayered)) return false;
   w->layeredAttributes = true;
-  if (flags & LWA_ALPHA) {
+  if (flags & kLwaAlpha) {
     w->opacity = alpha;
     Backend().SetOpacity(hwnd, alpha);
   }
@@ -1434,7 +1434,7 @@ HWND SetCapture(HWND hwnd) {
   if (previous == hwnd) return previous;
   if (previous) {
     Backend().GrabPointer(previous, false);
-    SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    SendMessageW(previous, kWmCaptureChanged, 0, reinterpret_cast<LPARAM>(hwnd));
   }
   Backend().GrabPointer(hwnd, true);
   return previous;
@@ -1449,7 +1449,7 @@ bool ReleaseCapture() {
   }
   if (previous && IsWindow(previous)) {
     Backend().GrabPointer(previous, false);
-    SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
+    SendMessageW(previous, kWmCaptureChanged, 0, 0);
   }
   return true;
 }
@@ -1479,8 +1479,8 @@ HWND SetFocus(HWND hwnd) {
     previous = g_focus;
     g_focus = hwnd;
   }
-  if (previous && IsWindow(previous)) SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  if (previous && IsWindow(previous)) SendMessageW(previous, kWmKillFocus, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (hwnd) SendMessageW(hwnd, kWmSetFocus, reinterpret_cast<WPARAM>(previous), 0);
   return previous;
 }
 
@@ -1501,14 +1501,14 @@ bool GetCursorPos(POINT* point) {
 }
 
 bool TranslateMessage(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  if (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown) return false;
   std::u16string text;
   {
     std::lock_guard lock(g_mutex);
     text = g_keyText[(static_cast<uintptr_t>(msg.lParam) >> 16) & 0xFF];
   }
-  const UINT charMsg = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  for (char16_t unit : text) PostMessage(msg.hwnd, charMsg, unit, msg.lParam);
+  const UINT charMsg = msg.message == kWmKeyDown ? kWmChar : kWmSysChar;
+  for (char16_t unit : text) PostMessageW(msg.hwnd, charMsg, unit, msg.lParam);
   return !text.empty();
 }
 
@@ -1517,10 +1517,10 @@ UINT GetDoubleClickTime() { return kDoubleClickTime; }
 bool TrackMouseEvent(const TRACKMOUSEEVENT& track) {
   std::lock_guard lock(g_mutex);
   if (!Find(track.hwndTrack)) return false;
-  if (track.dwFlags & TME_CANCEL) {
+  if (track.dwFlags & kTmeCancel) {
     if (g_tracking.hwnd == track.hwndTrack) {
-      if (track.dwFlags & TME_LEAVE) g_tracking.leave = false;
-      if (track.dwFlags & TME_HOVER) g_tracking.hover = false;
+      if (track.dwFlags & kTmeLeave) g_tracking.leave = false;
+      if (track.dwFlags & kTmeHover) g_tracking.hover = false;
     }
     return true;
   }
@@ -1528,10 +1528,10 @@ bool TrackMouseEvent(const TRACKMOUSEEVENT& track) {
     g_tracking = MouseTracking{};
     g_tracking.hwnd = track.hwndTrack;
   }
-  if (track.dwFlags & TME_LEAVE) g_tracking.leave = true;
-  if (track.dwFlags & TME_HOVER) {
+  if (track.dwFlags & kTmeLeave) g_tracking.leave = true;
+  if (track.dwFlags & kTmeHover) {
     g_tracking.hover = true;
-    g_tracking.hoverTime = track.dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTime : track.dwHoverTime;
+    g_tracking.hoverTime = track.dwHoverTime == kHoverDefault ? kDefaultHoverTime : track.dwHoverTime;
     g_tracking.hoverSince = GetTickCount();
     g_tracking.hoverPoint = Backend().CursorPos();
   }
@@ -1540,12 +1540,12 @@ bool TrackMouseEvent(const TRACKMOUSEEVENT& track) {
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN:
+    case kSmCxScreen:
       return Backend().ScreenSize().cx;
-    case SM_CYSCREEN:
+    case kSmCyScreen:
       return Backend().ScreenSize().cy;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
+    case kSmCxDoubleClk:
+    case kSmCyDoubleClk:
       return kDoubleClickSize;
     default:
       return 0;
@@ -1556,7 +1556,7 @@ RECT GetWorkArea() { return Backend().WorkArea(); }
 
 bool IsCompositionEnabled() { return Backend().CompositionEnabled(); }
 
-HWND FindWindow(std::u16string_view className, std::u16string_view title) {
+HWND FindWindowW(std::u16string_view className, std::u16string_view title) {
   std::lock_guard lock(g_mutex);
   for (auto it = g_zOrder.rbegin(); it != g_zOrder.rend(); ++it) {
     Window* w = Find(*it);
@@ -1574,21 +1574,21 @@ std::vector<HWND> EnumWindows() {
   return result;
 }
 
-HCURSOR LoadCursor(uintptr_t id) {
+HCURSOR LoadCursorW(uintptr_t id) {
   switch (id) {
-    case IDC_ARROW:
-    case IDC_IBEAM:
-    case IDC_WAIT:
-    case IDC_CROSS:
-    case IDC_UPARROW:
-    case IDC_SIZENWSE:
-    case IDC_SIZENESW:
-    case IDC_SIZEWE:
-    case IDC_SIZENS:
-    case IDC_SIZEALL:
-    case IDC_NO:
-    case IDC_HAND:
-    case IDC_APPSTARTING:
+    case kIdcArrow:
+    case kIdcIBeam:
+    case kIdcWait:
+    case kIdcCross:
+    case kIdcUpArrow:
+    case kIdcSizeNwse:
+    case kIdcSizeNesw:
+    case kIdcSizeWe:
+    case kIdcSizeNs:
+    case kIdcSizeAll:
+    case kIdcNo:
+    case kIdcHand:
+    case kIdcAppStarting:
       return reinterpret_cast<HCURSOR>(id);
     default:
       return nullptr;
@@ -1625,7 +1625,7 @@ void OnNativeGeometry(HWND hwnd, const RECT& rect) {
     if (!w || w->destroying || w->minimized) return;
     unchanged = ApplyRectLocked(*w, rect, false, true);
   }
-  if ((unchanged & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) SendPosChanged(hwnd, unchanged | SWP_NOZORDER);
+  if ((unchanged & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) SendPosChanged(hwnd, unchanged | kSwpNoZOrder);
 }
 
 void OnNativeExpose(HWND hwnd, const RECT& clientRect) {
@@ -1646,7 +1646,7 @@ void OnNativeExpose(HWND hwnd, const RECT& clientRect) {
 }
 
 void OnNativeCloseRequest(HWND hwnd) {
-  if (IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (IsWindow(hwnd)) PostMessageW(hwnd, kWmSysCommand, kScClose, 0);
 }
 
 void OnNativeFocus(HWND hwnd, bool focused) {
@@ -1663,12 +1663,12 @@ void OnNativeMinimized(HWND hwnd, bool minimized) {
     Window* w = Find(hwnd);
     if (!w || w->minimized == minimized) return;
     w->minimized = minimized;
-    SetStyleBit(*w, WS_MINIMIZE, minimized);
+    SetStyleBit(*w, kWsMinimize, minimized);
   }
   RECT rect;
   GetWindowRect(hwnd, &rect);
   const bool maximized = IsZoomed(hwnd);
-  SendMessage(hwnd, WM_SIZE, minimized ? SIZE_MINIMIZED : maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+  SendMessageW(hwnd, kWmSize, minimized ? kSizeMinimized : maximized ? kSizeMaximized : kSizeRestored,
               minimized ? 0 : SizeParam(rect));
   if (!minimized) InvalidateRect(hwnd, nullptr, true);
 }

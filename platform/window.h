@@ -20,56 +20,56 @@ using DWORD = uint32_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 // Window styles.
-inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
-inline constexpr DWORD WS_POPUP = 0x80000000;
-inline constexpr DWORD WS_CHILD = 0x40000000;
-inline constexpr DWORD WS_MINIMIZE = 0x20000000;
-inline constexpr DWORD WS_VISIBLE = 0x10000000;
-inline constexpr DWORD WS_DISABLED = 0x08000000;
-inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
-inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
-inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
-inline constexpr DWORD WS_CAPTION = 0x00C00000;
-inline constexpr DWORD WS_BORDER = 0x00800000;
-inline constexpr DWORD WS_SYSMENU = 0x00080000;
-inline constexpr DWORD WS_THICKFRAME = 0x00040000;
-inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
-inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
-inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
-inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
-inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
-inline constexpr DWORD WS_EX_LAYERED = 0x00080000;
-inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
+inline constexpr DWORD kWsOverlapped = 0x00000000;
+inline constexpr DWORD kWsPopup = 0x80000000;
+inline constexpr DWORD kWsChild = 0x40000000;
+inline constexpr DWORD kWsMinimize = 0x20000000;
+inline constexpr DWORD kWsVisible = 0x10000000;
+inline constexpr DWORD kWsDisabled = 0x08000000;
+inline constexpr DWORD kWsClipSiblings = 0x04000000;
+inline constexpr DWORD kWsClipChildren = 0x02000000;
+inline constexpr DWORD kWsMaximize = 0x01000000;
+inline constexpr DWORD kWsCaption = 0x00C00000;
+inline constexpr DWORD kWsBorder = 0x00800000;
+inline constexpr DWORD kWsSysMenu = 0x00080000;
+inline constexpr DWORD kWsThickFrame = 0x00040000;
+inline constexpr DWORD kWsMinimizeBox = 0x00020000;
+inline constexpr DWORD kWsMaximizeBox = 0x00010000;
+inline constexpr DWORD kWsOverlappedWindow =
+    kWsOverlapped | kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox | kWsMaximizeBox;
+inline constexpr DWORD kWsExTopmost = 0x00000008;
+inline constexpr DWORD kWsExTransparent = 0x00000020;
+inline constexpr DWORD kWsExToolWindow = 0x00000080;
+inline constexpr DWORD kWsExAppWindow = 0x00040000;
+inline constexpr DWORD kWsExLayered = 0x00080000;
+inline constexpr DWORD kWsExNoActivate = 0x08000000;
 
 // Class styles.
-inline constexpr UINT CS_VREDRAW = 0x0001;
-inline constexpr UINT CS_HREDRAW = 0x0002;
-inline constexpr UINT CS_DBLCLKS = 0x0008;
+inline constexpr UINT kCsVRedraw = 0x0001;
+inline constexpr UINT kCsHRedraw = 0x0002;
+inline constexpr UINT kCsDblClks = 0x0008;
 
 // Windows is a large default position; here it means "let the backend place it" (at 0, 0).
-inline constexpr int32_t CW_USEDEFAULT = static_cast<int32_t>(0x80000000);
+inline constexpr int32_t kCwUseDefault = static_cast<int32_t>(0x80000000);
 
 // Cursors: a handle stands for one of the system shapes.
 struct CursorTag;
 using HCURSOR = CursorTag*;
-inline constexpr uintptr_t IDC_ARROW = 32512;
-inline constexpr uintptr_t IDC_IBEAM = 32513;
-inline constexpr uintptr_t IDC_WAIT = 32514;
-inline constexpr uintptr_t IDC_CROSS = 32515;
-inline constexpr uintptr_t IDC_UPARROW = 32516;
-inline constexpr uintptr_t IDC_SIZENWSE = 32642;
-inline constexpr uintptr_t IDC_SIZENESW = 32643;
-inline constexpr uintptr_t IDC_SIZEWE = 32644;
-inline constexpr uintptr_t IDC_SIZENS = 32645;
-inline constexpr uintptr_t IDC_SIZEALL = 32646;
-inline constexpr uintptr_t IDC_NO = 32648;
-inline constexpr uintptr_t IDC_HAND = 32649;
-inline constexpr uintptr_t IDC_APPSTARTING = 32650;
+inline constexpr uintptr_t kIdcArrow = 32512;
+inline constexpr uintptr_t kIdcIBeam = 32513;
+inline constexpr uintptr_t kIdcWait = 32514;
+inline constexpr uintptr_t kIdcCross = 32515;
+inline constexpr uintptr_t kIdcUpArrow = 32516;
+inline constexpr uintptr_t kIdcSizeNwse = 32642;
+inline constexpr uintptr_t kIdcSizeNesw = 32643;
+inline constexpr uintptr_t kIdcSizeWe = 32644;
+inline constexpr uintptr_t kIdcSizeNs = 32645;
+inline constexpr uintptr_t kIdcSizeAll = 32646;
+inline constexpr uintptr_t kIdcNo = 32648;
+inline constexpr uintptr_t kIdcHand = 32649;
+inline constexpr uintptr_t kIdcAppStarting = 32650;
 // Null for an unknown shape.
-HCURSOR LoadCursor(uintptr_t id);
+HCURSOR LoadCursorW(uintptr_t id);
 // Sets the shape shown over the window under the pointer (or the captured window); returns the
 // previous one.
 HCURSOR SetCursor(HCURSOR cursor);
@@ -82,11 +82,11 @@ struct WNDCLASSEXW {
   HBRUSH hbrBackground = nullptr;
   std::u16string lpszClassName;
 };
-// False when the class exists already (ERROR_CLASS_ALREADY_EXISTS) or has no name or procedure.
-bool RegisterClassEx(const WNDCLASSEXW& cls);
-bool GetClassInfoEx(std::u16string_view className, WNDCLASSEXW* out);
-bool UnregisterClass(std::u16string_view className);
-inline constexpr uint32_t ERROR_CLASS_ALREADY_EXISTS = 1410;
+// False when the class exists already (kErrorClassAlreadyExists) or has no name or procedure.
+bool RegisterClassExW(const WNDCLASSEXW& cls);
+bool GetClassInfoExW(std::u16string_view className, WNDCLASSEXW* out);
+bool UnregisterClassW(std::u16string_view className);
+inline constexpr uint32_t kErrorClassAlreadyExists = 1410;
 // Why the last window call of this thread failed (0 when it did not).
 uint32_t GetLastError();
 
@@ -103,56 +103,56 @@ struct CREATESTRUCTW {
   const char16_t* lpszClass = nullptr;
 };
 
-// Creates a top-level window of a registered class (parent = owner). Sends WM_NCCREATE (lParam =
-// CREATESTRUCTW*; 0 fails the creation), WM_CREATE (-1 fails it), WM_SIZE and WM_MOVE; WS_VISIBLE
+// Creates a top-level window of a registered class (parent = owner). Sends kWmNcCreate (lParam =
+// CREATESTRUCTW*; 0 fails the creation), kWmCreate (-1 fails it), kWmSize and kWmMove; kWsVisible
 // shows it. Position and size are screen pixels; the window has no frame of its own, so the window
 // and client rectangles have the same size.
-HWND CreateWindowEx(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
+HWND CreateWindowExW(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
                     int32_t y, int32_t width, int32_t height, HWND parent, void* param);
-// Destroys the owned windows first, then sends WM_DESTROY and WM_NCDESTROY; the handle is gone after.
+// Destroys the owned windows first, then sends kWmDestroy and kWmNcDestroy; the handle is gone after.
 bool DestroyWindow(HWND hwnd);
-// The default handling of messages a window procedure does not handle itself: WM_CLOSE destroys
-// the window, WM_PAINT validates, WM_NCHITTEST answers HTCLIENT, WM_SETCURSOR sets the class cursor,
-// WM_SYSCOMMAND closes, minimises, maximises, restores and starts moving or sizing, a caption or
-// border button press starts the move or size (between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, sent
-// when the pointer drag starts and ends), WM_WINDOWPOSCHANGED sends WM_MOVE and WM_SIZE.
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The default handling of messages a window procedure does not handle itself: kWmClose destroys
+// the window, kWmPaint validates, kWmNcHitTest answers kHtClient, kWmSetCursor sets the class cursor,
+// kWmSysCommand closes, minimises, maximises, restores and starts moving or sizing, a caption or
+// border button press starts the move or size (between kWmEnterSizeMove and kWmExitSizeMove, sent
+// when the pointer drag starts and ends), kWmWindowPosChanged sends kWmMove and kWmSize.
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Runs a window procedure kept from before a subclassing (a null procedure answers 0).
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ShowWindow commands.
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOWMINIMIZED = 2;
-inline constexpr int SW_SHOWMAXIMIZED = 3;
-inline constexpr int SW_MAXIMIZE = 3;
-inline constexpr int SW_SHOWNOACTIVATE = 4;
-inline constexpr int SW_SHOW = 5;
-inline constexpr int SW_MINIMIZE = 6;
-inline constexpr int SW_SHOWMINNOACTIVE = 7;
-inline constexpr int SW_SHOWNA = 8;
-inline constexpr int SW_RESTORE = 9;
-// True when the window was visible before. WM_SHOWWINDOW goes before a hidden window is shown or a
-// visible one hidden, WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW or SWP_HIDEWINDOW after. SW_SHOWNA and
-// SW_SHOWNOACTIVATE show a window where it stands in the z-order; the other commands raise it.
+inline constexpr int kSwHide = 0;
+inline constexpr int kSwShowNormal = 1;
+inline constexpr int kSwShowMinimized = 2;
+inline constexpr int kSwShowMaximized = 3;
+inline constexpr int kSwMaximize = 3;
+inline constexpr int kSwShowNoActivate = 4;
+inline constexpr int kSwShow = 5;
+inline constexpr int kSwMinimize = 6;
+inline constexpr int kSwShowMinNoActive = 7;
+inline constexpr int kSwShowNa = 8;
+inline constexpr int kSwRestore = 9;
+// True when the window was visible before. kWmShowWindow goes before a hidden window is shown or a
+// visible one hidden, kWmWindowPosChanged with kSwpShowWindow or kSwpHideWindow after. kSwShowNa and
+// kSwShowNoActivate show a window where it stands in the z-order; the other commands raise it.
 bool ShowWindow(HWND hwnd, int command);
 bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
 bool IsZoomed(HWND hwnd);
 
 // SetWindowPos flags and insert-after values.
-inline constexpr UINT SWP_NOSIZE = 0x0001;
-inline constexpr UINT SWP_NOMOVE = 0x0002;
-inline constexpr UINT SWP_NOZORDER = 0x0004;
-inline constexpr UINT SWP_NOREDRAW = 0x0008;
-inline constexpr UINT SWP_NOACTIVATE = 0x0010;
-inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
-inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
-inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
-inline const HWND HWND_TOP = nullptr;
-inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
-inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
-inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+inline constexpr UINT kSwpNoSize = 0x0001;
+inline constexpr UINT kSwpNoMove = 0x0002;
+inline constexpr UINT kSwpNoZOrder = 0x0004;
+inline constexpr UINT kSwpNoRedraw = 0x0008;
+inline constexpr UINT kSwpNoActivate = 0x0010;
+inline constexpr UINT kSwpFrameChanged = 0x0020;
+inline constexpr UINT kSwpShowWindow = 0x0040;
+inline constexpr UINT kSwpHideWindow = 0x0080;
+inline const HWND kHwndTop = nullptr;
+inline const HWND kHwndBottom = reinterpret_cast<HWND>(1);
+inline const HWND kHwndTopmost = reinterpret_cast<HWND>(-1);
+inline const HWND kHwndNoTopmost = reinterpret_cast<HWND>(-2);
 struct WINDOWPOS {
   HWND hwnd = nullptr;
   HWND hwndInsertAfter = nullptr;
@@ -162,9 +162,9 @@ struct WINDOWPOS {
   int32_t cy = 0;
   UINT flags = 0;
 };
-// Moves, resizes and restacks: without SWP_NOZORDER, HWND_TOP and HWND_TOPMOST raise the window and
-// another window's handle puts it directly below that window. Sends WM_WINDOWPOSCHANGED (lParam =
-// WINDOWPOS*, SWP_NOZORDER in its flags when the stacking stayed) when something changed.
+// Moves, resizes and restacks: without kSwpNoZOrder, kHwndTop and kHwndTopmost raise the window and
+// another window's handle puts it directly below that window. Sends kWmWindowPosChanged (lParam =
+// WINDOWPOS*, kSwpNoZOrder in its flags when the stacking stayed) when something changed.
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t width, int32_t height, UINT flags);
 bool MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
 bool BringWindowToTop(HWND hwnd);
@@ -180,27 +180,27 @@ bool ScreenToClient(HWND hwnd, POINT* point);
 HWND GetParent(HWND hwnd);
 HWND GetOwner(HWND hwnd);
 
-// Window data. GetWindowLongPtr/SetWindowLongPtr indexes; GWLP_WNDPROC swaps the window procedure
+// Window data. GetWindowLongPtr/SetWindowLongPtr indexes; kGwlpWndProc swaps the window procedure
 // (a WNDPROC), which subclasses the window.
-inline constexpr int GWLP_WNDPROC = -4;
-inline constexpr int GWL_STYLE = -16;
-inline constexpr int GWL_EXSTYLE = -20;
-inline constexpr int GWLP_USERDATA = -21;
-intptr_t GetWindowLongPtr(HWND hwnd, int index);
-// Returns the previous value. Setting WS_EX_LAYERED off returns the window to ordinary painting; a
-// layered window with WS_EX_TRANSPARENT lets the mouse through to what lies below it.
-intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value);
-bool SetProp(HWND hwnd, std::u16string_view name, void* value);
-void* GetProp(HWND hwnd, std::u16string_view name);
-void* RemoveProp(HWND hwnd, std::u16string_view name);
-bool SetWindowText(HWND hwnd, std::u16string_view text);
-std::u16string GetWindowText(HWND hwnd);
-std::u16string GetClassName(HWND hwnd);
+inline constexpr int kGwlpWndProc = -4;
+inline constexpr int kGwlStyle = -16;
+inline constexpr int kGwlExStyle = -20;
+inline constexpr int kGwlpUserData = -21;
+intptr_t GetWindowLongPtrW(HWND hwnd, int index);
+// Returns the previous value. Setting kWsExLayered off returns the window to ordinary painting; a
+// layered window with kWsExTransparent lets the mouse through to what lies below it.
+intptr_t SetWindowLongPtrW(HWND hwnd, int index, intptr_t value);
+bool SetPropW(HWND hwnd, std::u16string_view name, void* value);
+void* GetPropW(HWND hwnd, std::u16string_view name);
+void* RemovePropW(HWND hwnd, std::u16string_view name);
+bool SetWindowTextW(HWND hwnd, std::u16string_view text);
+std::u16string GetWindowTextW(HWND hwnd);
+std::u16string GetClassNameW(HWND hwnd);
 bool EnableWindow(HWND hwnd, bool enable);
 bool IsWindowEnabled(HWND hwnd);
 
 // Painting. The update region collects invalidated client areas; the first invalidation posts one
-// WM_PAINT, which BeginPaint answers with a DC clipped to the update region before validating it.
+// kWmPaint, which BeginPaint answers with a DC clipped to the update region before validating it.
 // EndPaint shows what was drawn (ordinary windows keep a back buffer of their client area).
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
@@ -216,7 +216,7 @@ bool GetUpdateRect(HWND hwnd, RECT* rect, bool erase);
 int GetUpdateRgn(HWND hwnd, HRGN region, bool erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
-// Sends WM_PAINT at once when something waits to be painted.
+// Sends kWmPaint at once when something waits to be painted.
 bool UpdateWindow(HWND hwnd);
 // A DC on the window's client area, valid until ReleaseDC (which shows what was drawn).
 HDC GetDC(HWND hwnd);
@@ -225,18 +225,18 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 // Window shape: the window takes over the region (null removes the shape). Pixels outside it are
 // not shown and receive no input.
 int SetWindowRgn(HWND hwnd, HRGN region, bool redraw);
-// Copies the shape into an existing region; ERROR when the window has none.
+// Copies the shape into an existing region; kError when the window has none.
 int GetWindowRgn(HWND hwnd, HRGN region);
 
-// Layered windows (WS_EX_LAYERED). A layered window shows nothing of its own painting until
+// Layered windows (kWsExLayered). A layered window shows nothing of its own painting until
 // SetLayeredWindowAttributes gives it an opacity or UpdateLayeredWindow its pixels.
-inline constexpr DWORD ULW_COLORKEY = 0x1;
-inline constexpr DWORD ULW_ALPHA = 0x2;
-inline constexpr DWORD ULW_OPAQUE = 0x4;
-inline constexpr DWORD LWA_COLORKEY = 0x1;
-inline constexpr DWORD LWA_ALPHA = 0x2;
+inline constexpr DWORD kUlwColorKey = 0x1;
+inline constexpr DWORD kUlwAlpha = 0x2;
+inline constexpr DWORD kUlwOpaque = 0x4;
+inline constexpr DWORD kLwaColorKey = 0x1;
+inline constexpr DWORD kLwaAlpha = 0x2;
 struct BLENDFUNCTION;
-// Shows the source DC's pixels (premultiplied alpha kept with ULW_ALPHA and AC_SRC_ALPHA, scaled by
+// Shows the source DC's pixels (premultiplied alpha kept with kUlwAlpha and kAcSrcAlpha, scaled by
 // the constant alpha) as the whole window, moving and resizing it to position and size when given.
 bool UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZE* size, HDC src,
                          const POINT* srcPoint, COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags);
@@ -252,26 +252,26 @@ HWND GetFocus();
 // High bit set while the key is down, low bit toggled by each press, as Windows answers.
 int16_t GetKeyState(int virtualKey);
 bool GetCursorPos(POINT* point);
-// Turns a WM_KEYDOWN or WM_SYSKEYDOWN into WM_CHAR or WM_SYSCHAR messages (one per UTF-16 unit of
+// Turns a kWmKeyDown or kWmSysKeyDown into kWmChar or kWmSysChar messages (one per UTF-16 unit of
 // the text the key typed); true when it posted any.
 bool TranslateMessage(const MSG& msg);
 UINT GetDoubleClickTime();
 
-// Mouse leave and hover notices: WM_MOUSELEAVE once the pointer leaves the window, WM_MOUSEHOVER
+// Mouse leave and hover notices: kWmMouseLeave once the pointer leaves the window, kWmMouseHover
 // (wParam MK_ flags, lParam client point) once it rests within 4 pixels for the hover time. Each
-// notice ends its tracking; TME_CANCEL ends it early.
-inline constexpr DWORD TME_HOVER = 0x00000001;
-inline constexpr DWORD TME_LEAVE = 0x00000002;
-inline constexpr DWORD TME_CANCEL = 0x80000000;
-inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+// notice ends its tracking; kTmeCancel ends it early.
+inline constexpr DWORD kTmeHover = 0x00000001;
+inline constexpr DWORD kTmeLeave = 0x00000002;
+inline constexpr DWORD kTmeCancel = 0x80000000;
+inline constexpr DWORD kHoverDefault = 0xFFFFFFFF;
 struct TRACKMOUSEEVENT {
   DWORD dwFlags = 0;
   HWND hwndTrack = nullptr;
-  DWORD dwHoverTime = HOVER_DEFAULT;
+  DWORD dwHoverTime = kHoverDefault;
 };
 bool TrackMouseEvent(const TRACKMOUSEEVENT& track);
 
-// Asked with WM_GETMINMAXINFO before maximising and while the user sizes the window.
+// Asked with kWmGetMinMaxInfo before maximising and while the user sizes the window.
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;
@@ -287,17 +287,17 @@ struct MINMAXINFO {
 bool IsCompositionEnabled();
 
 // Screen and desktop.
-inline constexpr int SM_CXSCREEN = 0;
-inline constexpr int SM_CYSCREEN = 1;
-inline constexpr int SM_CXDOUBLECLK = 36;
-inline constexpr int SM_CYDOUBLECLK = 37;
+inline constexpr int kSmCxScreen = 0;
+inline constexpr int kSmCyScreen = 1;
+inline constexpr int kSmCxDoubleClk = 36;
+inline constexpr int kSmCyDoubleClk = 37;
 int GetSystemMetrics(int index);
 // The screen without the desktop's panels.
 RECT GetWorkArea();
 
 // This process's top-level windows, topmost first (every program's windows are walked with
 // platform/top_level_windows.h). The class name is compared without case; an empty title matches any.
-HWND FindWindow(std::u16string_view className, std::u16string_view title);
+HWND FindWindowW(std::u16string_view className, std::u16string_view title);
 std::vector<HWND> EnumWindows();
 
 // Which backend shows the windows: "x11" or "offscreen".

@@ -18,7 +18,7 @@ struct NativeInput {
   Kind kind = Kind::kMotion;
   POINT screen;          // pointer position (mouse kinds)
   int button = 0;        // 1 left, 2 middle, 3 right
-  int wheelDelta = 0;    // in WHEEL_DELTA units of 1/120 notch; positive turns away from the user
+  int wheelDelta = 0;    // in kWheelDelta units of 1/120 notch; positive turns away from the user
   UINT virtualKey = 0;   // key kinds
   uint8_t scanCode = 0;
   bool extended = false;

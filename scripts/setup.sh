@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   osslsigncode xvfb xdotool imagemagick clang libclang-rt-14-dev python3
   nginx  # the tests serve a release with it, as the maker's web server does
+  g++-mingw-w64-x86-64-posix  # the Windows cross compiler: the platform headers are checked beside the Windows headers
 )
 
 missing=()

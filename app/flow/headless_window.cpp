@@ -21,7 +21,7 @@ void CHeadlessWindow::Destroy() {
   const platform::HWND hwnd = view_.GetHWND();
   if (!hwnd) return;
   bool handled = false;
-  frame_.HandleCustomMessage(platform::WM_DESTROY, 0, 0, handled);
+  frame_.HandleCustomMessage(platform::kWmDestroy, 0, 0, handled);
   platform::UnregisterWindow(hwnd);
   view_.SetHWND(nullptr);
 }
@@ -32,7 +32,7 @@ platform::LRESULT CHeadlessWindow::WindowProc(platform::UINT msg, platform::WPAR
   if (handled) return result;
   // What the window's default handling does for the messages that reach it here.
   switch (msg) {
-    case platform::WM_CLOSE:
+    case platform::kWmClose:
       Destroy();
       return 0;
     default:

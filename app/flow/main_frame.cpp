@@ -59,7 +59,7 @@ void CMainFrame::SetControlVisible(std::u16string_view name, bool visible) {
 
 void CMainFrame::Hide() { view_.ShowWindow(WindowShow::kHide); }
 
-void CMainFrame::PostClose() { platform::PostMessage(view_.GetHWND(), platform::WM_CLOSE, 0, 0); }
+void CMainFrame::PostClose() { platform::PostMessageW(view_.GetHWND(), platform::kWmClose, 0, 0); }
 
 std::u16string CMainFrame::DownloadPath(std::u16string_view fileName) const {
   return platform::PathAppend(folders_.downloadFolder, fileName);
@@ -225,7 +225,7 @@ void CMainFrame::StartPackageDownload() {
     if (!e.selected) continue;
     const std::u16string path = DownloadPath(e.fileName);
     if (!e.version.empty() && GetProductVersion(path) == e.version) {
-      platform::SendMessage(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
+      platform::SendMessageW(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
       return;
     }
     DeleteFileQuietly(path);
@@ -238,7 +238,7 @@ void CMainFrame::StartPackageDownload() {
 void CMainFrame::StartUpgraderDownload() {
   const std::u16string path = DownloadPath(u"upgrade.exe");
   if (GetProductVersion(path) == texts_.upgraderVersion) {
-    platform::SendMessage(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
+    platform::SendMessageW(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
     return;
   }
   DeleteFileQuietly(path);
@@ -268,9 +268,9 @@ void CMainFrame::OnPackageNotify(tagDownNotify* record) {
   const std::unique_ptr<tagDownNotify> owned(record);
   MoveProgress(*record);
   if (record->status == DOWN_STATUS_COMPLETE) {
-    platform::SendMessage(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
+    platform::SendMessageW(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
   } else if (record->status == DOWN_STATUS_FAILED) {
-    platform::SendMessage(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 0);
+    platform::SendMessageW(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 0);
   }
 }
 
@@ -278,7 +278,7 @@ void CMainFrame::OnUpgraderNotify(tagDownNotify* record) {
   const std::unique_ptr<tagDownNotify> owned(record);
   MoveProgress(*record);
   if (record->status == DOWN_STATUS_COMPLETE) {
-    platform::SendMessage(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
+    platform::SendMessageW(view_.GetHWND(), WM_DOWNLOAD_FINISHED, 0, 1);
   } else if (record->status == DOWN_STATUS_FAILED) {
     // Go on as if the upgrader were current: its entry takes no part in the package download and
     // the installation.
@@ -292,7 +292,7 @@ void CMainFrame::OnUpgraderNotify(tagDownNotify* record) {
 void CMainFrame::OnDownloadFinished(bool success) {
   if (state_ == FlowState::kUpdatingUpgrader) {
     RunSelfUpdateStep(folders_.downloadFolder, folders_.upgraderFolder);
-    platform::SendMessage(view_.GetHWND(), platform::WM_CLOSE, 0, 0);
+    platform::SendMessageW(view_.GetHWND(), platform::kWmClose, 0, 0);
     return;
   }
   if (!success) {
@@ -333,14 +333,14 @@ platform::LRESULT CMainFrame::HandleCustomMessage(platform::UINT msg, platform::
                                                   bool& handled) {
   handled = false;
   switch (msg) {
-    case platform::WM_DESTROY:
+    case platform::kWmDestroy:
       notificationsOn_ = false;
       platform::PostQuitMessage(0);
       return 0;
-    case platform::WM_CLOSE:
+    case platform::kWmClose:
       platform::PostQuitMessage(0);
       return 0;
-    case platform::WM_NCACTIVATE:
+    case platform::kWmNcActivate:
       handled = true;
       return 0;
     case WM_UPGRADER_NOTIFY:

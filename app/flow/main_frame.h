@@ -19,15 +19,15 @@ class CDownMgr;
 struct tagDownNotify;
 
 // A download phase has ended: lParam 1 success, 0 failure. Always sent by the frame to itself.
-inline constexpr platform::UINT WM_DOWNLOAD_FINISHED = platform::WM_USER + 67;
+inline constexpr platform::UINT WM_DOWNLOAD_FINISHED = platform::kWmUser + 67;
 // The manifest request of the check has ended; its result is the frame's ManifestCheck.
-inline constexpr platform::UINT WM_MANIFEST_CHECKED = platform::WM_USER + 68;
+inline constexpr platform::UINT WM_MANIFEST_CHECKED = platform::kWmUser + 68;
 // Notifications of the upgrader's own download and of a package download; wParam is a heap
 // tagDownNotify that the frame releases.
 inline constexpr platform::UINT WM_UPGRADER_NOTIFY = 2036;
 inline constexpr platform::UINT WM_PACKAGE_NOTIFY = 2037;
 // Posted to the main window when a later copy of the same user asks it to come to the front.
-inline constexpr platform::UINT WM_BRING_TO_FRONT = platform::WM_APP + 2;
+inline constexpr platform::UINT WM_BRING_TO_FRONT = platform::kWmApp + 2;
 
 enum class FlowState : int32_t { kChecking = 1, kDownloadingPackage = 2, kUpdatingUpgrader = 3 };
 

@@ -18,7 +18,7 @@ class CManifestTask : public CLibThreadTask {
   int32_t Run() override {
     const bool fetched = FetchManifest(servers_, check_->reader, check_->texts, check_->entries);
     check_->fetched = fetched;
-    platform::PostMessage(window_, message_, 0, 0);
+    platform::PostMessageW(window_, message_, 0, 0);
     return fetched ? 1 : 0;
   }
   // The pool is done with the task: it deletes itself, and with it its share of the result.

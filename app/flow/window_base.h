@@ -12,7 +12,7 @@ class CWindowBase : public norui::CUIWindow {
   CWindowBase();
 
   std::u16string_view GetWindowClassName() const override { return className_; }
-  platform::UINT GetClassStyle() const override { return platform::CS_DBLCLKS; }
+  platform::UINT GetClassStyle() const override { return platform::kCsDblClks; }
   // Buttons, progress bars of the extended kind, sliders, texts, edits, combos, scroll bars and
   // calendars block the caption; labels and plain progress bars drag the window.
   bool IsCaptionBlocker(norui::CUIControl* control) const override;

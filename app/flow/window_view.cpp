@@ -36,7 +36,7 @@ void CWindowView::ShowWindow(WindowShow how) {
       break;
     case WindowShow::kShow:
       // A normal show: a minimised window comes back as well.
-      platform::ShowWindow(window_.GetHWND(), platform::SW_SHOWNORMAL);
+      platform::ShowWindow(window_.GetHWND(), platform::kSwShowNormal);
       platform::SetForegroundWindow(window_.GetHWND());
       break;
   }
@@ -44,7 +44,7 @@ void CWindowView::ShowWindow(WindowShow how) {
 
 void CWindowView::CenterWindow() { window_.CenterWindow(); }
 
-void CWindowView::Minimize() { window_.SendMessage(platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0); }
+void CWindowView::Minimize() { window_.SendMessage(platform::kWmSysCommand, platform::kScMinimize, 0); }
 
 void CWindowView::Control::SetVisible(bool visible) { control_->SetVisible(visible); }
 

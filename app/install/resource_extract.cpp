@@ -46,7 +46,7 @@ bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std
   const std::u16string name = u"#" + platform::Utf8ToUtf16(std::to_string(resourceId));
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     if (attempt > 0) platform::Sleep(kAttemptPauseMs);
-    const std::span<const uint8_t> bytes = platform::FindResource(name, resourceType);
+    const std::span<const uint8_t> bytes = platform::FindResourceW(name, resourceType);
     if (bytes.data() && WriteWhole(file, bytes)) return true;
   }
   return false;

@@ -61,7 +61,7 @@ void InstallSelfTo(std::u16string_view source, std::u16string_view target, std::
   if (copy.empty()) return;
   for (uint32_t waited = 0; !platform::MoveFileReplacing(copy, target); waited += kRetryPauseMs) {
     if (waited >= oldCopyWaitLimitMs) {
-      platform::DeleteFile(copy);
+      platform::DeleteFileW(copy);
       return;
     }
     platform::Sleep(kRetryPauseMs);

@@ -104,6 +104,6 @@ bool CheckSigner(const std::u16string& path) {
 
 bool CheckSignerOrDelete(const std::u16string& path) {
   if (CheckSigner(path)) return true;
-  platform::DeleteFile(path);
+  platform::DeleteFileW(path);
   return false;
 }

@@ -41,10 +41,10 @@ struct Setting {
     app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
     app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
     platform::WNDCLASSEXW cls;
-    cls.lpfnWndProc = platform::DefWindowProc;
+    cls.lpfnWndProc = platform::DefWindowProcW;
     cls.lpszClassName = u"ControlsBench";
-    platform::RegisterClassEx(cls);
-    hwnd = platform::CreateWindowEx(0, u"ControlsBench", u"", platform::WS_POPUP, 0, 0, 500, 408, nullptr, nullptr);
+    platform::RegisterClassExW(cls);
+    hwnd = platform::CreateWindowExW(0, u"ControlsBench", u"", platform::kWsPopup, 0, 0, 500, 408, nullptr, nullptr);
   }
   ~Setting() { platform::DestroyWindow(hwnd); }
 

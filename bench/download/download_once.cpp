@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: download_once URL DESTINATION\n");
     return 2;
   }
-  constexpr platform::UINT kNotify = platform::WM_USER + 1;
+  constexpr platform::UINT kNotify = platform::kWmUser + 1;
   int result = 1;
   const platform::HWND window = platform::RegisterWindow(
       [&](platform::HWND, platform::UINT message, platform::WPARAM w, platform::LPARAM) -> platform::LRESULT {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   manager.Init(window);
   manager.AddTask(u"bench", kNotify, platform::Utf8ToUtf16(argv[1]), platform::Utf8ToUtf16(argv[2]));
   platform::MSG msg;
-  while (platform::GetMessage(&msg)) platform::DispatchMessage(msg);
+  while (platform::GetMessageW(&msg)) platform::DispatchMessageW(msg);
   manager.Shutdown();
   platform::UnregisterWindow(window);
   return result;

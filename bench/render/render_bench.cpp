@@ -19,7 +19,6 @@ namespace {
 
 using norui::CUIRender;
 using platform::RECT;
-namespace dt = platform;
 
 constexpr int kWidth = 500;
 constexpr int kHeight = 408;
@@ -87,13 +86,13 @@ bool DrawImages(Window& w) {
 }
 
 void DrawTexts(Window& w) {
-  Text(w, RECT{253, 54, 393, 104}, u"更新维斯克浏览器", 0xFF5E5E5E, u"font20", dt::DT_LEFT | dt::DT_VCENTER | dt::DT_SINGLELINE);
+  Text(w, RECT{253, 54, 393, 104}, u"更新维斯克浏览器", 0xFF5E5E5E, u"font20", platform::kDtLeft | platform::kDtVCenter | platform::kDtSingleLine);
   Text(w, RECT{253, 104, 393, 139}, u"最新版本：1.0.0.100", 0xFF5E5E5E, u"font1",
-       dt::DT_LEFT | dt::DT_VCENTER | dt::DT_SINGLELINE);
+       platform::kDtLeft | platform::kDtVCenter | platform::kDtSingleLine);
   Text(w, RECT{0, 170, kWidth, 195}, u"您的软件版本太老已停止使用，请升级到新版本", 0xFFFF0000, u"font14",
-       dt::DT_CENTER | dt::DT_VCENTER | dt::DT_SINGLELINE);
-  Text(w, RECT{60, 221, 485, 321}, kHistory, 0xFF5E5E5E, u"font14", dt::DT_LEFT | dt::DT_TOP | dt::DT_WORDBREAK);
-  Text(w, RECT{177, 352, 322, 395}, u"立即更新", 0xFFFFFFFF, u"font18", dt::DT_CENTER | dt::DT_VCENTER | dt::DT_SINGLELINE);
+       platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
+  Text(w, RECT{60, 221, 485, 321}, kHistory, 0xFF5E5E5E, u"font14", platform::kDtLeft | platform::kDtTop | platform::kDtWordBreak);
+  Text(w, RECT{177, 352, 322, 395}, u"立即更新", 0xFFFFFFFF, u"font18", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
 }
 
 // Images first, texts over them (the button caption over the button).
@@ -127,7 +126,7 @@ BENCHMARK(BM_MainWindowTexts)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Re
 
 void BM_FullSurfaceFill(benchmark::State& state) {
   Window w;
-  platform::HBRUSH brush = platform::CreateSolidBrush(platform::RGB(0xF7, 0xF7, 0xF7));
+  platform::HBRUSH brush = platform::CreateSolidBrush(platform::Rgb(0xF7, 0xF7, 0xF7));
   for (auto _ : state) platform::FillRect(w.dc(), RECT{0, 0, kWidth, kHeight}, brush);
   platform::DeleteObject(brush);
 }

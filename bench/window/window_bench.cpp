@@ -55,10 +55,10 @@ struct FirstFrame : norui::IUINotify {
 void Pump(const std::function<bool()>& done) {
   while (!done()) {
     platform::MSG msg;
-    if (!platform::GetMessage(&msg)) return;
+    if (!platform::GetMessageW(&msg)) return;
     if (!norui::GetUIApp()->GetMessageLoop(std::this_thread::get_id())->PreTranslateMessage(&msg)) {
       platform::TranslateMessage(msg);
-      platform::DispatchMessage(msg);
+      platform::DispatchMessageW(msg);
     }
   }
 }
@@ -77,7 +77,7 @@ int RunChild(bool download) {
   norui::CUIMessageLoop loop;
   app.AddMessageLoop(&loop);
   CMainFrame frame;
-  if (frame.Create(nullptr, kTitle, platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_MINIMIZEBOX, 0, 0, 0, 0, 0) ==
+  if (frame.Create(nullptr, kTitle, platform::kWsPopup | platform::kWsVisible | platform::kWsMinimizeBox, 0, 0, 0, 0, 0) ==
       nullptr) {
     return 1;
   }
@@ -216,7 +216,7 @@ class MainWindow : public norui::CUIWindow {
       app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
       app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
       app.AddMessageLoop(&loop);
-      window.Create(nullptr, kTitle, platform::WS_POPUP | platform::WS_VISIBLE, 0, 0, 0, 0, 0);
+      window.Create(nullptr, kTitle, platform::kWsPopup | platform::kWsVisible, 0, 0, 0, 0, 0);
       norui::CUIPaintManager& pm = window.GetPaintManager();
       pm.FindControl(u"main_ver_check")->SetVisible(false);
       pm.FindControl(u"main_ver_history")->SetVisible(true);
@@ -232,7 +232,7 @@ class MainWindow : public norui::CUIWindow {
 // Timer messages of the button's fade are not the question: they are dropped between iterations.
 void DropMessages() {
   platform::MSG msg;
-  while (platform::PeekMessage(&msg, true)) {
+  while (platform::PeekMessageW(&msg, true)) {
   }
 }
 
@@ -255,12 +255,12 @@ void BM_HoverRepaintOfAButton(benchmark::State& state) {
   const platform::LPARAM away = platform::MakePointLParam(2, 2);
   for (auto _ : state) {
     state.PauseTiming();
-    platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, away);
+    platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, away);
     button->StopEffect(false, true);
     platform::UpdateWindow(hwnd);
     DropMessages();
     state.ResumeTiming();
-    platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, over);
+    platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, over);
     platform::UpdateWindow(hwnd);
   }
   DropMessages();

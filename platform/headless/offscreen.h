@@ -31,7 +31,7 @@ void RequestClose(HWND hwnd);
 void SetFocused(HWND hwnd, bool focused);
 void MoveByUser(HWND hwnd, const RECT& windowRect);
 // Desktop composition starts or stops (it runs from the start); every top-level window is told with
-// WM_DWMCOMPOSITIONCHANGED, as the desktop window manager does.
+// kWmDwmCompositionChanged, as the desktop window manager does.
 void SetCompositionEnabled(bool on);
 
 // What the window shows: premultiplied 0xAARRGGBB pixels (opaque windows have alpha 255; pixels
@@ -47,12 +47,12 @@ Frame PresentedFrame(HWND hwnd);
 uint32_t PresentedPixel(HWND hwnd, int32_t x, int32_t y);
 
 bool IsShown(HWND hwnd);
-bool IsMinimized(HWND hwnd);
+bool IsMinimizedWindow(HWND hwnd);
 uint8_t Opacity(HWND hwnd);
 uintptr_t CursorShape(HWND hwnd);
 bool PointerGrabbed(HWND hwnd);
 bool IsTopmost(HWND hwnd);
-// The pointer passes through the window (a layered window with WS_EX_TRANSPARENT).
+// The pointer passes through the window (a layered window with kWsExTransparent).
 bool IsInputTransparent(HWND hwnd);
 
 }  // namespace platform::offscreen

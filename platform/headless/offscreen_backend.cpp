@@ -39,7 +39,7 @@ class OffscreenBackend : public WindowBackend {
     n.className = spec.className;
     n.title = spec.title;
     n.rect = spec.rect;
-    n.topmost = (spec.exStyle & WS_EX_TOPMOST) != 0;
+    n.topmost = (spec.exStyle & kWsExTopmost) != 0;
     return true;
   }
   void DestroyNative(HWND hwnd) override {
@@ -271,7 +271,7 @@ Frame PresentedFrame(HWND hwnd) {
       HRGN shape = CreateRectRgn(0, 0, 0, 0);
       for (const RECT& r : *n.shape) {
         HRGN part = CreateRectRgnIndirect(r);
-        CombineRgn(shape, shape, part, RGN_OR);
+        CombineRgn(shape, shape, part, kRgnOr);
         DeleteObject(part);
       }
       for (int32_t y = 0; y < f.height; ++y) {
@@ -296,7 +296,7 @@ bool IsShown(HWND hwnd) {
   return b && b->With(hwnd, [](const Native& n) { return n.shown && !n.minimized; });
 }
 
-bool IsMinimized(HWND hwnd) {
+bool IsMinimizedWindow(HWND hwnd) {
   OffscreenBackend* b = Instance();
   return b && b->With(hwnd, [](const Native& n) { return n.minimized; });
 }
@@ -310,7 +310,7 @@ void SetCompositionEnabled(bool on) {
   OffscreenBackend* b = Instance();
   if (!b || b->CompositionEnabled() == on) return;
   b->SetComposition(on);
-  for (HWND hwnd : EnumWindows()) SendMessage(hwnd, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+  for (HWND hwnd : EnumWindows()) SendMessageW(hwnd, kWmDwmCompositionChanged, 0, 0);
 }
 
 bool IsInputTransparent(HWND hwnd) {

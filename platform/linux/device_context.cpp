@@ -40,11 +40,11 @@ int ClipKind(HDC hdc) {
   cairo_region_t* region = EffectiveClip(hdc);
   const int n = cairo_region_num_rectangles(region);
   cairo_region_destroy(region);
-  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+  return n == 0 ? kNullRegion : n == 1 ? kSimpleRegion : kComplexRegion;
 }
 
 cairo_filter_t FilterFor(HDC hdc) {
-  return hdc->state.stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
+  return hdc->state.stretchMode == kHalftone ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
 }
 
 // The part sx, sy, sw, sh of a DC's bitmap as a surface, and where the surface's first pixel lies in
@@ -152,7 +152,7 @@ void SetPen(cairo_t* cr, HPEN pen) {
   SetDashes(cr, pen->style, width);
 }
 
-bool PenDraws(HPEN pen) { return pen && pen->style != PS_NULL; }
+bool PenDraws(HPEN pen) { return pen && pen->style != kPsNull; }
 
 // Builds the rounded-rectangle path of RoundRect inside (l, t, r, b), inset by half a pixel so that
 // one-pixel lines cover whole pixels.
@@ -232,22 +232,22 @@ void SetDashes(cairo_t* cr, int style, double width) {
   const double dash = 3 * width;
   const double dot = width;
   switch (style) {
-    case PS_DASH: {
+    case kPsDash: {
       const double d[] = {dash, dot};
       cairo_set_dash(cr, d, 2, 0);
       break;
     }
-    case PS_DOT: {
+    case kPsDot: {
       const double d[] = {dot, dot};
       cairo_set_dash(cr, d, 2, 0);
       break;
     }
-    case PS_DASHDOT: {
+    case kPsDashDot: {
       const double d[] = {dash, dot, dot, dot};
       cairo_set_dash(cr, d, 4, 0);
       break;
     }
-    case PS_DASHDOTDOT: {
+    case kPsDashDotDot: {
       const double d[] = {dash, dot, dot, dot, dot, dot};
       cairo_set_dash(cr, d, 6, 0);
       break;
@@ -258,7 +258,7 @@ void SetDashes(cairo_t* cr, int style, double width) {
 }
 
 void SetSourceColor(cairo_t* cr, COLORREF color) {
-  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+  cairo_set_source_rgb(cr, RedValue(color) / 255.0, GreenValue(color) / 255.0, BlueValue(color) / 255.0);
 }
 
 HDC CreateCompatibleDC(HDC) {
@@ -299,14 +299,14 @@ HFONT SelectObject(HDC hdc, HFONT font) {
 
 HBRUSH SelectObject(HDC hdc, HBRUSH brush) {
   if (!hdc || !brush) return nullptr;
-  HBRUSH old = hdc->state.brush ? hdc->state.brush : GetStockBrush(WHITE_BRUSH);
+  HBRUSH old = hdc->state.brush ? hdc->state.brush : StockBrush(kWhiteBrush);
   hdc->state.brush = brush;
   return old;
 }
 
 HPEN SelectObject(HDC hdc, HPEN pen) {
   if (!hdc || !pen) return nullptr;
-  HPEN old = hdc->state.pen ? hdc->state.pen : GetStockPen(BLACK_PEN);
+  HPEN old = hdc->state.pen ? hdc->state.pen : StockPen(kBlackPen);
   hdc->state.pen = pen;
   return old;
 }
@@ -371,33 +371,33 @@ bool GetViewportOrgEx(HDC hdc, POINT* out) {
 }
 
 int SelectClipRgn(HDC hdc, HRGN region) {
-  if (!hdc) return ERROR;
+  if (!hdc) return kError;
   if (hdc->state.clip) cairo_region_destroy(hdc->state.clip);
   hdc->state.clip = region ? cairo_region_copy(region->region) : nullptr;
   return ClipKind(hdc);
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
-  if (!hdc) return ERROR;
-  if (mode == RGN_COPY) return SelectClipRgn(hdc, region);
-  if (!region) return ERROR;
+  if (!hdc) return kError;
+  if (mode == kRgnCopy) return SelectClipRgn(hdc, region);
+  if (!region) return kError;
   cairo_region_t* current = EffectiveClip(hdc);
   switch (mode) {
-    case RGN_AND:
+    case kRgnAnd:
       cairo_region_intersect(current, region->region);
       break;
-    case RGN_OR:
+    case kRgnOr:
       cairo_region_union(current, region->region);
       break;
-    case RGN_XOR:
+    case kRgnXor:
       cairo_region_xor(current, region->region);
       break;
-    case RGN_DIFF:
+    case kRgnDiff:
       cairo_region_subtract(current, region->region);
       break;
     default:
       cairo_region_destroy(current);
-      return ERROR;
+      return kError;
   }
   if (hdc->state.clip) cairo_region_destroy(hdc->state.clip);
   hdc->state.clip = current;
@@ -405,23 +405,23 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
 }
 
 int IntersectClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return ERROR;
+  if (!hdc) return kError;
   HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, RGN_AND);
+  const int kind = ExtSelectClipRgn(hdc, r, kRgnAnd);
   DeleteObject(r);
   return kind;
 }
 
 int ExcludeClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return ERROR;
+  if (!hdc) return kError;
   HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, RGN_DIFF);
+  const int kind = ExtSelectClipRgn(hdc, r, kRgnDiff);
   DeleteObject(r);
   return kind;
 }
 
 int GetClipBox(HDC hdc, RECT* box) {
-  if (!hdc || !box) return ERROR;
+  if (!hdc || !box) return kError;
   cairo_region_t* region = EffectiveClip(hdc);
   const int n = cairo_region_num_rectangles(region);
   cairo_rectangle_int_t extents{0, 0, 0, 0};
@@ -431,7 +431,7 @@ int GetClipBox(HDC hdc, RECT* box) {
   *box = RECT{extents.x - origin.x, extents.y - origin.y, extents.x + extents.width - origin.x,
               extents.y + extents.height - origin.y};
   if (n == 0) *box = RECT{};
-  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+  return n == 0 ? kNullRegion : n == 1 ? kSimpleRegion : kComplexRegion;
 }
 
 int GetClipRgn(HDC hdc, HRGN region) {
@@ -448,16 +448,16 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return brush;
 }
 
-HBRUSH GetStockBrush(int which) {
-  static BrushObject white{RGB(255, 255, 255), false, true};
-  static BrushObject black{RGB(0, 0, 0), false, true};
+HBRUSH StockBrush(int which) {
+  static BrushObject white{Rgb(255, 255, 255), false, true};
+  static BrushObject black{Rgb(0, 0, 0), false, true};
   static BrushObject none{0, true, true};
   switch (which) {
-    case WHITE_BRUSH:
+    case kWhiteBrush:
       return &white;
-    case BLACK_BRUSH:
+    case kBlackBrush:
       return &black;
-    case NULL_BRUSH:
+    case kNullBrush:
       return &none;
     default:
       return nullptr;
@@ -478,13 +478,13 @@ HPEN CreatePen(int style, int width, COLORREF color) {
   return pen;
 }
 
-HPEN GetStockPen(int which) {
-  static PenObject black{PS_SOLID, 1, RGB(0, 0, 0), true};
-  static PenObject none{PS_NULL, 1, 0, true};
+HPEN StockPen(int which) {
+  static PenObject black{kPsSolid, 1, Rgb(0, 0, 0), true};
+  static PenObject none{kPsNull, 1, 0, true};
   switch (which) {
-    case BLACK_PEN:
+    case kBlackPen:
       return &black;
-    case NULL_PEN:
+    case kNullPen:
       return &none;
     default:
       return nullptr;
@@ -532,7 +532,7 @@ bool MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
 
 bool LineTo(HDC hdc, int32_t x, int32_t y) {
   if (!hdc) return false;
-  HPEN pen = hdc->state.pen ? hdc->state.pen : GetStockPen(BLACK_PEN);
+  HPEN pen = hdc->state.pen ? hdc->state.pen : StockPen(kBlackPen);
   const POINT from = hdc->state.position;
   hdc->state.position = POINT{x, y};
   if (!PenDraws(pen)) return true;
@@ -554,8 +554,8 @@ bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
 bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                int32_t ellipseHeight) {
   if (!hdc) return false;
-  HBRUSH brush = hdc->state.brush ? hdc->state.brush : GetStockBrush(WHITE_BRUSH);
-  HPEN pen = hdc->state.pen ? hdc->state.pen : GetStockPen(BLACK_PEN);
+  HBRUSH brush = hdc->state.brush ? hdc->state.brush : StockBrush(kWhiteBrush);
+  HPEN pen = hdc->state.pen ? hdc->state.pen : StockPen(kBlackPen);
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return false;
   cairo_t* cr = canvas.cr();
@@ -577,18 +577,18 @@ bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
 bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
             uint32_t rop) {
   if (!dest) return false;
-  rop &= ~CAPTUREBLT;
-  if (rop == BLACKNESS || rop == WHITENESS) {
+  rop &= ~kCaptureBlt;
+  if (rop == kBlackness || rop == kWhiteness) {
     const RECT rect{x, y, HeldToInt32(int64_t{x} + width), HeldToInt32(int64_t{y} + height)};
-    FillColor(dest, rect, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    FillColor(dest, rect, rop == kBlackness ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
     return true;
   }
-  if (rop != SRCCOPY || !src) return false;
-  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, SRCCOPY);
+  if (rop != kSrcCopy || !src) return false;
+  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, kSrcCopy);
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {
-  if (!hdc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  if (!hdc || mode < kBlackOnWhite || mode > kHalftone) return 0;
   const int old = hdc->state.stretchMode;
   hdc->state.stretchMode = mode;
   return old;
@@ -598,7 +598,7 @@ int GetStretchBltMode(HDC hdc) { return hdc ? hdc->state.stretchMode : 0; }
 
 bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
                 int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
-  if (!dest || !src || (rop & ~CAPTUREBLT) != SRCCOPY) return false;
+  if (!dest || !src || (rop & ~kCaptureBlt) != kSrcCopy) return false;
   if (width == 0 || height == 0) return true;
   const POINT from = ToDevice(src, POINT{srcX, srcY});
   return Transfer(dest, x, y, width, height, src, CAIRO_FORMAT_ARGB32, from.x, from.y, srcWidth, srcHeight,
@@ -607,7 +607,7 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
 
 bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
                 int32_t srcWidth, int32_t srcHeight, BLENDFUNCTION blend) {
-  if (!dest || !src || blend.BlendOp != AC_SRC_OVER) return false;
+  if (!dest || !src || blend.BlendOp != kAcSrcOver) return false;
   if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return false;
   const POINT from = ToDevice(src, POINT{srcX, srcY});
   const cairo_rectangle_int_t bounds = SurfaceBounds(src);
@@ -617,7 +617,7 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   }
   if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return true;
   // Without per-pixel alpha the same pixels read as opaque: only the constant alpha blends.
-  const cairo_format_t format = (blend.AlphaFormat & AC_SRC_ALPHA) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  const cairo_format_t format = (blend.AlphaFormat & kAcSrcAlpha) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
   return Transfer(dest, x, y, width, height, src, format, from.x, from.y, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
                   blend.SourceConstantAlpha / 255.0);
 }

@@ -10,13 +10,13 @@ HBITMAP CreateBitmap32(int32_t width, int32_t height, void** bits) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, uint32_t usage, void** bits, void*, uint32_t) {
   if (bits) *bits = nullptr;
-  if (!info || usage != DIB_RGB_COLORS) return nullptr;
+  if (!info || usage != kDibRgbColors) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biHeight == INT32_MIN) return nullptr;
+  if (h.biBitCount != 32 || h.biCompression != kBiRgb || h.biHeight == INT32_MIN) return nullptr;
   return CreateBitmap32(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, bits);
 }
 
-bool GetObject(HBITMAP bitmap, BITMAP* out) {
+bool GetObjectW(HBITMAP bitmap, BITMAP* out) {
   if (!bitmap || !out) return false;
   out->bmType = 0;
   out->bmWidth = bitmap->width();

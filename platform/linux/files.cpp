@@ -18,7 +18,7 @@ std::optional<uint64_t> FileSize(std::u16string_view path) {
   return static_cast<uint64_t>(info.st_size);
 }
 
-bool DeleteFile(std::u16string_view path) {
+bool DeleteFileW(std::u16string_view path) {
   struct stat info {};
   const std::string narrow = Utf16ToUtf8(path);
   if (path.empty() || lstat(narrow.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
@@ -59,7 +59,7 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path, uint
   return bytes;
 }
 
-std::u16string GetFullPathName(std::u16string_view path) {
+std::u16string GetFullPathNameW(std::u16string_view path) {
   if (path.empty()) return u"";
   std::string narrow = Utf16ToUtf8(path);
   if (narrow.front() != '/') {

@@ -56,7 +56,7 @@ bool CreateFolderTree(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDirectory(std::u16string_view path) {
+bool CreateDirectoryW(std::u16string_view path) {
   if (path.empty()) return false;
   return mkdir(Utf16ToUtf8(path).c_str(), 0777) == 0;
 }

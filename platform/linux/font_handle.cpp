@@ -36,7 +36,7 @@ constexpr double kMaxPixelSize = 10000;
 
 std::u16string FaceOf(const LOGFONTW& font) {
   std::u16string face;
-  for (int i = 0; i < LF_FACESIZE && font.lfFaceName[i]; ++i) face.push_back(font.lfFaceName[i]);
+  for (int i = 0; i < kLfFaceSize && font.lfFaceName[i]; ++i) face.push_back(font.lfFaceName[i]);
   return face;
 }
 
@@ -46,7 +46,7 @@ std::u16string FaceOf(const LOGFONTW& font) {
 PangoFontDescription* Describe(const LOGFONTW& font, double pixelSize) {
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, Utf16ToUtf8(FaceOf(font)).c_str());
-  const int weight = font.lfWeight <= 0 ? FW_NORMAL : std::clamp(font.lfWeight, 100, 1000);
+  const int weight = font.lfWeight <= 0 ? kFwNormal : std::clamp(font.lfWeight, 100, 1000);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
   pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(desc, pixelSize * PANGO_SCALE);
@@ -75,7 +75,7 @@ TEXTMETRICW Measure(const LOGFONTW& font, PangoFontDescription* desc, double pix
     g_object_unref(loaded);
   }
   pango_font_metrics_unref(metrics);
-  tm.tmWeight = font.lfWeight <= 0 ? FW_NORMAL : font.lfWeight;
+  tm.tmWeight = font.lfWeight <= 0 ? kFwNormal : font.lfWeight;
   tm.tmItalic = font.lfItalic ? 1 : 0;
   tm.tmUnderlined = font.lfUnderline ? 1 : 0;
   tm.tmStruckOut = font.lfStrikeOut ? 1 : 0;
@@ -87,20 +87,20 @@ TEXTMETRICW Measure(const LOGFONTW& font, PangoFontDescription* desc, double pix
 
 void SetFaceName(LOGFONTW* font, const char16_t* face) {
   int i = 0;
-  for (; face && face[i] && i < LF_FACESIZE - 1; ++i) font->lfFaceName[i] = face[i];
-  for (; i < LF_FACESIZE; ++i) font->lfFaceName[i] = 0;
+  for (; face && face[i] && i < kLfFaceSize - 1; ++i) font->lfFaceName[i] = face[i];
+  for (; i < kLfFaceSize; ++i) font->lfFaceName[i] = 0;
 }
 
 LOGFONTW GetIconTitleLogFont() {
   static const std::u16string face = MatchChineseUiFace();
   LOGFONTW font;
   font.lfHeight = -kDefaultFontSize;
-  font.lfWeight = FW_NORMAL;
+  font.lfWeight = kFwNormal;
   SetFaceName(&font, face.c_str());
   return font;
 }
 
-HFONT CreateFontIndirect(const LOGFONTW& font) {
+HFONT CreateFontIndirectW(const LOGFONTW& font) {
   LOGFONTW lf = font;
   if (FaceOf(lf).empty()) {
     const LOGFONTW ui = GetIconTitleLogFont();
@@ -123,7 +123,7 @@ HFONT CreateFontIndirect(const LOGFONTW& font) {
   return object;
 }
 
-bool GetObject(HFONT font, LOGFONTW* out) {
+bool GetObjectW(HFONT font, LOGFONTW* out) {
   if (!font || !out) return false;
   *out = font->logFont;
   return true;
@@ -137,7 +137,7 @@ bool DeleteObject(HFONT font) {
 }
 
 HFONT DefaultGuiFont() {
-  static HFONT font = CreateFontIndirect(GetIconTitleLogFont());
+  static HFONT font = CreateFontIndirectW(GetIconTitleLogFont());
   return font;
 }
 

@@ -29,7 +29,7 @@ struct BrushObject {
 };
 
 struct PenObject {
-  int style = PS_SOLID;
+  int style = kPsSolid;
   int width = 1;
   COLORREF color = 0;
   bool stock = false;
@@ -40,9 +40,9 @@ struct DcState {
   HBRUSH brush = nullptr;
   HPEN pen = nullptr;
   COLORREF textColor = 0;
-  COLORREF bkColor = RGB(255, 255, 255);
-  int bkMode = OPAQUE;
-  int stretchMode = BLACKONWHITE;
+  COLORREF bkColor = Rgb(255, 255, 255);
+  int bkMode = kOpaque;
+  int stretchMode = kBlackOnWhite;
   cairo_region_t* clip = nullptr;  // device coordinates; null: no clip
   POINT windowOrg;
   POINT viewportOrg;
@@ -96,7 +96,7 @@ class DcCanvas {
   cairo_t* cr_ = nullptr;
 };
 
-// The dash pattern of a pen style (PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT; others are solid):
+// The dash pattern of a pen style (kPsDash, kPsDot, kPsDashDot, kPsDashDotDot; others are solid):
 // dashes three widths long, dots and gaps one width.
 void SetDashes(cairo_t* cr, int style, double width);
 

@@ -72,11 +72,11 @@ cairo_surface_t* GlowMask(PangoLayout* layout, const PangoRectangle& ink, int gl
 int DrawGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
   if (!hdc || !rect) return 0;
   const PlacedText placed = PlaceDrawText(GetCurrentFont(hdc), text, *rect, format);
-  if (format & DT_CALCRECT) return SetCalcRect(placed, rect);
+  if (format & kDtCalcRect) return SetCalcRect(placed, rect);
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return 0;
   cairo_t* cr = canvas.cr();
-  if (!(format & DT_NOCLIP)) {
+  if (!(format & kDtNoClip)) {
     cairo_rectangle(cr, rect->left, rect->top, Width(*rect), Height(*rect));
     cairo_clip(cr);
   }

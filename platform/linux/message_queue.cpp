@@ -130,7 +130,7 @@ bool TakePosted(ThreadQueue& q, MSG* msg, bool remove) {
     return true;
   }
   if (q.quit) {
-    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.exitCode), 0, GetTickCount()};
+    *msg = MSG{nullptr, kWmQuit, static_cast<WPARAM>(q.exitCode), 0, GetTickCount()};
     if (remove) q.quit = false;
     q.DrainWakeIfIdle();
     return true;
@@ -204,7 +204,7 @@ bool SetWindowProc(HWND hwnd, WindowProc proc) {
   return true;
 }
 
-bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+bool PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ThreadQueue> owner;
   if (!ProcOf(hwnd, &owner)) return false;
   std::lock_guard lock(owner->mutex);
@@ -214,7 +214,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ThreadQueue> owner;
   const auto proc = ProcOf(hwnd, &owner);
   if (!proc) return 0;
@@ -249,18 +249,18 @@ void PostQuitMessage(int exitCode) {
   q->Wake();
 }
 
-bool GetMessage(MSG* msg) {
+bool GetMessageW(MSG* msg) {
   auto q = CurrentQueue();
   std::unique_lock lock(q->mutex);
   for (;;) {
     RunPump(lock);
     HandleSent(*q, lock);
-    if (TakePosted(*q, msg, true)) return msg->message != WM_QUIT;
+    if (TakePosted(*q, msg, true)) return msg->message != kWmQuit;
     WaitForWork(*q, lock, -1);
   }
 }
 
-bool PeekMessage(MSG* msg, bool remove) {
+bool PeekMessageW(MSG* msg, bool remove) {
   auto q = CurrentQueue();
   std::unique_lock lock(q->mutex);
   RunPump(lock);
@@ -287,7 +287,7 @@ bool WaitMessage(int timeoutMs) {
   }
 }
 
-LRESULT DispatchMessage(const MSG& msg) { return msg.hwnd ? CallProc(msg) : 0; }
+LRESULT DispatchMessageW(const MSG& msg) { return msg.hwnd ? CallProc(msg) : 0; }
 
 int MessageQueueWakeFd() { return CurrentQueue()->wakeFd; }
 

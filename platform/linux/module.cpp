@@ -23,7 +23,7 @@ ModuleHandle LoadModule(std::u16string_view path) {
   return dlopen(Utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-void FreeModule(ModuleHandle module) {
+void FreeLibrary(ModuleHandle module) {
   if (module != nullptr && module != ProgramModule()) dlclose(module);
 }
 
@@ -32,9 +32,9 @@ void* GetProcAddress(ModuleHandle module, const std::string& name) {
   return dlsym(module, name.c_str());
 }
 
-std::span<const uint8_t> FindResource(ModuleHandle module, std::u16string_view name, std::u16string_view type) {
+std::span<const uint8_t> FindResourceW(ModuleHandle module, std::u16string_view name, std::u16string_view type) {
   if (module == nullptr) return {};
-  if (module == ProgramModule()) return FindResource(name, type);
+  if (module == ProgramModule()) return FindResourceW(name, type);
   const auto find = reinterpret_cast<FindModuleResource>(dlsym(module, "vesk_platform_find_module_resource"));
   if (find == nullptr) return {};
   size_t size = 0;

@@ -56,7 +56,7 @@ struct PlacedText {
   bool laidToWidth = false;
 };
 PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect, UINT format);
-// DT_CALCRECT: the rectangle's right and bottom edges set to the placed text's extent (no wider than
+// kDtCalcRect: the rectangle's right and bottom edges set to the placed text's extent (no wider than
 // the rectangle when laid out to its width); returns the text height.
 int SetCalcRect(const PlacedText& placed, RECT* rect);
 

@@ -21,7 +21,7 @@ HRGN Wrap(cairo_region_t* region) {
 
 int KindOf(const cairo_region_t* region) {
   const int n = cairo_region_num_rectangles(region);
-  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+  return n == 0 ? kNullRegion : n == 1 ? kSimpleRegion : kComplexRegion;
 }
 
 cairo_rectangle_int_t ToCairo(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -90,23 +90,23 @@ bool DeleteObject(HRGN region) {
 }
 
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
-  if (!dest || !a || (mode != RGN_COPY && !b)) return ERROR;
+  if (!dest || !a || (mode != kRgnCopy && !b)) return kError;
   cairo_region_t* result = cairo_region_copy(a->region);
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   switch (mode) {
-    case RGN_AND:
+    case kRgnAnd:
       status = cairo_region_intersect(result, b->region);
       break;
-    case RGN_OR:
+    case kRgnOr:
       status = cairo_region_union(result, b->region);
       break;
-    case RGN_XOR:
+    case kRgnXor:
       status = cairo_region_xor(result, b->region);
       break;
-    case RGN_DIFF:
+    case kRgnDiff:
       status = cairo_region_subtract(result, b->region);
       break;
-    case RGN_COPY:
+    case kRgnCopy:
       break;
     default:
       status = CAIRO_STATUS_INVALID_FORMAT;
@@ -114,7 +114,7 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
   }
   if (status != CAIRO_STATUS_SUCCESS) {
     cairo_region_destroy(result);
-    return ERROR;
+    return kError;
   }
   cairo_region_destroy(dest->region);
   dest->region = result;
@@ -130,16 +130,16 @@ bool SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t b
 }
 
 int OffsetRgn(HRGN region, int32_t dx, int32_t dy) {
-  if (!region) return ERROR;
+  if (!region) return kError;
   cairo_region_translate(region->region, dx, dy);
   return KindOf(region->region);
 }
 
 int GetRgnBox(HRGN region, RECT* box) {
-  if (!region || !box) return ERROR;
+  if (!region || !box) return kError;
   if (cairo_region_is_empty(region->region)) {
     *box = RECT{};
-    return NULLREGION;
+    return kNullRegion;
   }
   cairo_rectangle_int_t r;
   cairo_region_get_extents(region->region, &r);

@@ -24,7 +24,7 @@ void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* 
     cairo_rectangle(cr, clip->left, clip->top, Width(*clip), Height(*clip));
     cairo_clip(cr);
   }
-  if (hdc->state.bkMode == OPAQUE) {
+  if (hdc->state.bkMode == kOpaque) {
     const SIZE size = LayoutSize(layout);
     SetSourceColor(cr, hdc->state.bkColor);
     cairo_rectangle(cr, x, y, size.cx, size.cy);
@@ -142,35 +142,35 @@ SIZE LayoutSize(PangoLayout* layout) {
 
 PlacedText PlaceDrawText(HFONT font, std::u16string_view text, const RECT& rect, UINT format) {
   PlacedText placed;
-  const PreparedText prepared = PrepareText(text, (format & DT_NOPREFIX) ? Prefixes::kLiteral : Prefixes::kUnderline);
+  const PreparedText prepared = PrepareText(text, (format & kDtNoPrefix) ? Prefixes::kLiteral : Prefixes::kUnderline);
   placed.layout = MakeLayout(font, prepared);
   PangoLayout* l = placed.layout.get();
   const int32_t width = std::max(0, Width(rect));
-  const bool single = (format & DT_SINGLELINE) != 0;
-  const bool wrap = (format & DT_WORDBREAK) && !single;
+  const bool single = (format & kDtSingleLine) != 0;
+  const bool wrap = (format & kDtWordBreak) && !single;
   pango_layout_set_single_paragraph_mode(l, single);
   if (wrap) {
     pango_layout_set_width(l, width * PANGO_SCALE);
-    pango_layout_set_wrap(l, (format & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+    pango_layout_set_wrap(l, (format & kDtEditControl) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
   }
-  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+  if (format & (kDtEndEllipsis | kDtWordEllipsis | kDtPathEllipsis)) {
     pango_layout_set_width(l, width * PANGO_SCALE);
-    pango_layout_set_ellipsize(l, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+    pango_layout_set_ellipsize(l, (format & kDtPathEllipsis) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
     if (wrap) pango_layout_set_height(l, std::max(1, Height(rect)) * PANGO_SCALE);
-    if (!(format & DT_PATH_ELLIPSIS)) EndWithFullStops(l, prepared.utf8, width);
+    if (!(format & kDtPathEllipsis)) EndWithFullStops(l, prepared.utf8, width);
   }
-  const PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+  const PangoAlignment align = (format & kDtCenter) ? PANGO_ALIGN_CENTER : (format & kDtRight) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
   pango_layout_set_alignment(l, align);
   placed.size = LayoutSize(l);
   placed.laidToWidth = pango_layout_get_width(l) >= 0;
   placed.x = rect.left;
   if (!placed.laidToWidth) {
-    if (format & DT_CENTER) placed.x = rect.left + (width - placed.size.cx) / 2;
-    if (format & DT_RIGHT) placed.x = rect.right - placed.size.cx;
+    if (format & kDtCenter) placed.x = rect.left + (width - placed.size.cx) / 2;
+    if (format & kDtRight) placed.x = rect.right - placed.size.cx;
   }
   placed.y = rect.top;
-  if (single && (format & DT_VCENTER)) placed.y = rect.top + (Height(rect) - placed.size.cy) / 2;
-  if (single && (format & DT_BOTTOM)) placed.y = rect.bottom - placed.size.cy;
+  if (single && (format & kDtVCenter)) placed.y = rect.top + (Height(rect) - placed.size.cy) / 2;
+  if (single && (format & kDtBottom)) placed.y = rect.bottom - placed.size.cy;
   return placed;
 }
 
@@ -221,19 +221,19 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 }
 
 int SetBkMode(HDC hdc, int mode) {
-  if (!hdc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  if (!hdc || (mode != kTransparent && mode != kOpaque)) return 0;
   const int old = hdc->state.bkMode;
   hdc->state.bkMode = mode;
   return old;
 }
 
-bool GetTextMetrics(HDC hdc, TEXTMETRICW* out) {
+bool GetTextMetricsW(HDC hdc, TEXTMETRICW* out) {
   if (!hdc || !out) return false;
   *out = FontOf(hdc)->metrics;
   return true;
 }
 
-bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out) {
+bool GetTextExtentPoint32W(HDC hdc, std::u16string_view text, SIZE* out) {
   if (!hdc || !out) return false;
   HFONT font = FontOf(hdc);
   LayoutPtr layout = MakeLayout(font, PrepareText(text, Prefixes::kLiteral));
@@ -242,7 +242,7 @@ bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* out) {
   return true;
 }
 
-bool GetCharABCWidths(HDC hdc, char16_t first, char16_t last, ABC* out) {
+bool GetCharABCWidthsW(HDC hdc, char16_t first, char16_t last, ABC* out) {
   if (!hdc || !out || last < first) return false;
   HFONT font = FontOf(hdc);
   for (char32_t c = first; c <= last; ++c) {
@@ -259,7 +259,7 @@ bool GetCharABCWidths(HDC hdc, char16_t first, char16_t last, ABC* out) {
   return true;
 }
 
-bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
+bool TextOutW(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
   if (!hdc) return false;
   HFONT font = FontOf(hdc);
   LayoutPtr layout = MakeLayout(font, PrepareText(text, Prefixes::kLiteral));
@@ -270,11 +270,11 @@ bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
   return true;
 }
 
-int DrawText(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
+int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   if (!hdc || !rect) return 0;
   const PlacedText placed = PlaceDrawText(FontOf(hdc), text, *rect, format);
-  if (format & DT_CALCRECT) return SetCalcRect(placed, rect);
-  ShowLayout(hdc, placed.layout.get(), placed.x, placed.y, (format & DT_NOCLIP) ? nullptr : rect);
+  if (format & kDtCalcRect) return SetCalcRect(placed, rect);
+  ShowLayout(hdc, placed.layout.get(), placed.x, placed.y, (format & kDtNoClip) ? nullptr : rect);
   return placed.size.cy;
 }
 

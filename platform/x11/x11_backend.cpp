@@ -27,29 +27,29 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 unsigned CursorFontShape(uintptr_t cursorId) {
   switch (cursorId) {
-    case IDC_IBEAM:
+    case kIdcIBeam:
       return XC_xterm;
-    case IDC_WAIT:
+    case kIdcWait:
       return XC_watch;
-    case IDC_CROSS:
+    case kIdcCross:
       return XC_crosshair;
-    case IDC_UPARROW:
+    case kIdcUpArrow:
       return XC_sb_up_arrow;
-    case IDC_SIZENWSE:
+    case kIdcSizeNwse:
       return XC_bottom_right_corner;
-    case IDC_SIZENESW:
+    case kIdcSizeNesw:
       return XC_bottom_left_corner;
-    case IDC_SIZEWE:
+    case kIdcSizeWe:
       return XC_sb_h_double_arrow;
-    case IDC_SIZENS:
+    case kIdcSizeNs:
       return XC_sb_v_double_arrow;
-    case IDC_SIZEALL:
+    case kIdcSizeAll:
       return XC_fleur;
-    case IDC_NO:
+    case kIdcNo:
       return XC_X_cursor;
-    case IDC_HAND:
+    case kIdcHand:
       return XC_hand2;
-    case IDC_APPSTARTING:
+    case kIdcAppStarting:
       return XC_watch;
     default:
       return XC_left_ptr;
@@ -116,7 +116,7 @@ class X11Backend : public WindowBackend {
                        PropertyChangeMask;
     // An owned popup (a tooltip, a shadow) belongs to its owner's look: the window manager neither
     // frames nor places nor stacks it, so it can stay right below or above its owner.
-    attrs.override_redirect = (spec.style & WS_POPUP) != 0 && spec.owner != nullptr;
+    attrs.override_redirect = (spec.style & kWsPopup) != 0 && spec.owner != nullptr;
     const unsigned width = static_cast<unsigned>(std::max(1, Width(spec.rect)));
     const unsigned height = static_cast<unsigned>(std::max(1, Height(spec.rect)));
     const ::Window id =
@@ -150,7 +150,7 @@ class X11Backend : public WindowBackend {
     natives_[hwnd] = native;
     byId_[id] = hwnd;
     SetTitleLocked(id, spec.title);
-    if (spec.exStyle & WS_EX_TOPMOST) SetAboveLocked(id, true);
+    if (spec.exStyle & kWsExTopmost) SetAboveLocked(id, true);
     XFlush(display_);
     return true;
   }
@@ -592,7 +592,7 @@ class X11Backend : public WindowBackend {
           in.button = static_cast<int>(e.button);
         } else if ((e.button == 4 || e.button == 5) && event.type == ButtonPress) {
           in.kind = NativeInput::Kind::kWheel;
-          in.wheelDelta = e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA;
+          in.wheelDelta = e.button == 4 ? kWheelDelta : -kWheelDelta;
         } else {
           break;
         }

@@ -8,70 +8,70 @@ UINT VirtualKeyFromKeySym(KeySym k) {
   if (k >= XK_a && k <= XK_z) return static_cast<UINT>('A' + (k - XK_a));
   if (k >= XK_A && k <= XK_Z) return static_cast<UINT>('A' + (k - XK_A));
   if (k >= XK_0 && k <= XK_9) return static_cast<UINT>('0' + (k - XK_0));
-  if (k >= XK_F1 && k <= XK_F24) return static_cast<UINT>(VK_F1 + (k - XK_F1));
-  if (k >= XK_KP_0 && k <= XK_KP_9) return static_cast<UINT>(VK_NUMPAD0 + (k - XK_KP_0));
+  if (k >= XK_F1 && k <= XK_F24) return static_cast<UINT>(kVkF1 + (k - XK_F1));
+  if (k >= XK_KP_0 && k <= XK_KP_9) return static_cast<UINT>(kVkNumpad0 + (k - XK_KP_0));
   switch (k) {
-    case XK_BackSpace: return VK_BACK;
+    case XK_BackSpace: return kVkBack;
     case XK_Tab:
-    case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_ISO_Left_Tab: return kVkTab;
     case XK_Return:
-    case XK_KP_Enter: return VK_RETURN;
-    case XK_Shift_L: return VK_LSHIFT;
-    case XK_Shift_R: return VK_RSHIFT;
-    case XK_Control_L: return VK_LCONTROL;
-    case XK_Control_R: return VK_RCONTROL;
+    case XK_KP_Enter: return kVkReturn;
+    case XK_Shift_L: return kVkLShift;
+    case XK_Shift_R: return kVkRShift;
+    case XK_Control_L: return kVkLControl;
+    case XK_Control_R: return kVkRControl;
     case XK_Alt_L:
-    case XK_Meta_L: return VK_LMENU;
+    case XK_Meta_L: return kVkLMenu;
     case XK_Alt_R:
     case XK_Meta_R:
-    case XK_ISO_Level3_Shift: return VK_RMENU;
-    case XK_Pause: return VK_PAUSE;
-    case XK_Caps_Lock: return VK_CAPITAL;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_space: return VK_SPACE;
+    case XK_ISO_Level3_Shift: return kVkRMenu;
+    case XK_Pause: return kVkPause;
+    case XK_Caps_Lock: return kVkCapital;
+    case XK_Escape: return kVkEscape;
+    case XK_space: return kVkSpace;
     case XK_Prior:
-    case XK_KP_Prior: return VK_PRIOR;
+    case XK_KP_Prior: return kVkPrior;
     case XK_Next:
-    case XK_KP_Next: return VK_NEXT;
+    case XK_KP_Next: return kVkNext;
     case XK_End:
-    case XK_KP_End: return VK_END;
+    case XK_KP_End: return kVkEnd;
     case XK_Home:
-    case XK_KP_Home: return VK_HOME;
+    case XK_KP_Home: return kVkHome;
     case XK_Left:
-    case XK_KP_Left: return VK_LEFT;
+    case XK_KP_Left: return kVkLeft;
     case XK_Up:
-    case XK_KP_Up: return VK_UP;
+    case XK_KP_Up: return kVkUp;
     case XK_Right:
-    case XK_KP_Right: return VK_RIGHT;
+    case XK_KP_Right: return kVkRight;
     case XK_Down:
-    case XK_KP_Down: return VK_DOWN;
-    case XK_Print: return VK_SNAPSHOT;
+    case XK_KP_Down: return kVkDown;
+    case XK_Print: return kVkSnapshot;
     case XK_Insert:
-    case XK_KP_Insert: return VK_INSERT;
+    case XK_KP_Insert: return kVkInsert;
     case XK_Delete:
-    case XK_KP_Delete: return VK_DELETE;
-    case XK_Super_L: return VK_LWIN;
-    case XK_Super_R: return VK_RWIN;
-    case XK_Menu: return VK_APPS;
-    case XK_KP_Multiply: return VK_MULTIPLY;
-    case XK_KP_Add: return VK_ADD;
-    case XK_KP_Separator: return VK_SEPARATOR;
-    case XK_KP_Subtract: return VK_SUBTRACT;
-    case XK_KP_Decimal: return VK_DECIMAL;
-    case XK_KP_Divide: return VK_DIVIDE;
-    case XK_Num_Lock: return VK_NUMLOCK;
-    case XK_Scroll_Lock: return VK_SCROLL;
-    case XK_semicolon: return VK_OEM_1;
-    case XK_equal: return VK_OEM_PLUS;
-    case XK_comma: return VK_OEM_COMMA;
-    case XK_minus: return VK_OEM_MINUS;
-    case XK_period: return VK_OEM_PERIOD;
-    case XK_slash: return VK_OEM_2;
-    case XK_grave: return VK_OEM_3;
-    case XK_bracketleft: return VK_OEM_4;
-    case XK_backslash: return VK_OEM_5;
-    case XK_bracketright: return VK_OEM_6;
-    case XK_apostrophe: return VK_OEM_7;
+    case XK_KP_Delete: return kVkDelete;
+    case XK_Super_L: return kVkLWin;
+    case XK_Super_R: return kVkRWin;
+    case XK_Menu: return kVkApps;
+    case XK_KP_Multiply: return kVkMultiply;
+    case XK_KP_Add: return kVkAdd;
+    case XK_KP_Separator: return kVkSeparator;
+    case XK_KP_Subtract: return kVkSubtract;
+    case XK_KP_Decimal: return kVkDecimal;
+    case XK_KP_Divide: return kVkDivide;
+    case XK_Num_Lock: return kVkNumLock;
+    case XK_Scroll_Lock: return kVkScroll;
+    case XK_semicolon: return kVkOem1;
+    case XK_equal: return kVkOemPlus;
+    case XK_comma: return kVkOemComma;
+    case XK_minus: return kVkOemMinus;
+    case XK_period: return kVkOemPeriod;
+    case XK_slash: return kVkOem2;
+    case XK_grave: return kVkOem3;
+    case XK_bracketleft: return kVkOem4;
+    case XK_backslash: return kVkOem5;
+    case XK_bracketright: return kVkOem6;
+    case XK_apostrophe: return kVkOem7;
     default: return 0;
   }
 }

@@ -152,7 +152,7 @@ TEST_F(DownMgrTest, TheNextDownloadOfAnIdStartsInAnswerToTheLastNotificationOfTh
         reached.set_value();
         go.get_future().wait_for(std::chrono::seconds(60));
       });
-      return platform::DeleteFile(path);
+      return platform::DeleteFileW(path);
     });
   }
   ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);

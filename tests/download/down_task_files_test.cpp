@@ -100,7 +100,7 @@ TEST_F(DownTaskTest, AFileThatCannotBeWrittenFailsTheDownloadAndIsNeverPutInPlac
   // right after it.
   bool refusedOnce = false;
   task_.SetFileRemover([&](const std::u16string& path) {
-    if (path != PathText(DataFile()) || refusedOnce) return platform::DeleteFile(path);
+    if (path != PathText(DataFile()) || refusedOnce) return platform::DeleteFileW(path);
     refusedOnce = true;
     return false;
   });
@@ -121,7 +121,7 @@ TEST_F(DownTaskTest, ASymbolicLinkAtTheNameOfTheDataOrStateFileIsNotFollowed) {
     fs::create_symlink(victim, planted);
     // Even a link that cannot be removed sends no byte to where it points.
     task_.SetFileRemover([&](const std::u16string& path) {
-      return path != PathText(planted) && platform::DeleteFile(path);
+      return path != PathText(planted) && platform::DeleteFileW(path);
     });
     inbox_.Drain();
     const size_t before = Lines().size();
@@ -156,7 +156,7 @@ TEST_F(DownTaskTest, ALeftoverDataFileIsContinuedOnlyWithAMatchingStateFile) {
     if (!c.state.empty()) dir_.Write("setup.exe.cfg", c.state);
     bool refused = false;
     task_.SetFileRemover([&](const std::u16string& path) {
-      if (refused) return platform::DeleteFile(path);
+      if (refused) return platform::DeleteFileW(path);
       refused = true;
       return false;
     });

@@ -12,7 +12,7 @@
 
 namespace downloadtest {
 
-inline constexpr platform::UINT kNotifyMessage = platform::WM_USER + 37;
+inline constexpr platform::UINT kNotifyMessage = platform::kWmUser + 37;
 
 class NotifyInbox {
  public:
@@ -38,7 +38,7 @@ class NotifyInbox {
   // Handles what is queued now and returns everything received so far.
   const std::vector<tagDownNotify>& Drain() {
     platform::MSG msg;
-    while (platform::PeekMessage(&msg, true)) platform::DispatchMessage(msg);
+    while (platform::PeekMessageW(&msg, true)) platform::DispatchMessageW(msg);
     return records_;
   }
 

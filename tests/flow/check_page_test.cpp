@@ -57,7 +57,7 @@ TEST_F(CheckPage, ClosingWhileTheServerIsSilentEndsAndTheLateResultIsDropped) {
   ASSERT_TRUE(RunUntilQuit());
   EXPECT_TRUE(window_->Frame().Checking());
   const platform::HWND hwnd = View().GetHWND();
-  platform::SendMessage(hwnd, platform::WM_CLOSE, 0, 0);
+  platform::SendMessageW(hwnd, platform::kWmClose, 0, 0);
   ASSERT_FALSE(platform::IsWindow(hwnd));
 
   server_.Stop();  // the request ends now, and its worker posts to the window that is gone

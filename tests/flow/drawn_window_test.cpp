@@ -57,7 +57,7 @@ class DrawnWindow : public FlowWorld {
     frame_.reset();
     FlowWorld::TearDown();
   }
-  void CreateDrawn(platform::DWORD style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_MINIMIZEBOX) {
+  void CreateDrawn(platform::DWORD style = platform::kWsPopup | platform::kWsVisible | platform::kWsMinimizeBox) {
     Loop();
     frame_ = std::make_unique<CMainFrame>();
     ASSERT_NE(frame_->Create(nullptr, u"维斯克浏览器在线升级", style, 0, 0, 0, 0, 0), nullptr);
@@ -76,17 +76,17 @@ class DrawnWindow : public FlowWorld {
     while (!quit_ && !done()) {
       if (platform::GetTickCount() - start > timeoutMs) return false;
       platform::MSG msg;
-      if (!platform::PeekMessage(&msg, true)) {
+      if (!platform::PeekMessageW(&msg, true)) {
         platform::WaitMessage(50);
         continue;
       }
-      if (msg.message == platform::WM_QUIT) {
+      if (msg.message == platform::kWmQuit) {
         quit_ = true;
         break;
       }
       if (!Loop().PreTranslateMessage(&msg)) {
         platform::TranslateMessage(msg);
-        platform::DispatchMessage(msg);
+        platform::DispatchMessageW(msg);
       }
     }
     return true;
@@ -112,7 +112,7 @@ TEST_F(DrawnWindow, TheUpgradeRunsBehindTheWindowsControls) {
   PublishSignedPackage("/files/vesksetupnormal.exe");
   CreateDrawn();
   const platform::HWND hwnd = frame_->GetHWND();
-  EXPECT_EQ(platform::GetClassName(hwnd), u"_VeskBrowser_Upgrade");
+  EXPECT_EQ(platform::GetClassNameW(hwnd), u"_VeskBrowser_Upgrade");
   EXPECT_TRUE(platform::IsWindowVisible(hwnd));
   platform::RECT rect;
   platform::GetWindowRect(hwnd, &rect);
@@ -219,12 +219,12 @@ TEST_F(DrawnWindow, TheLabelsDragTheWindowAndTheButtonsDoNot) {
     const platform::RECT r = c->GetPos();
     platform::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     platform::ClientToScreen(hwnd, &p);
-    return platform::SendMessage(hwnd, platform::WM_NCHITTEST, 0, platform::MakePointLParam(p.x, p.y));
+    return platform::SendMessageW(hwnd, platform::kWmNcHitTest, 0, platform::MakePointLParam(p.x, p.y));
   };
   ASSERT_TRUE(Pump([&] { return platform::offscreen::PresentedFrame(hwnd).presentCount > 0; }));
-  EXPECT_EQ(hit(Find(u"main_title")), platform::HTCAPTION);
-  EXPECT_EQ(hit(Find(u"main_update")), platform::HTCLIENT);
-  EXPECT_EQ(hit(Find(u"close")), platform::HTCLIENT);
+  EXPECT_EQ(hit(Find(u"main_title")), platform::kHtCaption);
+  EXPECT_EQ(hit(Find(u"main_update")), platform::kHtClient);
+  EXPECT_EQ(hit(Find(u"close")), platform::kHtClient);
 }
 
 }  // namespace

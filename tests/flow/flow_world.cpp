@@ -69,7 +69,7 @@ void FlowWorld::TearDown() {
   window_.reset();
   // Whatever the test left in the queue belongs to windows that are gone.
   platform::MSG msg;
-  while (platform::PeekMessage(&msg, true)) {
+  while (platform::PeekMessageW(&msg, true)) {
   }
   for (const char* name : kSettings) unsetenv(name);
   ResetModeFlags();
@@ -138,15 +138,15 @@ bool FlowWorld::RunUntil(const std::function<bool()>& done, int timeoutMs) {
   while (!quit_ && !(done && done())) {
     if (platform::GetTickCount() - start > static_cast<uint32_t>(timeoutMs)) return false;
     platform::MSG msg;
-    if (!platform::PeekMessage(&msg, true)) {
+    if (!platform::PeekMessageW(&msg, true)) {
       platform::WaitMessage(100);
       continue;
     }
-    if (msg.message == platform::WM_QUIT) {
+    if (msg.message == platform::kWmQuit) {
       quit_ = true;
       break;
     }
-    platform::DispatchMessage(msg);
+    platform::DispatchMessageW(msg);
   }
   return true;
 }

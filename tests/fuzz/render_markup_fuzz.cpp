@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   const std::u16string text = RenderFuzzText(data, size);
   const platform::UINT styles[] = {
-      platform::DT_WORDBREAK | platform::DT_CALCRECT,
-      platform::DT_WORDBREAK | platform::DT_VCENTER | platform::DT_CENTER,
-      platform::DT_SINGLELINE | platform::DT_END_ELLIPSIS | platform::DT_RIGHT,
+      platform::kDtWordBreak | platform::kDtCalcRect,
+      platform::kDtWordBreak | platform::kDtVCenter | platform::kDtCenter,
+      platform::kDtSingleLine | platform::kDtEndEllipsis | platform::kDtRight,
   };
   for (platform::UINT style : styles) {
     platform::RECT rc{4, 4, 116, 56};

@@ -78,8 +78,8 @@ const Places& Layout() {
     EXPECT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), folder, u""));
     Places p;
     CGalleryWindow window;
-    if (window.Create(nullptr, u"", platform::WS_POPUP, 0, 0, 0, 0, 0) == nullptr) return p;
-    platform::ShowWindow(window.GetHWND(), platform::SW_SHOWNOACTIVATE);
+    if (window.Create(nullptr, u"", platform::kWsPopup, 0, 0, 0, 0, 0) == nullptr) return p;
+    platform::ShowWindow(window.GetHWND(), platform::kSwShowNoActivate);
     platform::UpdateWindow(window.GetHWND());
     norui::CUIPaintManager& pm = window.GetPaintManager();
     const auto place = [&pm](std::u16string_view name) {

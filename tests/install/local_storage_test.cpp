@@ -55,7 +55,7 @@ TEST(LocalStorageFilePath, LiesInTheDefaultProfileAndNeedsTheUserDataFolder) {
 }
 
 TEST(LocalStorageTemplate, IsTheDatabaseTheBrowserReads) {
-  const auto bytes = platform::FindResource(u"#202", u"LOCALSTORAGE");
+  const auto bytes = platform::FindResourceW(u"#202", u"LOCALSTORAGE");
   ASSERT_EQ(bytes.size(), 3072u);
   const std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_EQ(data.substr(0, 16), std::string("SQLite format 3\0", 16));
@@ -88,7 +88,7 @@ TEST_F(WriteLocalStorageFileTest, WritesTheTemplateThatSqliteReadsBack) {
   SetUserData(platform::Utf8ToUtf16(userData_.string()));
   WriteLocalStorageFile();
   const fs::path file = storage_ / "https_start.vesk.example_0.localstorage";
-  const auto resource = platform::FindResource(u"#202", u"LOCALSTORAGE");
+  const auto resource = platform::FindResourceW(u"#202", u"LOCALSTORAGE");
   ASSERT_EQ(ReadBytes(file), std::string(reinterpret_cast<const char*>(resource.data()), resource.size()));
 
   const auto contents = testsupport::ReadLocalStorage(file.string());

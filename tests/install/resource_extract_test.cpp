@@ -25,7 +25,7 @@ class ExtractResourceToFileTest : public testing::Test {
     dir_ = fs::temp_directory_path() / ("vesk-extract-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const auto bytes = platform::FindResource(u"#202", u"LOCALSTORAGE");
+    const auto bytes = platform::FindResourceW(u"#202", u"LOCALSTORAGE");
     resource_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ASSERT_EQ(resource_.size(), 3072u);
   }

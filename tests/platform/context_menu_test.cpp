@@ -24,16 +24,16 @@ std::vector<Request> g_requests;
 std::vector<UINT> g_mouse;
 
 LRESULT MenuRecord(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_CONTEXTMENU) g_requests.push_back(Request{hwnd, wParam, lParam});
-  if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_LBUTTONUP) g_mouse.push_back(msg);
-  return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == kWmContextMenu) g_requests.push_back(Request{hwnd, wParam, lParam});
+  if (msg == kWmRButtonDown || msg == kWmRButtonUp || msg == kWmLButtonUp) g_mouse.push_back(msg);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void Pump() {
   MSG msg;
-  while (PeekMessage(&msg, true)) {
+  while (PeekMessageW(&msg, true)) {
     TranslateMessage(msg);
-    DispatchMessage(msg);
+    DispatchMessageW(msg);
   }
 }
 
@@ -42,11 +42,11 @@ TEST(DefaultContextMenu, RightButtonReleaseAsksForTheMenuAtTheCursorsScreenPosit
   WNDCLASSEXW cls;
   cls.lpfnWndProc = MenuRecord;
   cls.lpszClassName = u"ContextMenuRecord";
-  ASSERT_TRUE(RegisterClassEx(cls));
-  HWND hwnd = CreateWindowEx(0, u"ContextMenuRecord", u"Menu", WS_POPUP, 100, 50, 200, 120, nullptr, nullptr);
+  ASSERT_TRUE(RegisterClassExW(cls));
+  HWND hwnd = CreateWindowExW(0, u"ContextMenuRecord", u"Menu", kWsPopup, 100, 50, 200, 120, nullptr, nullptr);
   ASSERT_NE(hwnd, nullptr);
   ASSERT_TRUE(offscreen::IsActive());
-  ShowWindow(hwnd, SW_SHOW);
+  ShowWindow(hwnd, kSwShow);
   Pump();
 
   // A left click and a right press alone ask for nothing.
@@ -57,7 +57,7 @@ TEST(DefaultContextMenu, RightButtonReleaseAsksForTheMenuAtTheCursorsScreenPosit
   EXPECT_TRUE(g_requests.empty());
   offscreen::ReleaseButton(hwnd, POINT{31, 42}, 3);
   Pump();
-  EXPECT_EQ(g_mouse, (std::vector<UINT>{WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+  EXPECT_EQ(g_mouse, (std::vector<UINT>{kWmLButtonUp, kWmRButtonDown, kWmRButtonUp}));
   ASSERT_EQ(g_requests.size(), 1u);
   POINT screen{31, 42};
   ASSERT_TRUE(ClientToScreen(hwnd, &screen));
@@ -69,7 +69,7 @@ TEST(DefaultContextMenu, RightButtonReleaseAsksForTheMenuAtTheCursorsScreenPosit
 
   DestroyWindow(hwnd);
   Pump();
-  UnregisterClass(u"ContextMenuRecord");
+  UnregisterClassW(u"ContextMenuRecord");
 }
 
 }  // namespace

@@ -67,17 +67,17 @@ TEST(DeviceContext, DibSectionsAreTopDownPremultipliedAndStartTransparent) {
   info.bmiHeader.biWidth = 3;
   info.bmiHeader.biHeight = -2;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, kDibRgbColors, &bits, nullptr, 0);
   ASSERT_NE(bitmap, nullptr);
   BITMAP desc;
-  ASSERT_TRUE(GetObject(bitmap, &desc));
+  ASSERT_TRUE(GetObjectW(bitmap, &desc));
   EXPECT_EQ(desc.bmWidth, 3);
   EXPECT_EQ(desc.bmHeight, 2);
   EXPECT_EQ(desc.bmWidthBytes, 12);
   EXPECT_EQ(desc.bmBits, bits);
   EXPECT_EQ(static_cast<uint32_t*>(bits)[5], 0u);
   info.bmiHeader.biBitCount = 24;
-  EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(CreateDIBSection(nullptr, &info, kDibRgbColors, &bits, nullptr, 0), nullptr);
   EXPECT_EQ(CreateBitmap32(0, 5), nullptr);
   DeleteObject(bitmap);
 }
@@ -99,10 +99,10 @@ TEST(DeviceContext, ABitmapIsSelectedIntoOneDcAtATimeAndNotDeletedThere) {
 TEST(DeviceContext, FillsStayInsideTheClipAndFollowTheWindowOrigin) {
   Surface s(20, 20);
   HRGN clip = CreateRectRgn(5, 5, 15, 15);
-  EXPECT_EQ(SelectClipRgn(s.dc(), clip), SIMPLEREGION);
+  EXPECT_EQ(SelectClipRgn(s.dc(), clip), kSimpleRegion);
   DeleteObject(clip);  // the DC keeps its own copy
   SetWindowOrgEx(s.dc(), 10, 0, nullptr);
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH red = CreateSolidBrush(Rgb(255, 0, 0));
   FillRect(s.dc(), RECT{10, 0, 30, 20}, red);  // device 0,0 .. 20,20
   EXPECT_EQ(s.at(5, 5), 0xFFFF0000u);
   EXPECT_EQ(s.at(14, 14), 0xFFFF0000u);
@@ -110,7 +110,7 @@ TEST(DeviceContext, FillsStayInsideTheClipAndFollowTheWindowOrigin) {
   EXPECT_EQ(s.at(15, 14), 0u);
   EXPECT_EQ(s.CountNot(0), 100);
   RECT box;
-  EXPECT_EQ(GetClipBox(s.dc(), &box), SIMPLEREGION);
+  EXPECT_EQ(GetClipBox(s.dc(), &box), kSimpleRegion);
   EXPECT_EQ(box, (RECT{15, 5, 25, 15}));  // logical coordinates
   DeleteObject(red);
 }
@@ -118,20 +118,20 @@ TEST(DeviceContext, FillsStayInsideTheClipAndFollowTheWindowOrigin) {
 TEST(DeviceContext, ClipCombinationsAndSavedStates) {
   Surface s(20, 20);
   RECT box;
-  EXPECT_EQ(GetClipBox(s.dc(), &box), SIMPLEREGION);
+  EXPECT_EQ(GetClipBox(s.dc(), &box), kSimpleRegion);
   EXPECT_EQ(box, (RECT{0, 0, 20, 20}));
   HRGN none = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetClipRgn(s.dc(), none), 0);
   const int saved = SaveDC(s.dc());
-  EXPECT_EQ(IntersectClipRect(s.dc(), 2, 2, 10, 10), SIMPLEREGION);
+  EXPECT_EQ(IntersectClipRect(s.dc(), 2, 2, 10, 10), kSimpleRegion);
   HRGN other = CreateRectRgn(8, 8, 18, 18);
-  EXPECT_EQ(ExtSelectClipRgn(s.dc(), other, RGN_AND), SIMPLEREGION);
+  EXPECT_EQ(ExtSelectClipRgn(s.dc(), other, kRgnAnd), kSimpleRegion);
   GetClipBox(s.dc(), &box);
   EXPECT_EQ(box, (RECT{8, 8, 10, 10}));
   HRGN apart = CreateRectRgn(0, 15, 3, 18);
-  EXPECT_EQ(ExtSelectClipRgn(s.dc(), apart, RGN_OR), COMPLEXREGION);
+  EXPECT_EQ(ExtSelectClipRgn(s.dc(), apart, kRgnOr), kComplexRegion);
   DeleteObject(apart);
-  EXPECT_EQ(ExcludeClipRect(s.dc(), 0, 0, 20, 20), NULLREGION);
+  EXPECT_EQ(ExcludeClipRect(s.dc(), 0, 0, 20, 20), kNullRegion);
   EXPECT_EQ(GetClipRgn(s.dc(), none), 1);
   ASSERT_TRUE(RestoreDC(s.dc(), saved));
   EXPECT_EQ(GetClipRgn(s.dc(), none), 0);
@@ -146,7 +146,7 @@ TEST(DeviceContext, BitBltCopiesPixelsWithTheirAlpha) {
   src.at(2, 1) = 0xFF00FF00;
   Surface dst(4, 4);
   dst.Fill(0xFFFFFFFF);
-  ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 1, SRCCOPY | CAPTUREBLT));
+  ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 1, kSrcCopy | kCaptureBlt));
   EXPECT_EQ(dst.at(0, 0), 0x80402010u);
   EXPECT_EQ(dst.at(1, 0), 0xFF00FF00u);
   EXPECT_EQ(dst.at(2, 0), 0xFFFFFFFFu);
@@ -156,7 +156,7 @@ TEST(DeviceContext, BitBltCopiesPixelsWithTheirAlpha) {
   one.at(0, 0) = 0xFF000001;
   one.at(1, 0) = 0xFF000002;
   one.at(2, 0) = 0xFF000003;
-  BitBlt(one.dc(), 1, 0, 3, 1, one.dc(), 0, 0, SRCCOPY);
+  BitBlt(one.dc(), 1, 0, 3, 1, one.dc(), 0, 0, kSrcCopy);
   EXPECT_EQ(one.at(1, 0), 0xFF000001u);
   EXPECT_EQ(one.at(2, 0), 0xFF000002u);
   EXPECT_EQ(one.at(3, 0), 0xFF000003u);
@@ -167,12 +167,12 @@ TEST(DeviceContext, StretchBltScalesWithTheNearestPixelOrFiltered) {
   src.at(0, 0) = 0xFF000000;
   src.at(1, 0) = 0xFFFFFFFF;
   Surface dst(8, 1);
-  SetStretchBltMode(dst.dc(), COLORONCOLOR);
-  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 2, 1, SRCCOPY));
+  SetStretchBltMode(dst.dc(), kColorOnColor);
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 2, 1, kSrcCopy));
   for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.at(x, 0), 0xFF000000u) << x;
   for (int x = 4; x < 8; ++x) EXPECT_EQ(dst.at(x, 0), 0xFFFFFFFFu) << x;
-  SetStretchBltMode(dst.dc(), HALFTONE);
-  StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 2, 1, SRCCOPY);
+  SetStretchBltMode(dst.dc(), kHalftone);
+  StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 2, 1, kSrcCopy);
   const uint32_t middle = dst.at(3, 0) & 0xFF;
   EXPECT_GT(middle, 0u);
   EXPECT_LT(middle, 255u);
@@ -181,10 +181,10 @@ TEST(DeviceContext, StretchBltScalesWithTheNearestPixelOrFiltered) {
   wide.at(0, 0) = 0xFF0000FF;
   wide.at(1, 0) = 0xFF0000FF;
   wide.at(2, 0) = 0xFFFF0000;
-  StretchBlt(dst.dc(), 0, 0, 8, 1, wide.dc(), 0, 0, 2, 1, SRCCOPY);
+  StretchBlt(dst.dc(), 0, 0, 8, 1, wide.dc(), 0, 0, 2, 1, kSrcCopy);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.at(x, 0), 0xFF0000FFu) << x;
   // A part reaching beyond the source reads nothing there: those pixels come out transparent.
-  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 0, 2, 1, SRCCOPY));
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 0, 2, 1, kSrcCopy));
   EXPECT_EQ(dst.at(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(dst.at(1, 0), 0u);
   EXPECT_EQ(dst.at(2, 0), 0xFF0000FFu);
@@ -200,23 +200,23 @@ TEST(DeviceContext, AlphaBlendUsesPerPixelAndConstantAlpha) {
     uint32_t expect;
   };
   const Case cases[] = {
-      {255, AC_SRC_ALPHA, 0xFF7F0080u},  // red over blue at half
-      {0, AC_SRC_ALPHA, 0xFF0000FFu},    // nothing
+      {255, kAcSrcAlpha, 0xFF7F0080u},  // red over blue at half
+      {0, kAcSrcAlpha, 0xFF0000FFu},    // nothing
       {255, 0, 0xFF800000u},             // the source counts as opaque
       {128, 0, 0xFF40007Fu},             // only the constant blends
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.constant) * 10 + c.format);
     dst.at(0, 0) = 0xFF0000FF;
-    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, c.constant, c.format}));
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{kAcSrcOver, 0, c.constant, c.format}));
     const uint32_t got = dst.at(0, 0);
     for (int shift = 0; shift < 32; shift += 8) {
       EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.expect >> shift) & 0xFF), 1) << shift;
     }
   }
   // A source rectangle outside the source fails, as in Windows.
-  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
-  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, -1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 1, BLENDFUNCTION{kAcSrcOver, 0, 255, kAcSrcAlpha}));
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, -1, 1, src.dc(), 0, 0, 1, 1, BLENDFUNCTION{kAcSrcOver, 0, 255, kAcSrcAlpha}));
 }
 
 // Copies, fills and origins at the ends of the int range: the bounds are worked out without
@@ -226,11 +226,11 @@ TEST(DeviceContext, CopiesAndFillsAtTheEndsOfTheCoordinateRange) {
   src.at(0, 0) = 0xFFFFFFFF;
   src.at(1, 0) = 0xFF0000FF;
   Surface dst(8, 1);
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  const BLENDFUNCTION blend{kAcSrcOver, 0, 255, kAcSrcAlpha};
   EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 1, 0, INT32_MAX, 1, blend));
   EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 1, 1, INT32_MAX, blend));
 
-  SetStretchBltMode(dst.dc(), COLORONCOLOR);
+  SetStretchBltMode(dst.dc(), kColorOnColor);
   const auto row = [&] {
     std::vector<uint32_t> pixels;
     for (int x = 0; x < 8; ++x) pixels.push_back(dst.at(x, 0));
@@ -238,22 +238,22 @@ TEST(DeviceContext, CopiesAndFillsAtTheEndsOfTheCoordinateRange) {
   };
   // A part reaching beyond the source on both sides, doubled: transparent around the two pixels.
   dst.Fill(0xFF00FF00);
-  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), -1, 0, 4, 1, SRCCOPY));
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), -1, 0, 4, 1, kSrcCopy));
   EXPECT_EQ(row(), (std::vector<uint32_t>{0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF0000FF, 0xFF0000FF, 0, 0}));
   // A part far wider than an image surface may be, copied unscaled: its last pixels reach the target.
   dst.Fill(0xFF00FF00);
-  ASSERT_TRUE(StretchBlt(dst.dc(), -39996, 0, 40000, 1, src.dc(), -39998, 0, 40000, 1, SRCCOPY));
+  ASSERT_TRUE(StretchBlt(dst.dc(), -39996, 0, 40000, 1, src.dc(), -39998, 0, 40000, 1, kSrcCopy));
   EXPECT_EQ(row(), (std::vector<uint32_t>{0, 0, 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}));
   // A part at the far left of the range lies wholly outside the source: it reads transparent.
   dst.Fill(0xFF00FF00);
-  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), INT32_MIN, 0, 1, 1, SRCCOPY));
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), INT32_MIN, 0, 1, 1, kSrcCopy));
   EXPECT_EQ(dst.at(0, 0), 0u);
   EXPECT_EQ(dst.at(1, 0), 0u);
   EXPECT_EQ(dst.at(2, 0), 0xFF00FF00u);
 
   // A fill whose far edge lies past the range ends at the range's end.
   dst.Fill(0xFF00FF00);
-  ASSERT_TRUE(BitBlt(dst.dc(), 6, 0, INT32_MAX, 1, nullptr, 0, 0, BLACKNESS));
+  ASSERT_TRUE(BitBlt(dst.dc(), 6, 0, INT32_MAX, 1, nullptr, 0, 0, kBlackness));
   EXPECT_EQ(dst.at(5, 0), 0xFF00FF00u);
   EXPECT_EQ(dst.at(6, 0), 0xFF000000u);
   EXPECT_EQ(dst.at(7, 0), 0xFF000000u);
@@ -282,9 +282,9 @@ TEST(DeviceContext, FillPixelsWritesTheValueAsItIsWithinTheClip) {
 
 TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
   Surface s(20, 20);
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  HPEN pen = CreatePen(kPsSolid, 1, Rgb(0, 0, 255));
   HPEN oldPen = SelectObject(s.dc(), pen);
-  HBRUSH oldBrush = SelectObject(s.dc(), GetStockBrush(NULL_BRUSH));
+  HBRUSH oldBrush = SelectObject(s.dc(), StockBrush(kNullBrush));
   ASSERT_TRUE(Rectangle(s.dc(), 2, 2, 12, 8));
   EXPECT_EQ(s.at(2, 2), 0xFF0000FFu);
   EXPECT_EQ(s.at(11, 7), 0xFF0000FFu);
@@ -304,7 +304,7 @@ class DeviceContextText : public ::testing::Test {
     LOGFONTW lf;
     lf.lfHeight = -14;
     SetFaceName(&lf, u"WenQuanYi Micro Hei");
-    font_ = CreateFontIndirect(lf);
+    font_ = CreateFontIndirectW(lf);
     ASSERT_NE(font_, nullptr);
   }
   void TearDown() override { DeleteObject(font_); }
@@ -315,35 +315,35 @@ TEST_F(DeviceContextText, MetricsAndExtentsFollowTheFont) {
   Surface s(10, 10);
   SelectObject(s.dc(), font_);
   TEXTMETRICW tm;
-  ASSERT_TRUE(GetTextMetrics(s.dc(), &tm));
+  ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
   EXPECT_GE(tm.tmHeight, 14);
   EXPECT_LE(tm.tmHeight, 24);
   EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
   EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
   SIZE one;
   SIZE three;
-  ASSERT_TRUE(GetTextExtentPoint32(s.dc(), u"W", &one));
-  ASSERT_TRUE(GetTextExtentPoint32(s.dc(), u"WWW", &three));
+  ASSERT_TRUE(GetTextExtentPoint32W(s.dc(), u"W", &one));
+  ASSERT_TRUE(GetTextExtentPoint32W(s.dc(), u"WWW", &three));
   EXPECT_GT(one.cx, 0);
   EXPECT_NEAR(three.cx, 3 * one.cx, 2);
   EXPECT_EQ(three.cy, tm.tmHeight);
   // Chinese text has glyphs of about the character height.
   SIZE chinese;
-  GetTextExtentPoint32(s.dc(), u"升级", &chinese);
+  GetTextExtentPoint32W(s.dc(), u"升级", &chinese);
   EXPECT_NEAR(chinese.cx, 28, 6);
   // The weight picks the face's bold (DejaVu Sans has one; its bold is wider).
   LOGFONTW face;
-  GetObject(font_, &face);
+  GetObjectW(font_, &face);
   SetFaceName(&face, u"DejaVu Sans");
-  HFONT regular = CreateFontIndirect(face);
-  face.lfWeight = FW_BOLD;
-  HFONT bold = CreateFontIndirect(face);
+  HFONT regular = CreateFontIndirectW(face);
+  face.lfWeight = kFwBold;
+  HFONT bold = CreateFontIndirectW(face);
   SIZE regularSize;
   SIZE boldSize;
   SelectObject(s.dc(), regular);
-  GetTextExtentPoint32(s.dc(), u"WWW", &regularSize);
+  GetTextExtentPoint32W(s.dc(), u"WWW", &regularSize);
   SelectObject(s.dc(), bold);
-  GetTextExtentPoint32(s.dc(), u"WWW", &boldSize);
+  GetTextExtentPoint32W(s.dc(), u"WWW", &boldSize);
   EXPECT_GT(boldSize.cx, regularSize.cx);
   SelectObject(s.dc(), font_);
   DeleteObject(regular);
@@ -353,12 +353,12 @@ TEST_F(DeviceContextText, MetricsAndExtentsFollowTheFont) {
 TEST_F(DeviceContextText, DrawTextMeasuresWrapsAlignsAndClips) {
   Surface s(200, 100);
   SelectObject(s.dc(), font_);
-  SetBkMode(s.dc(), TRANSPARENT);
-  SetTextColor(s.dc(), RGB(0, 0, 0));
+  SetBkMode(s.dc(), kTransparent);
+  SetTextColor(s.dc(), Rgb(0, 0, 0));
   RECT single{0, 0, 60, 0};
-  const int h = DrawText(s.dc(), u"one two three four", &single, DT_SINGLELINE | DT_CALCRECT);
+  const int h = DrawTextW(s.dc(), u"one two three four", &single, kDtSingleLine | kDtCalcRect);
   RECT wrapped{0, 0, 60, 0};
-  const int wrappedHeight = DrawText(s.dc(), u"one two three four", &wrapped, DT_WORDBREAK | DT_CALCRECT);
+  const int wrappedHeight = DrawTextW(s.dc(), u"one two three four", &wrapped, kDtWordBreak | kDtCalcRect);
   EXPECT_GT(Width(single), 60);  // one line does not wrap
   EXPECT_EQ(Height(single), h);
   EXPECT_LE(Width(wrapped), 60);
@@ -367,7 +367,7 @@ TEST_F(DeviceContextText, DrawTextMeasuresWrapsAlignsAndClips) {
 
   // Centred in both directions: the ink sits around the rectangle's centre.
   RECT box{20, 20, 180, 80};
-  DrawText(s.dc(), u"Vesk", &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  DrawTextW(s.dc(), u"Vesk", &box, kDtSingleLine | kDtCenter | kDtVCenter);
   const RECT ink = s.InkBox(0);
   ASSERT_FALSE(IsRectEmpty(ink));
   EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
@@ -376,16 +376,16 @@ TEST_F(DeviceContextText, DrawTextMeasuresWrapsAlignsAndClips) {
   // Nothing is drawn outside the rectangle.
   Surface clipped(200, 40);
   SelectObject(clipped.dc(), font_);
-  SetBkMode(clipped.dc(), TRANSPARENT);
+  SetBkMode(clipped.dc(), kTransparent);
   RECT narrow{10, 5, 40, 35};
-  DrawText(clipped.dc(), u"a rather long line of text", &narrow, DT_SINGLELINE);
+  DrawTextW(clipped.dc(), u"a rather long line of text", &narrow, kDtSingleLine);
   const RECT clippedInk = clipped.InkBox(0);
   EXPECT_GE(clippedInk.left, 10);
   EXPECT_LE(clippedInk.right, 40);
 
   // An ellipsis keeps the text inside the width.
   RECT ellipsis{0, 0, 50, 0};
-  DrawText(s.dc(), u"a rather long line of text", &ellipsis, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+  DrawTextW(s.dc(), u"a rather long line of text", &ellipsis, kDtSingleLine | kDtEndEllipsis | kDtCalcRect);
   EXPECT_LE(Width(ellipsis), 50);
 }
 
@@ -393,11 +393,11 @@ TEST_F(DeviceContextText, PrefixesAreHiddenUnlessTurnedOff) {
   Surface s(10, 10);
   SelectObject(s.dc(), font_);
   RECT plain{0, 0, 500, 0};
-  DrawText(s.dc(), u"Save", &plain, DT_SINGLELINE | DT_CALCRECT);
+  DrawTextW(s.dc(), u"Save", &plain, kDtSingleLine | kDtCalcRect);
   RECT prefixed{0, 0, 500, 0};
-  DrawText(s.dc(), u"&Save", &prefixed, DT_SINGLELINE | DT_CALCRECT);
+  DrawTextW(s.dc(), u"&Save", &prefixed, kDtSingleLine | kDtCalcRect);
   RECT literal{0, 0, 500, 0};
-  DrawText(s.dc(), u"&Save", &literal, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  DrawTextW(s.dc(), u"&Save", &literal, kDtSingleLine | kDtCalcRect | kDtNoPrefix);
   EXPECT_EQ(Width(prefixed), Width(plain));
   EXPECT_GT(Width(literal), Width(plain));
 }
@@ -405,10 +405,10 @@ TEST_F(DeviceContextText, PrefixesAreHiddenUnlessTurnedOff) {
 TEST_F(DeviceContextText, TextOutUsesTheColoursAndTheBackgroundMode) {
   Surface s(60, 30);
   SelectObject(s.dc(), font_);
-  SetTextColor(s.dc(), RGB(255, 0, 0));
-  SetBkColor(s.dc(), RGB(0, 255, 0));
-  SetBkMode(s.dc(), OPAQUE);
-  ASSERT_TRUE(TextOut(s.dc(), 2, 2, u"x"));
+  SetTextColor(s.dc(), Rgb(255, 0, 0));
+  SetBkColor(s.dc(), Rgb(0, 255, 0));
+  SetBkMode(s.dc(), kOpaque);
+  ASSERT_TRUE(TextOutW(s.dc(), 2, 2, u"x"));
   EXPECT_EQ(s.at(2, 2), 0xFF00FF00u);  // the cell's background
   bool red = false;
   for (int y = 0; y < 30; ++y) {

@@ -56,11 +56,11 @@ TEST(Files, ReadBytesTakesWholeRegularFilesWithinTheLimit) {
 TEST(Files, DeleteRemovesFilesButNoFolders) {
   TempDir dir;
   const auto file = dir.Write("a.bin", "x");
-  EXPECT_TRUE(platform::DeleteFile(PathText(file)));
+  EXPECT_TRUE(platform::DeleteFileW(PathText(file)));
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_FALSE(platform::DeleteFile(PathText(file)));
+  EXPECT_FALSE(platform::DeleteFileW(PathText(file)));
   std::filesystem::create_directory(dir.path() / "empty");
-  EXPECT_FALSE(platform::DeleteFile(PathText(dir.path() / "empty")));
+  EXPECT_FALSE(platform::DeleteFileW(PathText(dir.path() / "empty")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "empty"));
 }
 
@@ -96,9 +96,9 @@ TEST(Files, FullPathsResolveDotsAgainstTheCurrentFolder) {
       {u"./x/../y", current + "/y"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::Utf16ToUtf8(platform::GetFullPathName(c.path)), c.full);
+    EXPECT_EQ(platform::Utf16ToUtf8(platform::GetFullPathNameW(c.path)), c.full);
   }
-  EXPECT_EQ(platform::GetFullPathName(u""), u"");
+  EXPECT_EQ(platform::GetFullPathNameW(u""), u"");
 }
 
 }  // namespace

@@ -15,12 +15,12 @@ using namespace platform;
 
 // What a device context reports for a font made from the description.
 TEXTMETRICW MetricsOf(const LOGFONTW& description) {
-  const UniqueFont font(CreateFontIndirect(description));
+  const UniqueFont font(CreateFontIndirectW(description));
   TEXTMETRICW tm;
   if (!font) return tm;
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, font.get());
-  GetTextMetrics(dc, &tm);
+  GetTextMetricsW(dc, &tm);
   DeleteDC(dc);
   return tm;
 }
@@ -28,7 +28,7 @@ TEXTMETRICW MetricsOf(const LOGFONTW& description) {
 TEST(Font, IconTitleFontIsFontconfigsChineseUiFace) {
   const LOGFONTW font = GetIconTitleLogFont();
   EXPECT_EQ(font.lfHeight, -kDefaultFontSize);
-  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_EQ(font.lfWeight, kFwNormal);
   EXPECT_FALSE(font.lfUnderline || font.lfItalic);
   // fontconfig's own tool gives a second opinion on the match.
   const auto [status, family] = testsupport::RunAndCapture({"fc-match", "-f", "%{family[0]}", "sans-serif:lang=zh-cn"});
@@ -68,7 +68,7 @@ TEST(Font, HeightsBeyondAnyFontAreRefused) {
   LOGFONTW font;
   for (const int32_t height : {INT32_MIN, -20000, 20000, INT32_MAX}) {
     font.lfHeight = height;
-    EXPECT_EQ(CreateFontIndirect(font), nullptr) << height;
+    EXPECT_EQ(CreateFontIndirectW(font), nullptr) << height;
   }
 }
 
@@ -76,24 +76,24 @@ TEST(Font, AbcWidthsSplitTheAdvance) {
   LOGFONTW log;
   log.lfHeight = -20;
   SetFaceName(&log, u"DejaVu Sans");
-  const UniqueFont font(CreateFontIndirect(log));
+  const UniqueFont font(CreateFontIndirectW(log));
   ASSERT_TRUE(font);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, font.get());
   ABC abc[3];
-  ASSERT_TRUE(GetCharABCWidths(dc, u' ', u'"', abc));
+  ASSERT_TRUE(GetCharABCWidthsW(dc, u' ', u'"', abc));
   // A space has no glyph: its advance is all C.
   SIZE space;
-  GetTextExtentPoint32(dc, u" ", &space);
+  GetTextExtentPoint32W(dc, u" ", &space);
   EXPECT_EQ(abc[0].abcB, 0u);
   EXPECT_EQ(abc[0].abcA + abc[0].abcC, space.cx);
   // '!' has a glyph narrower than its advance.
   SIZE bang;
-  GetTextExtentPoint32(dc, u"!", &bang);
+  GetTextExtentPoint32W(dc, u"!", &bang);
   EXPECT_GT(abc[1].abcB, 0u);
   EXPECT_LT(abc[1].abcB, static_cast<uint32_t>(bang.cx));
   EXPECT_EQ(abc[1].abcA + static_cast<int32_t>(abc[1].abcB) + abc[1].abcC, bang.cx);
-  EXPECT_FALSE(GetCharABCWidths(dc, u'b', u'a', abc));
+  EXPECT_FALSE(GetCharABCWidthsW(dc, u'b', u'a', abc));
   DeleteDC(dc);
 }
 

@@ -26,16 +26,16 @@ struct Seen {
 };
 
 std::vector<Seen> g_seen;
-LRESULT g_hitTest = HTCLIENT;
-COLORREF g_paintColor = RGB(255, 0, 0);
+LRESULT g_hitTest = kHtClient;
+COLORREF g_paintColor = Rgb(255, 0, 0);
 RECT g_paintRect;
 
 LRESULT CALLBACK_Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   g_seen.push_back(Seen{hwnd, msg, wParam, lParam});
   switch (msg) {
-    case WM_NCHITTEST:
+    case kWmNcHitTest:
       return g_hitTest;
-    case WM_PAINT: {
+    case kWmPaint: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
       g_paintRect = ps.rcPaint;
@@ -48,15 +48,15 @@ LRESULT CALLBACK_Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
 void Pump() {
   MSG msg;
-  while (PeekMessage(&msg, true)) {
+  while (PeekMessageW(&msg, true)) {
     TranslateMessage(msg);
-    DispatchMessage(msg);
+    DispatchMessageW(msg);
   }
 }
 
@@ -76,21 +76,21 @@ class OffscreenWindow : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(kOffscreen);
     WNDCLASSEXW cls;
-    cls.style = CS_DBLCLKS;
+    cls.style = kCsDblClks;
     cls.lpfnWndProc = CALLBACK_Record;
-    cls.hCursor = LoadCursor(IDC_HAND);
+    cls.hCursor = LoadCursorW(kIdcHand);
     cls.lpszClassName = u"TestFrame";
-    RegisterClassEx(cls);
+    RegisterClassExW(cls);
     cls.style = 0;
     cls.lpszClassName = u"TestPlain";
-    RegisterClassEx(cls);
+    RegisterClassExW(cls);
   }
 
   void SetUp() override {
     ASSERT_TRUE(offscreen::IsActive());
     g_seen.clear();
-    g_hitTest = HTCLIENT;
-    hwnd_ = CreateWindowEx(0, u"TestFrame", u"Frame", WS_POPUP, 100, 50, 200, 120, nullptr, nullptr);
+    g_hitTest = kHtClient;
+    hwnd_ = CreateWindowExW(0, u"TestFrame", u"Frame", kWsPopup, 100, 50, 200, 120, nullptr, nullptr);
     ASSERT_NE(hwnd_, nullptr);
   }
 
@@ -98,7 +98,7 @@ class OffscreenWindow : public ::testing::Test {
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     Pump();
     // Leave no key or button down for the next test.
-    for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+    for (UINT vk : {kVkShift, kVkControl, kVkMenu}) {
       if (GetKeyState(static_cast<int>(vk)) < 0) offscreen::ReleaseKey(nullptr, vk);
     }
   }
@@ -109,20 +109,20 @@ class OffscreenWindow : public ::testing::Test {
 TEST_F(OffscreenWindow, CreationSendsItsMessagesInOrderWithTheCreateParameters) {
   g_seen.clear();
   int marker = 0;
-  HWND other = CreateWindowEx(WS_EX_TOOLWINDOW, u"testframe", u"Other", WS_POPUP, 5, 6, 70, 80, hwnd_, &marker);
+  HWND other = CreateWindowExW(kWsExToolWindow, u"testframe", u"Other", kWsPopup, 5, 6, 70, 80, hwnd_, &marker);
   ASSERT_NE(other, nullptr);
   ASSERT_GE(g_seen.size(), 4u);
-  EXPECT_EQ(g_seen[0].msg, WM_NCCREATE);
+  EXPECT_EQ(g_seen[0].msg, kWmNcCreate);
   const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(g_seen[0].lParam);
-  EXPECT_EQ(g_seen[1].msg, WM_CREATE);
-  EXPECT_EQ(g_seen[2].msg, WM_SIZE);
+  EXPECT_EQ(g_seen[1].msg, kWmCreate);
+  EXPECT_EQ(g_seen[2].msg, kWmSize);
   EXPECT_EQ(g_seen[2].lParam, MakeLong(70, 80));
-  EXPECT_EQ(g_seen[3].msg, WM_MOVE);
+  EXPECT_EQ(g_seen[3].msg, kWmMove);
   EXPECT_EQ(g_seen[3].lParam, MakePointLParam(5, 6));
   (void)cs;  // the record lives only during the call; its contents are checked through the window
   EXPECT_EQ(GetOwner(other), hwnd_);
-  EXPECT_EQ(GetClassName(other), u"TestFrame");
-  EXPECT_EQ(GetWindowText(other), u"Other");
+  EXPECT_EQ(GetClassNameW(other), u"TestFrame");
+  EXPECT_EQ(GetWindowTextW(other), u"Other");
   EXPECT_FALSE(IsWindowVisible(other));
   // Destroying the owner takes the owned window with it.
   DestroyWindow(hwnd_);
@@ -130,43 +130,43 @@ TEST_F(OffscreenWindow, CreationSendsItsMessagesInOrderWithTheCreateParameters) 
 }
 
 TEST_F(OffscreenWindow, AnUnknownClassOrARefusedCreationGivesNoWindow) {
-  EXPECT_EQ(CreateWindowEx(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", kWsPopup, 0, 0, 10, 10, nullptr, nullptr), nullptr);
   WNDCLASSEXW refusing;
   refusing.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    return m == WM_CREATE ? -1 : DefWindowProc(h, m, w, l);
+    return m == kWmCreate ? -1 : DefWindowProcW(h, m, w, l);
   };
   refusing.lpszClassName = u"Refusing";
-  ASSERT_TRUE(RegisterClassEx(refusing));
-  EXPECT_FALSE(RegisterClassEx(refusing));
-  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
-  EXPECT_EQ(CreateWindowEx(0, u"Refusing", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr), nullptr);
+  ASSERT_TRUE(RegisterClassExW(refusing));
+  EXPECT_FALSE(RegisterClassExW(refusing));
+  EXPECT_EQ(GetLastError(), kErrorClassAlreadyExists);
+  EXPECT_EQ(CreateWindowExW(0, u"Refusing", u"", kWsPopup, 0, 0, 10, 10, nullptr, nullptr), nullptr);
 }
 
 TEST_F(OffscreenWindow, ShowingActivatesUnlessAskedNot) {
-  ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+  ShowWindow(hwnd_, kSwShowNoActivate);
   EXPECT_TRUE(offscreen::IsShown(hwnd_));
-  EXPECT_TRUE(Only({WM_ACTIVATE, WM_SETFOCUS}).empty());
-  EXPECT_EQ(Only({WM_SHOWWINDOW}).size(), 1u);
-  ShowWindow(hwnd_, SW_SHOW);
-  const auto activation = Only({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS});
+  EXPECT_TRUE(Only({kWmActivate, kWmSetFocus}).empty());
+  EXPECT_EQ(Only({kWmShowWindow}).size(), 1u);
+  ShowWindow(hwnd_, kSwShow);
+  const auto activation = Only({kWmNcActivate, kWmActivate, kWmSetFocus});
   ASSERT_EQ(activation.size(), 3u);
-  EXPECT_EQ(activation[0].msg, WM_NCACTIVATE);
-  EXPECT_EQ(activation[1].msg, WM_ACTIVATE);
-  EXPECT_EQ(LoWord(activation[1].wParam), WA_ACTIVE);
-  EXPECT_EQ(activation[2].msg, WM_SETFOCUS);
+  EXPECT_EQ(activation[0].msg, kWmNcActivate);
+  EXPECT_EQ(activation[1].msg, kWmActivate);
+  EXPECT_EQ(LoWord(activation[1].wParam), kWaActive);
+  EXPECT_EQ(activation[2].msg, kWmSetFocus);
   EXPECT_EQ(GetFocus(), hwnd_);
   EXPECT_EQ(GetActiveWindow(), hwnd_);
   g_seen.clear();
   offscreen::SetFocused(hwnd_, false);
-  const auto lost = Only({WM_ACTIVATE, WM_KILLFOCUS});
+  const auto lost = Only({kWmActivate, kWmKillFocus});
   ASSERT_EQ(lost.size(), 2u);
-  EXPECT_EQ(LoWord(lost[0].wParam), WA_INACTIVE);
-  EXPECT_EQ(lost[1].msg, WM_KILLFOCUS);
+  EXPECT_EQ(LoWord(lost[0].wParam), kWaInactive);
+  EXPECT_EQ(lost[1].msg, kWmKillFocus);
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
 TEST_F(OffscreenWindow, InvalidationGivesOnePaintWithTheUnionAsUpdateRectangle) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();  // the first full paint
   g_seen.clear();
   RECT a{10, 10, 20, 20};
@@ -180,20 +180,20 @@ TEST_F(OffscreenWindow, InvalidationGivesOnePaintWithTheUnionAsUpdateRectangle) 
   RECT outside{500, 500, 600, 600};
   InvalidateRect(hwnd_, &outside, false);
   Pump();
-  EXPECT_EQ(Only({WM_PAINT}).size(), 1u);
+  EXPECT_EQ(Only({kWmPaint}).size(), 1u);
   EXPECT_EQ(g_paintRect, (RECT{10, 5, 40, 20}));
   EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, false));
 }
 
 TEST_F(OffscreenWindow, PaintingShowsOnlyWithinTheUpdateRegion) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 150, 100), 0xFFFF0000u);
-  g_paintColor = RGB(0, 0, 255);
+  g_paintColor = Rgb(0, 0, 255);
   RECT part{0, 0, 50, 40};
   InvalidateRect(hwnd_, &part, false);
   Pump();
-  g_paintColor = RGB(255, 0, 0);
+  g_paintColor = Rgb(255, 0, 0);
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 10, 10), 0xFF0000FFu);
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 49, 39), 0xFF0000FFu);
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 50, 39), 0xFFFF0000u);
@@ -201,45 +201,45 @@ TEST_F(OffscreenWindow, PaintingShowsOnlyWithinTheUpdateRegion) {
 }
 
 TEST_F(OffscreenWindow, MouseInputBecomesClientMessagesWithKeyFlags) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
   g_seen.clear();
   offscreen::MoveMouse(hwnd_, POINT{12, 34});
-  offscreen::PressKey(hwnd_, VK_SHIFT);
+  offscreen::PressKey(hwnd_, kVkShift);
   offscreen::PressButton(hwnd_, POINT{12, 34}, 1);
   offscreen::ReleaseButton(hwnd_, POINT{13, 35}, 1);
   offscreen::PressButton(hwnd_, POINT{50, 60}, 3);
   offscreen::ReleaseButton(hwnd_, POINT{50, 60}, 3);
-  offscreen::ReleaseKey(hwnd_, VK_SHIFT);
-  offscreen::TurnWheel(hwnd_, POINT{20, 20}, -WHEEL_DELTA);
+  offscreen::ReleaseKey(hwnd_, kVkShift);
+  offscreen::TurnWheel(hwnd_, POINT{20, 20}, -kWheelDelta);
   Pump();
-  const auto mouse = Only({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL});
+  const auto mouse = Only({kWmMouseMove, kWmLButtonDown, kWmLButtonUp, kWmRButtonDown, kWmRButtonUp, kWmMouseWheel});
   ASSERT_EQ(mouse.size(), 6u);
-  EXPECT_EQ(mouse[0].msg, WM_MOUSEMOVE);
+  EXPECT_EQ(mouse[0].msg, kWmMouseMove);
   EXPECT_EQ(mouse[0].wParam, 0u);
   EXPECT_EQ(mouse[0].lParam, MakePointLParam(12, 34));
-  EXPECT_EQ(mouse[1].msg, WM_LBUTTONDOWN);
-  EXPECT_EQ(mouse[1].wParam, MK_LBUTTON | MK_SHIFT);
-  EXPECT_EQ(mouse[2].msg, WM_LBUTTONUP);
-  EXPECT_EQ(mouse[2].wParam, MK_SHIFT);
+  EXPECT_EQ(mouse[1].msg, kWmLButtonDown);
+  EXPECT_EQ(mouse[1].wParam, kMkLButton | kMkShift);
+  EXPECT_EQ(mouse[2].msg, kWmLButtonUp);
+  EXPECT_EQ(mouse[2].wParam, kMkShift);
   EXPECT_EQ(mouse[2].lParam, MakePointLParam(13, 35));
-  EXPECT_EQ(mouse[3].msg, WM_RBUTTONDOWN);
-  EXPECT_EQ(mouse[3].wParam, MK_RBUTTON | MK_SHIFT);
-  EXPECT_EQ(mouse[4].msg, WM_RBUTTONUP);
-  EXPECT_EQ(mouse[5].msg, WM_MOUSEWHEEL);
-  EXPECT_EQ(static_cast<int16_t>(HiWord(mouse[5].wParam)), -WHEEL_DELTA);
+  EXPECT_EQ(mouse[3].msg, kWmRButtonDown);
+  EXPECT_EQ(mouse[3].wParam, kMkRButton | kMkShift);
+  EXPECT_EQ(mouse[4].msg, kWmRButtonUp);
+  EXPECT_EQ(mouse[5].msg, kWmMouseWheel);
+  EXPECT_EQ(static_cast<int16_t>(HiWord(mouse[5].wParam)), -kWheelDelta);
   // The wheel carries screen coordinates.
   EXPECT_EQ(mouse[5].lParam, MakePointLParam(120, 70));
   // Every move asks for the cursor first, with the hit-test code and the mouse message.
-  const auto setCursor = Only({WM_SETCURSOR});
+  const auto setCursor = Only({kWmSetCursor});
   ASSERT_FALSE(setCursor.empty());
-  EXPECT_EQ(LoWord(static_cast<uintptr_t>(setCursor[0].lParam)), HTCLIENT);
-  EXPECT_EQ(HiWord(static_cast<uintptr_t>(setCursor[0].lParam)), WM_MOUSEMOVE);
-  EXPECT_EQ(offscreen::CursorShape(hwnd_), IDC_HAND);
+  EXPECT_EQ(LoWord(static_cast<uintptr_t>(setCursor[0].lParam)), kHtClient);
+  EXPECT_EQ(HiWord(static_cast<uintptr_t>(setCursor[0].lParam)), kWmMouseMove);
+  EXPECT_EQ(offscreen::CursorShape(hwnd_), kIdcHand);
 }
 
 TEST_F(OffscreenWindow, DoubleClicksNeedTheClassStyleTheIntervalAndTheSamePlace) {
-  HWND plain = CreateWindowEx(0, u"TestPlain", u"", WS_POPUP | WS_VISIBLE, 400, 400, 100, 100, nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, u"TestPlain", u"", kWsPopup | kWsVisible, 400, 400, 100, 100, nullptr, nullptr);
   ASSERT_NE(plain, nullptr);
   struct Case {
     const char* name;
@@ -249,11 +249,11 @@ TEST_F(OffscreenWindow, DoubleClicksNeedTheClassStyleTheIntervalAndTheSamePlace)
     UINT second;
   };
   const Case cases[] = {
-      {"within interval", hwnd_, 100, 0, WM_LBUTTONDBLCLK},
-      {"moved a pixel", hwnd_, 100, 1, WM_LBUTTONDBLCLK},
-      {"moved too far", hwnd_, 100, 5, WM_LBUTTONDOWN},
-      {"too slow", hwnd_, GetDoubleClickTime() + 1, 0, WM_LBUTTONDOWN},
-      {"class without CS_DBLCLKS", plain, 100, 0, WM_LBUTTONDOWN},
+      {"within interval", hwnd_, 100, 0, kWmLButtonDblClk},
+      {"moved a pixel", hwnd_, 100, 1, kWmLButtonDblClk},
+      {"moved too far", hwnd_, 100, 5, kWmLButtonDown},
+      {"too slow", hwnd_, GetDoubleClickTime() + 1, 0, kWmLButtonDown},
+      {"class without CS_DBLCLKS", plain, 100, 0, kWmLButtonDown},
   };
   uint32_t t = 100000;
   for (const Case& c : cases) {
@@ -265,9 +265,9 @@ TEST_F(OffscreenWindow, DoubleClicksNeedTheClassStyleTheIntervalAndTheSamePlace)
     offscreen::PressButton(c.window, POINT{20 + c.dx, 20}, 1, t + c.gap);
     offscreen::ReleaseButton(c.window, POINT{20 + c.dx, 20}, 1, t + c.gap + 10);
     Pump();
-    const auto downs = Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+    const auto downs = Only({kWmLButtonDown, kWmLButtonDblClk});
     ASSERT_EQ(downs.size(), 2u);
-    EXPECT_EQ(downs[0].msg, WM_LBUTTONDOWN);
+    EXPECT_EQ(downs[0].msg, kWmLButtonDown);
     EXPECT_EQ(downs[1].msg, c.second);
   }
   // A third quick click after a double click starts a new pair.
@@ -278,14 +278,14 @@ TEST_F(OffscreenWindow, DoubleClicksNeedTheClassStyleTheIntervalAndTheSamePlace)
     offscreen::ReleaseButton(hwnd_, POINT{20, 20}, 1, t + 50 * i + 10);
   }
   Pump();
-  const auto downs = Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+  const auto downs = Only({kWmLButtonDown, kWmLButtonDblClk});
   ASSERT_EQ(downs.size(), 3u);
-  EXPECT_EQ(downs[2].msg, WM_LBUTTONDOWN);
+  EXPECT_EQ(downs[2].msg, kWmLButtonDown);
   DestroyWindow(plain);
 }
 
 TEST_F(OffscreenWindow, KeysCarryVirtualKeysFlagsAndTranslateIntoCharacters) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
   g_seen.clear();
   // The loop runs between key events, as it does for a typing user: translated characters are
@@ -296,49 +296,49 @@ TEST_F(OffscreenWindow, KeysCarryVirtualKeysFlagsAndTranslateIntoCharacters) {
   Pump();
   offscreen::ReleaseKey(hwnd_, 'A', 30);
   Pump();
-  offscreen::PressKey(hwnd_, VK_RETURN, u"\r", 28);
+  offscreen::PressKey(hwnd_, kVkReturn, u"\r", 28);
   Pump();
-  offscreen::ReleaseKey(hwnd_, VK_RETURN, 28);
+  offscreen::ReleaseKey(hwnd_, kVkReturn, 28);
   Pump();
-  const auto keys = Only({WM_KEYDOWN, WM_KEYUP, WM_CHAR});
+  const auto keys = Only({kWmKeyDown, kWmKeyUp, kWmChar});
   ASSERT_EQ(keys.size(), 8u);
-  EXPECT_EQ(keys[0].msg, WM_KEYDOWN);
+  EXPECT_EQ(keys[0].msg, kWmKeyDown);
   EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ(static_cast<uint32_t>(keys[0].lParam), 1u | (30u << 16));
-  EXPECT_EQ(keys[1].msg, WM_CHAR);
+  EXPECT_EQ(keys[1].msg, kWmChar);
   EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>(u'a'));
-  EXPECT_EQ(keys[2].msg, WM_KEYDOWN);
+  EXPECT_EQ(keys[2].msg, kWmKeyDown);
   EXPECT_EQ(static_cast<uint32_t>(keys[2].lParam) >> 30, 1u);  // previous state: down
-  EXPECT_EQ(keys[3].msg, WM_CHAR);
-  EXPECT_EQ(keys[4].msg, WM_KEYUP);
+  EXPECT_EQ(keys[3].msg, kWmChar);
+  EXPECT_EQ(keys[4].msg, kWmKeyUp);
   EXPECT_EQ(static_cast<uint32_t>(keys[4].lParam), 1u | (30u << 16) | (1u << 30) | (1u << 31));
-  EXPECT_EQ(keys[5].wParam, static_cast<WPARAM>(VK_RETURN));
-  EXPECT_EQ(keys[6].msg, WM_CHAR);
+  EXPECT_EQ(keys[5].wParam, static_cast<WPARAM>(kVkReturn));
+  EXPECT_EQ(keys[6].msg, kWmChar);
   EXPECT_EQ(keys[6].wParam, static_cast<WPARAM>(u'\r'));
-  EXPECT_EQ(keys[7].msg, WM_KEYUP);
+  EXPECT_EQ(keys[7].msg, kWmKeyUp);
   EXPECT_EQ(GetKeyState('A') & 0x8000, 0);
   // Alt makes the system variants.
   g_seen.clear();
-  offscreen::PressKey(hwnd_, VK_LMENU, {}, 56);
+  offscreen::PressKey(hwnd_, kVkLMenu, {}, 56);
   Pump();
   offscreen::PressKey(hwnd_, 'F', u"f", 33);
   Pump();
   offscreen::ReleaseKey(hwnd_, 'F', 33);
-  offscreen::ReleaseKey(hwnd_, VK_LMENU, 56);
+  offscreen::ReleaseKey(hwnd_, kVkLMenu, 56);
   Pump();
-  const auto sys = Only({WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_KEYDOWN, WM_KEYUP});
+  const auto sys = Only({kWmSysKeyDown, kWmSysChar, kWmSysKeyUp, kWmKeyDown, kWmKeyUp});
   ASSERT_GE(sys.size(), 4u);
-  EXPECT_EQ(sys[0].msg, WM_SYSKEYDOWN);
-  EXPECT_EQ(sys[0].wParam, static_cast<WPARAM>(VK_MENU));
-  EXPECT_EQ(sys[1].msg, WM_SYSKEYDOWN);
+  EXPECT_EQ(sys[0].msg, kWmSysKeyDown);
+  EXPECT_EQ(sys[0].wParam, static_cast<WPARAM>(kVkMenu));
+  EXPECT_EQ(sys[1].msg, kWmSysKeyDown);
   EXPECT_EQ(sys[1].wParam, static_cast<WPARAM>('F'));
   EXPECT_NE(static_cast<uint32_t>(sys[1].lParam) & (1u << 29), 0u);
-  EXPECT_EQ(sys[2].msg, WM_SYSCHAR);
+  EXPECT_EQ(sys[2].msg, kWmSysChar);
 }
 
 TEST_F(OffscreenWindow, CaptureRoutesThePointerToTheCapturingWindow) {
-  HWND other = CreateWindowEx(0, u"TestPlain", u"", WS_POPUP | WS_VISIBLE, 600, 50, 100, 100, nullptr, nullptr);
-  ShowWindow(hwnd_, SW_SHOW);
+  HWND other = CreateWindowExW(0, u"TestPlain", u"", kWsPopup | kWsVisible, 600, 50, 100, 100, nullptr, nullptr);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
   g_seen.clear();
   EXPECT_EQ(SetCapture(hwnd_), nullptr);
@@ -346,45 +346,45 @@ TEST_F(OffscreenWindow, CaptureRoutesThePointerToTheCapturingWindow) {
   // The pointer is over the other window, 500 pixels right of ours: the message comes to us.
   offscreen::MoveMouse(other, POINT{10, 10});
   Pump();
-  auto moves = Only({WM_MOUSEMOVE});
+  auto moves = Only({kWmMouseMove});
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].hwnd, hwnd_);
   EXPECT_EQ(moves[0].lParam, MakePointLParam(510, 10));
   g_seen.clear();
   ReleaseCapture();
-  EXPECT_EQ(Only({WM_CAPTURECHANGED}).size(), 1u);
+  EXPECT_EQ(Only({kWmCaptureChanged}).size(), 1u);
   EXPECT_EQ(GetCapture(), nullptr);
   offscreen::MoveMouse(other, POINT{10, 10});
   Pump();
-  EXPECT_TRUE(Only({WM_MOUSEMOVE}, hwnd_).empty());
-  EXPECT_EQ(Only({WM_MOUSEMOVE}, other).size(), 1u);
+  EXPECT_TRUE(Only({kWmMouseMove}, hwnd_).empty());
+  EXPECT_EQ(Only({kWmMouseMove}, other).size(), 1u);
   DestroyWindow(other);
 }
 
 TEST_F(OffscreenWindow, TheCloseButtonEndsInDestruction) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
   g_seen.clear();
   offscreen::RequestClose(hwnd_);
   Pump();
-  const auto closing = Only({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY});
+  const auto closing = Only({kWmSysCommand, kWmClose, kWmDestroy, kWmNcDestroy});
   ASSERT_EQ(closing.size(), 4u);
-  EXPECT_EQ(closing[0].wParam & 0xFFF0, SC_CLOSE);
-  EXPECT_EQ(closing[1].msg, WM_CLOSE);
-  EXPECT_EQ(closing[2].msg, WM_DESTROY);
-  EXPECT_EQ(closing[3].msg, WM_NCDESTROY);
+  EXPECT_EQ(closing[0].wParam & 0xFFF0, kScClose);
+  EXPECT_EQ(closing[1].msg, kWmClose);
+  EXPECT_EQ(closing[2].msg, kWmDestroy);
+  EXPECT_EQ(closing[3].msg, kWmNcDestroy);
   EXPECT_FALSE(IsWindow(hwnd_));
 }
 
 TEST_F(OffscreenWindow, PressingTheCaptionMovesTheWindowWithThePointer) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
-  g_hitTest = HTCAPTION;
+  g_hitTest = kHtCaption;
   g_seen.clear();
   offscreen::PressButton(hwnd_, POINT{20, 10}, 1);
   Pump();
-  ASSERT_EQ(Only({WM_NCLBUTTONDOWN}).size(), 1u);
-  EXPECT_EQ(Only({WM_LBUTTONDOWN}).size(), 0u);
+  ASSERT_EQ(Only({kWmNcLButtonDown}).size(), 1u);
+  EXPECT_EQ(Only({kWmLButtonDown}).size(), 0u);
   // Coordinates are relative to where the window was when the drag began.
   offscreen::MoveMouse(hwnd_, POINT{50, 30});
   RECT rect;
@@ -392,7 +392,7 @@ TEST_F(OffscreenWindow, PressingTheCaptionMovesTheWindowWithThePointer) {
   EXPECT_EQ(rect, (RECT{130, 70, 330, 190}));
   offscreen::ReleaseButton(hwnd_, POINT{20, 10}, 1);
   Pump();
-  const auto moved = Only({WM_MOVE});
+  const auto moved = Only({kWmMove});
   ASSERT_FALSE(moved.empty());
   EXPECT_EQ(moved.back().lParam, MakePointLParam(130, 70));
   // After the release the pointer no longer drags.
@@ -402,63 +402,63 @@ TEST_F(OffscreenWindow, PressingTheCaptionMovesTheWindowWithThePointer) {
 }
 
 TEST_F(OffscreenWindow, MaximiseMinimiseAndRestoreReportTheirSizeTypes) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   Pump();
   g_seen.clear();
-  ShowWindow(hwnd_, SW_MAXIMIZE);
+  ShowWindow(hwnd_, kSwMaximize);
   EXPECT_TRUE(IsZoomed(hwnd_));
   RECT rect;
   GetWindowRect(hwnd_, &rect);
   EXPECT_EQ(rect, GetWorkArea());
-  ShowWindow(hwnd_, SW_MINIMIZE);
+  ShowWindow(hwnd_, kSwMinimize);
   EXPECT_TRUE(IsIconic(hwnd_));
-  EXPECT_TRUE(offscreen::IsMinimized(hwnd_));
-  ShowWindow(hwnd_, SW_RESTORE);  // back to maximised
-  ShowWindow(hwnd_, SW_RESTORE);  // back to the first size
+  EXPECT_TRUE(offscreen::IsMinimizedWindow(hwnd_));
+  ShowWindow(hwnd_, kSwRestore);  // back to maximised
+  ShowWindow(hwnd_, kSwRestore);  // back to the first size
   GetWindowRect(hwnd_, &rect);
   EXPECT_EQ(rect, (RECT{100, 50, 300, 170}));
-  const auto sizes = Only({WM_SIZE});
+  const auto sizes = Only({kWmSize});
   ASSERT_EQ(sizes.size(), 4u);
-  EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+  EXPECT_EQ(sizes[0].wParam, kSizeMaximized);
   EXPECT_EQ(sizes[0].lParam, MakeLong(1024, 728));
-  EXPECT_EQ(sizes[1].wParam, SIZE_MINIMIZED);
+  EXPECT_EQ(sizes[1].wParam, kSizeMinimized);
   EXPECT_EQ(sizes[1].lParam, 0);
-  EXPECT_EQ(sizes[2].wParam, SIZE_MAXIMIZED);
-  EXPECT_EQ(sizes[3].wParam, SIZE_RESTORED);
+  EXPECT_EQ(sizes[2].wParam, kSizeMaximized);
+  EXPECT_EQ(sizes[3].wParam, kSizeRestored);
   EXPECT_EQ(sizes[3].lParam, MakeLong(200, 120));
-  EXPECT_EQ(Only({WM_GETMINMAXINFO}).size(), 1u);
+  EXPECT_EQ(Only({kWmGetMinMaxInfo}).size(), 1u);
 }
 
 TEST_F(OffscreenWindow, AMoveByTheUserIsReported) {
   g_seen.clear();
   offscreen::MoveByUser(hwnd_, RECT{10, 20, 310, 220});
-  const auto moved = Only({WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE});
+  const auto moved = Only({kWmWindowPosChanged, kWmMove, kWmSize});
   ASSERT_EQ(moved.size(), 3u);
   EXPECT_EQ(moved[1].lParam, MakePointLParam(10, 20));
   EXPECT_EQ(moved[2].lParam, MakeLong(300, 200));
 }
 
 TEST_F(OffscreenWindow, AShapeHidesPixelsAndInputOutsideIt) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   SetWindowRgn(hwnd_, CreateRoundRectRgn(0, 0, 201, 121, 40, 40), true);
   Pump();
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 0, 0), 0u);
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 100, 60), 0xFFFF0000u);
   HRGN copy = CreateRectRgn(0, 0, 0, 0);
-  EXPECT_EQ(GetWindowRgn(hwnd_, copy), COMPLEXREGION);
+  EXPECT_EQ(GetWindowRgn(hwnd_, copy), kComplexRegion);
   DeleteObject(copy);
   g_seen.clear();
   offscreen::PressButton(hwnd_, POINT{1, 1}, 1);
   offscreen::ReleaseButton(hwnd_, POINT{1, 1}, 1);
   Pump();
-  EXPECT_TRUE(Only({WM_LBUTTONDOWN}).empty());
+  EXPECT_TRUE(Only({kWmLButtonDown}).empty());
   SetWindowRgn(hwnd_, nullptr, true);
   Pump();
   EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 0, 0), 0xFFFF0000u);
 }
 
 TEST_F(OffscreenWindow, ALayeredWindowShowsItsPremultipliedPixelsScaledByTheConstantAlpha) {
-  HWND layered = CreateWindowEx(WS_EX_LAYERED, u"TestPlain", u"", WS_POPUP | WS_VISIBLE, 0, 0, 4, 2, nullptr, nullptr);
+  HWND layered = CreateWindowExW(kWsExLayered, u"TestPlain", u"", kWsPopup | kWsVisible, 0, 0, 4, 2, nullptr, nullptr);
   ASSERT_NE(layered, nullptr);
   void* bits = nullptr;
   HBITMAP bitmap = CreateBitmap32(4, 2, &bits);
@@ -468,10 +468,10 @@ TEST_F(OffscreenWindow, ALayeredWindowShowsItsPremultipliedPixelsScaledByTheCons
   px[2] = 0x00000000;
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, bitmap);
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  BLENDFUNCTION blend{kAcSrcOver, 0, 255, kAcSrcAlpha};
   POINT origin{0, 0};
   SIZE size{4, 2};
-  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA));
+  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, dc, &origin, 0, &blend, kUlwAlpha));
   offscreen::Frame frame = offscreen::PresentedFrame(layered);
   EXPECT_TRUE(frame.perPixelAlpha);
   ASSERT_EQ(frame.pixels.size(), 8u);
@@ -479,7 +479,7 @@ TEST_F(OffscreenWindow, ALayeredWindowShowsItsPremultipliedPixelsScaledByTheCons
   EXPECT_EQ(frame.pixels[1], 0x80400000u);
   EXPECT_EQ(frame.pixels[2], 0u);
   blend.SourceConstantAlpha = 128;
-  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, dc, &origin, 0, &blend, ULW_ALPHA));
+  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, dc, &origin, 0, &blend, kUlwAlpha));
   frame = offscreen::PresentedFrame(layered);
   EXPECT_EQ(frame.pixels[0], 0x80081018u);
   // Painting no longer shows once the content is layered.
@@ -487,9 +487,9 @@ TEST_F(OffscreenWindow, ALayeredWindowShowsItsPremultipliedPixelsScaledByTheCons
   InvalidateRect(layered, nullptr, true);
   Pump();
   EXPECT_EQ(offscreen::PresentedFrame(layered).presentCount, presents);
-  // A window without WS_EX_LAYERED refuses.
-  EXPECT_FALSE(UpdateLayeredWindow(hwnd_, nullptr, nullptr, nullptr, dc, &origin, 0, &blend, ULW_ALPHA));
-  EXPECT_TRUE(SetLayeredWindowAttributes(layered, 0, 200, LWA_ALPHA));
+  // A window without kWsExLayered refuses.
+  EXPECT_FALSE(UpdateLayeredWindow(hwnd_, nullptr, nullptr, nullptr, dc, &origin, 0, &blend, kUlwAlpha));
+  EXPECT_TRUE(SetLayeredWindowAttributes(layered, 0, 200, kLwaAlpha));
   EXPECT_EQ(offscreen::Opacity(layered), 200);
   DeleteDC(dc);
   DeleteObject(bitmap);
@@ -497,20 +497,20 @@ TEST_F(OffscreenWindow, ALayeredWindowShowsItsPremultipliedPixelsScaledByTheCons
 }
 
 TEST_F(OffscreenWindow, WindowsAreFoundByClass) {
-  EXPECT_EQ(FindWindow(u"testframe", u""), hwnd_);
-  EXPECT_EQ(FindWindow(u"TestFrame", u"Frame"), hwnd_);
-  EXPECT_EQ(FindWindow(u"TestFrame", u"Other title"), nullptr);
+  EXPECT_EQ(FindWindowW(u"testframe", u""), hwnd_);
+  EXPECT_EQ(FindWindowW(u"TestFrame", u"Frame"), hwnd_);
+  EXPECT_EQ(FindWindowW(u"TestFrame", u"Other title"), nullptr);
   const std::vector<HWND> all = EnumWindows();
   EXPECT_NE(std::find(all.begin(), all.end(), hwnd_), all.end());
 }
 
 TEST_F(OffscreenWindow, LeaveAndHoverArriveOnceWhenTracked) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   offscreen::MoveMouse(hwnd_, POINT{30, 30});
   Pump();
   g_seen.clear();
   TRACKMOUSEEVENT track;
-  track.dwFlags = TME_LEAVE | TME_HOVER;
+  track.dwFlags = kTmeLeave | kTmeHover;
   track.hwndTrack = hwnd_;
   track.dwHoverTime = 50;
   ASSERT_TRUE(TrackMouseEvent(track));
@@ -519,9 +519,9 @@ TEST_F(OffscreenWindow, LeaveAndHoverArriveOnceWhenTracked) {
   const uint32_t start = GetTickCount();
   bool hovered = false;
   while (!hovered && GetTickCount() - start < 5000) {
-    if (WaitMessage(1000) && PeekMessage(&msg, true)) {
-      DispatchMessage(msg);
-      hovered = msg.message == WM_MOUSEHOVER;
+    if (WaitMessage(1000) && PeekMessageW(&msg, true)) {
+      DispatchMessageW(msg);
+      hovered = msg.message == kWmMouseHover;
     }
   }
   ASSERT_TRUE(hovered);
@@ -529,26 +529,26 @@ TEST_F(OffscreenWindow, LeaveAndHoverArriveOnceWhenTracked) {
   offscreen::LeaveWindow(hwnd_);
   offscreen::LeaveWindow(hwnd_);
   Pump();
-  EXPECT_EQ(Only({WM_MOUSELEAVE}).size(), 1u);
+  EXPECT_EQ(Only({kWmMouseLeave}).size(), 1u);
 }
 
 // Tracking is of the client area: a move onto a caption leaves it, as a move out of the window does.
 TEST_F(OffscreenWindow, AMoveOntoTheCaptionLeavesTheTrackedClientArea) {
-  ShowWindow(hwnd_, SW_SHOW);
+  ShowWindow(hwnd_, kSwShow);
   offscreen::MoveMouse(hwnd_, POINT{30, 30});
   Pump();
   TRACKMOUSEEVENT track;
-  track.dwFlags = TME_LEAVE;
+  track.dwFlags = kTmeLeave;
   track.hwndTrack = hwnd_;
   ASSERT_TRUE(TrackMouseEvent(track));
   g_seen.clear();
-  g_hitTest = HTCAPTION;
+  g_hitTest = kHtCaption;
   offscreen::MoveMouse(hwnd_, POINT{40, 30});
   offscreen::MoveMouse(hwnd_, POINT{50, 30});
   Pump();
-  EXPECT_EQ(Only({WM_MOUSELEAVE}).size(), 1u);
-  EXPECT_EQ(Only({WM_NCMOUSEMOVE}).size(), 2u);
-  EXPECT_TRUE(Only({WM_MOUSEMOVE}).empty());
+  EXPECT_EQ(Only({kWmMouseLeave}).size(), 1u);
+  EXPECT_EQ(Only({kWmNcMouseMove}).size(), 2u);
+  EXPECT_TRUE(Only({kWmMouseMove}).empty());
 }
 
 }  // namespace

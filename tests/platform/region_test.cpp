@@ -16,11 +16,11 @@ TEST(Region, CombineModesGiveTheExpectedAreaAndKind) {
   };
   // a = 0,0,20,20; b = 10,10,30,30
   const Case cases[] = {
-      {RGN_AND, SIMPLEREGION, {10, 10, 20, 20}, false, true},
-      {RGN_OR, COMPLEXREGION, {0, 0, 30, 30}, true, true},
-      {RGN_XOR, COMPLEXREGION, {0, 0, 30, 30}, true, false},
-      {RGN_DIFF, COMPLEXREGION, {0, 0, 20, 20}, true, false},
-      {RGN_COPY, SIMPLEREGION, {0, 0, 20, 20}, true, true},
+      {kRgnAnd, kSimpleRegion, {10, 10, 20, 20}, false, true},
+      {kRgnOr, kComplexRegion, {0, 0, 30, 30}, true, true},
+      {kRgnXor, kComplexRegion, {0, 0, 30, 30}, true, false},
+      {kRgnDiff, kComplexRegion, {0, 0, 20, 20}, true, false},
+      {kRgnCopy, kSimpleRegion, {0, 0, 20, 20}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -42,11 +42,11 @@ TEST(Region, CombineModesGiveTheExpectedAreaAndKind) {
 TEST(Region, DisjointIntersectionIsEmptyAndOffsetMoves) {
   HRGN a = CreateRectRgn(0, 0, 5, 5);
   HRGN b = CreateRectRgn(10, 10, 20, 20);
-  EXPECT_EQ(CombineRgn(a, a, b, RGN_AND), NULLREGION);
+  EXPECT_EQ(CombineRgn(a, a, b, kRgnAnd), kNullRegion);
   RECT box{1, 1, 1, 1};
-  EXPECT_EQ(GetRgnBox(a, &box), NULLREGION);
+  EXPECT_EQ(GetRgnBox(a, &box), kNullRegion);
   EXPECT_EQ(box, RECT{});
-  EXPECT_EQ(OffsetRgn(b, -10, 5), SIMPLEREGION);
+  EXPECT_EQ(OffsetRgn(b, -10, 5), kSimpleRegion);
   GetRgnBox(b, &box);
   EXPECT_EQ(box, (RECT{0, 15, 10, 25}));
   EXPECT_TRUE(RectInRegion(b, RECT{5, 20, 50, 50}));
@@ -59,7 +59,7 @@ TEST(Region, RoundRectangleLeavesTheCornersOutAndKeepsTheEdgesInside) {
   // The rectangle's right and bottom edges are exclusive, which is why callers pass right + 1.
   HRGN r = CreateRoundRectRgn(0, 0, 101, 51, 20, 20);
   RECT box;
-  EXPECT_EQ(GetRgnBox(r, &box), COMPLEXREGION);
+  EXPECT_EQ(GetRgnBox(r, &box), kComplexRegion);
   EXPECT_EQ(box, (RECT{0, 0, 101, 51}));
   for (POINT corner : {POINT{0, 0}, POINT{100, 0}, POINT{0, 50}, POINT{100, 50}, POINT{1, 1}}) {
     EXPECT_FALSE(PtInRegion(r, corner.x, corner.y)) << corner.x << "," << corner.y;

@@ -115,7 +115,7 @@ TEST(CreateDib32, TopDownBitsOfTheGivenSize) {
   ASSERT_NE(dib, nullptr);
   ASSERT_NE(bits, nullptr);
   platform::BITMAP info;
-  ASSERT_TRUE(platform::GetObject(dib, &info));
+  ASSERT_TRUE(platform::GetObjectW(dib, &info));
   EXPECT_EQ(info.bmWidth, 7);
   EXPECT_EQ(std::abs(info.bmHeight), 3);
   EXPECT_EQ(info.bmBitsPixel, 32);

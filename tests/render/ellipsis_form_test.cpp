@@ -16,7 +16,6 @@ using norui::CUIRender;
 using platform::RECT;
 using rendertest::Surface;
 using rendertest::TestHost;
-namespace dt = platform;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -52,7 +51,7 @@ class EllipsisForm : public ::testing::Test {
   std::vector<std::vector<uint32_t>> Tail(const Surface& s, std::u16string_view dots) {
     Surface alone(kWide, kHigh, kWhite);
     RECT rc{0, 0, kWide, kHigh};
-    plain_(alone, rc, dots, dt::DT_SINGLELINE);
+    plain_(alone, rc, dots, platform::kDtSingleLine);
     const int width = platform::Width(alone.InkBox(kWhite));
     const int right = s.InkBox(kWhite).right;
     std::vector<std::vector<uint32_t>> rows;
@@ -67,7 +66,7 @@ class EllipsisForm : public ::testing::Test {
   std::vector<std::vector<uint32_t>> DotsAlone(std::u16string_view dots) {
     Surface alone(kWide, kHigh, kWhite);
     RECT rc{0, 0, kWide, kHigh};
-    plain_(alone, rc, dots, dt::DT_SINGLELINE);
+    plain_(alone, rc, dots, platform::kDtSingleLine);
     return Tail(alone, dots);
   }
 
@@ -82,7 +81,7 @@ TEST_F(EllipsisForm, BothTextPathsEndACutLineWithThreeFullStops) {
   const std::u16string text = u"mmmmmmmmmmmmmmmmmmmm";
   Surface measure(1, 1, kWhite);
   RECT fit{0, 0, kWide, kHigh};
-  plain_(measure, fit, u"mmmmmm", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  plain_(measure, fit, u"mmmmmm", platform::kDtSingleLine | platform::kDtCalcRect);
   ASSERT_LT(platform::Width(fit), kWide);
   const RECT narrow{0, 0, platform::Width(fit), kHigh};
 
@@ -91,7 +90,7 @@ TEST_F(EllipsisForm, BothTextPathsEndACutLineWithThreeFullStops) {
     SCOPED_TRACE(name);
     Surface cut(kWide, kHigh, kWhite);
     RECT rc = narrow;
-    (*paint)(cut, rc, text, dt::DT_SINGLELINE | dt::DT_END_ELLIPSIS);
+    (*paint)(cut, rc, text, platform::kDtSingleLine | platform::kDtEndEllipsis);
     ASSERT_LE(cut.InkBox(kWhite).right, narrow.right);
     EXPECT_EQ(Tail(cut, u"..."), DotsAlone(u"..."));
     EXPECT_NE(Tail(cut, u"\u2026"), DotsAlone(u"\u2026"));
@@ -99,7 +98,7 @@ TEST_F(EllipsisForm, BothTextPathsEndACutLineWithThreeFullStops) {
   // Prefix marks on letters that are cut away underline no dot.
   Surface marked(kWide, kHigh, kWhite);
   RECT rc = narrow;
-  plain_(marked, rc, u"m&m&m&m&m&m&m&m&m&m&m&m&m", dt::DT_SINGLELINE | dt::DT_END_ELLIPSIS);
+  plain_(marked, rc, u"m&m&m&m&m&m&m&m&m&m&m&m&m", platform::kDtSingleLine | platform::kDtEndEllipsis);
   EXPECT_EQ(Tail(marked, u"..."), DotsAlone(u"..."));
 }
 
@@ -108,18 +107,18 @@ TEST_F(EllipsisForm, AWrappedPlainTextEndsWithThreeFullStops) {
   const std::u16string text = u"one two three four five six seven eight nine ten";
   Surface measure(1, 1, kWhite);
   RECT line{0, 0, kWide, kHigh};
-  plain_(measure, line, u"one two three", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  plain_(measure, line, u"one two three", platform::kDtSingleLine | platform::kDtCalcRect);
   ASSERT_LT(platform::Width(line), kWide);
   const RECT box{0, 0, platform::Width(line) + 2, 2 * platform::Height(line)};
 
   Surface cut(kWide, kHigh * 3, kWhite);
   RECT rc = box;
-  plain_(cut, rc, text, dt::DT_WORDBREAK | dt::DT_END_ELLIPSIS);
+  plain_(cut, rc, text, platform::kDtWordBreak | platform::kDtEndEllipsis);
   bool found = false;
   for (size_t n = 0; n < text.size() && !found; ++n) {
     Surface whole(kWide, kHigh * 3, kWhite);
     rc = box;
-    plain_(whole, rc, text.substr(0, n) + u"...", dt::DT_WORDBREAK);
+    plain_(whole, rc, text.substr(0, n) + u"...", platform::kDtWordBreak);
     found = SamePixels(whole, cut);
   }
   EXPECT_TRUE(found);

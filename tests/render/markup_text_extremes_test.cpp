@@ -47,13 +47,13 @@ TEST_F(MarkupTextExtremes, TagValuesAtTheIntEndsLayOutWithoutOverflow) {
       u"<y 2147483647>a\n<y 2147483647>b\n<y 2147483647>c",
       u"<y -2147483648>a\n<y -2147483648>b\n<y -2147483648>c\n<y -2147483648>d",
   };
-  const platform::UINT styles[] = {0, platform::DT_WORDBREAK, platform::DT_SINGLELINE | platform::DT_CENTER,
-                                   platform::DT_VCENTER | platform::DT_RIGHT, platform::DT_BOTTOM};
+  const platform::UINT styles[] = {0, platform::kDtWordBreak, platform::kDtSingleLine | platform::kDtCenter,
+                                   platform::kDtVCenter | platform::kDtRight, platform::kDtBottom};
   for (const char16_t* text : texts) {
     for (const platform::UINT style : styles) {
       SCOPED_TRACE(platform::Utf16ToUtf8(text) + " style " + std::to_string(style));
       Surface probe(1, 1, kWhite);
-      const RECT measured = Paint(probe, RECT{0, 0, 200, 60}, text, style | platform::DT_CALCRECT);
+      const RECT measured = Paint(probe, RECT{0, 0, 200, 60}, text, style | platform::kDtCalcRect);
       EXPECT_LE(measured.right, 200);
       Surface s(200, 60, kWhite);
       Paint(s, RECT{0, 0, 200, 60}, text, style);

@@ -14,7 +14,6 @@ using norui::CUIRender;
 using platform::RECT;
 using rendertest::Surface;
 using rendertest::TestHost;
-namespace dt = platform;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -81,7 +80,7 @@ class MarkupText : public ::testing::Test {
 
   RECT Measure(std::u16string_view text, RECT rc, platform::UINT style = 0) {
     Surface s(1, 1, kWhite);
-    return Draw(s, rc, text, style | dt::DT_CALCRECT);
+    return Draw(s, rc, text, style | platform::kDtCalcRect);
   }
 
   // The width of plain text in the test font, as runs measure it.
@@ -155,14 +154,14 @@ TEST_F(MarkupText, LineBreaksAndSingleLine) {
   const RECT wide{0, 0, 500, 200};
   const RECT one = Measure(u"abcd", wide);
   EXPECT_EQ(platform::Height(one), LineHeight());
-  // The n tag breaks, except under DT_SINGLELINE, where the text goes on in the same line.
+  // The n tag breaks, except under kDtSingleLine, where the text goes on in the same line.
   EXPECT_EQ(platform::Height(Measure(u"ab<n>cd", wide)), 2 * LineHeight());
-  const RECT single = Measure(u"ab<n>cd", wide, dt::DT_SINGLELINE);
+  const RECT single = Measure(u"ab<n>cd", wide, platform::kDtSingleLine);
   EXPECT_EQ(platform::Height(single), LineHeight());
   EXPECT_EQ(platform::Width(single), platform::Width(one));
-  // A line feed ends the line; under DT_SINGLELINE nothing after it is laid out.
+  // A line feed ends the line; under kDtSingleLine nothing after it is laid out.
   EXPECT_EQ(platform::Height(Measure(u"ab\ncd", wide)), 2 * LineHeight());
-  const RECT cut = Measure(u"ab\ncd", wide, dt::DT_SINGLELINE);
+  const RECT cut = Measure(u"ab\ncd", wide, platform::kDtSingleLine);
   EXPECT_EQ(platform::Width(cut), RunWidth(u"ab"));
   EXPECT_EQ(platform::Height(cut), LineHeight());
 }
@@ -170,7 +169,7 @@ TEST_F(MarkupText, LineBreaksAndSingleLine) {
 TEST_F(MarkupText, WrappedTextMeasuresEveryLine) {
   const std::u16string text = u"one two three four five six seven";
   const int width = RunWidth(u"three four ");
-  const RECT measured = Measure(text, RECT{0, 0, width, 1000}, dt::DT_WORDBREAK);
+  const RECT measured = Measure(text, RECT{0, 0, width, 1000}, platform::kDtWordBreak);
   EXPECT_LE(platform::Width(measured), width);
   const int lines = platform::Height(measured) / LineHeight();
   EXPECT_EQ(platform::Height(measured) % LineHeight(), 0);
@@ -188,7 +187,7 @@ TEST_F(MarkupText, ALinkThatWrapsGivesTwoRectangles) {
   RECT links[4];
   std::u16string names[4];
   int count = 4;
-  Draw(s, RECT{0, 0, width, 100}, text, dt::DT_WORDBREAK, links, names, &count);
+  Draw(s, RECT{0, 0, width, 100}, text, platform::kDtWordBreak, links, names, &count);
   ASSERT_EQ(count, 2);
   EXPECT_EQ(names[0], u"home");
   EXPECT_EQ(names[1], u"home");
@@ -214,7 +213,7 @@ TEST_F(MarkupText, ALinkThatWrapsGivesTwoRectangles) {
   host_->mouse = platform::POINT{links[1].left + 1, links[1].top + 1};
   Surface hot(width, 100, kWhite);
   count = 4;
-  Draw(hot, RECT{0, 0, width, 100}, text, dt::DT_WORDBREAK, links, names, &count);
+  Draw(hot, RECT{0, 0, width, 100}, text, platform::kDtWordBreak, links, names, &count);
   int hover = 0;
   for (int y = links[0].top; y < links[0].bottom; ++y) {
     for (int x = links[0].left; x < links[0].right; ++x) hover += hot.at(x, y) == host_->linkHoverColor;
@@ -223,7 +222,7 @@ TEST_F(MarkupText, ALinkThatWrapsGivesTwoRectangles) {
 
   // The capacity limits what is recorded.
   count = 1;
-  Draw(hot, RECT{0, 0, width, 100}, text, dt::DT_WORDBREAK, links, names, &count);
+  Draw(hot, RECT{0, 0, width, 100}, text, platform::kDtWordBreak, links, names, &count);
   EXPECT_EQ(count, 1);
 }
 
@@ -300,14 +299,14 @@ TEST_F(MarkupText, InlineImageFrames) {
 TEST_F(MarkupText, EllipsisEndsTheLine) {
   const std::u16string text = u"abcdefghijklmnopqrstuvwxyz";
   const int width = RunWidth(u"abcdefghij");
-  const RECT cut = Measure(text, RECT{0, 0, width, 100}, dt::DT_SINGLELINE | dt::DT_END_ELLIPSIS);
+  const RECT cut = Measure(text, RECT{0, 0, width, 100}, platform::kDtSingleLine | platform::kDtEndEllipsis);
   // The longest prefix that fits loses two more characters, and the dots follow.
   size_t fit = 0;
   while (fit < text.size() && RunWidth(text.substr(0, fit + 1)) <= width) ++fit;
   ASSERT_GT(fit, 2u);
   EXPECT_EQ(platform::Width(cut), std::min(width, RunWidth(text.substr(0, fit - 2)) + RunWidth(u"...")));
   Surface s(width, 30, kWhite);
-  Draw(s, RECT{0, 0, width, 30}, text, dt::DT_SINGLELINE | dt::DT_END_ELLIPSIS);
+  Draw(s, RECT{0, 0, width, 30}, text, platform::kDtSingleLine | platform::kDtEndEllipsis);
   // The three dots are at the end of what is drawn.
   const RECT ink = s.InkBox(kWhite);
   int dots = 0;
@@ -320,19 +319,19 @@ TEST_F(MarkupText, EllipsisEndsTheLine) {
 
 TEST_F(MarkupText, AlignmentInTheRectangle) {
   Surface s(200, 60, kWhite);
-  Draw(s, RECT{0, 0, 200, 60}, u"ab<b>cd</b>", dt::DT_SINGLELINE | dt::DT_CENTER | dt::DT_VCENTER);
+  Draw(s, RECT{0, 0, 200, 60}, u"ab<b>cd</b>", platform::kDtSingleLine | platform::kDtCenter | platform::kDtVCenter);
   const RECT ink = s.InkBox(kWhite);
   EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
   EXPECT_NEAR((ink.top + ink.bottom) / 2, 30, 4);
   Surface right(200, 60, kWhite);
-  Draw(right, RECT{0, 0, 200, 60}, u"ab", dt::DT_SINGLELINE | dt::DT_RIGHT | dt::DT_BOTTOM);
+  Draw(right, RECT{0, 0, 200, 60}, u"ab", platform::kDtSingleLine | platform::kDtRight | platform::kDtBottom);
   EXPECT_GT(right.InkBox(kWhite).right, 196);
   EXPECT_GT(right.InkBox(kWhite).bottom, 50);
   // Wrapped text is centred by the height it wraps to.
   const std::u16string text = u"one two three four five six";
   const int width = RunWidth(u"three four");
   Surface block(width, 200, kWhite);
-  Draw(block, RECT{0, 0, width, 200}, text, dt::DT_WORDBREAK | dt::DT_VCENTER);
+  Draw(block, RECT{0, 0, width, 200}, text, platform::kDtWordBreak | platform::kDtVCenter);
   const RECT b = block.InkBox(kWhite);
   EXPECT_NEAR(b.top, 200 - b.bottom, LineHeight() / 2 + 2);
 }
@@ -340,7 +339,7 @@ TEST_F(MarkupText, AlignmentInTheRectangle) {
 TEST_F(MarkupText, DrawingStaysInsideTheRectangleAndStopsBelowIt) {
   Surface s(100, 100, kWhite);
   RECT rc{10, 10, 60, 30};
-  Draw(s, rc, u"one two three four five six seven eight", dt::DT_WORDBREAK);
+  Draw(s, rc, u"one two three four five six seven eight", platform::kDtWordBreak);
   const RECT ink = s.InkBox(kWhite);
   EXPECT_GE(ink.left, 10);
   EXPECT_GE(ink.top, 10);
@@ -369,7 +368,7 @@ TEST_F(MarkupText, ChineseWrapsBetweenAnyCharacters) {
   RECT rc{0, 0, 100, 400};
   Surface s(1, 1, kWhite);
   CUIRender::PaintMarkupText(s.dc(), host_.get(), rc, text, kBlack, nullptr, nullptr, nullptr, u"cjk14",
-                             dt::DT_WORDBREAK | dt::DT_CALCRECT, 0, 0);
+                             platform::kDtWordBreak | platform::kDtCalcRect, 0, 0);
   EXPECT_LE(platform::Width(rc), 100);
   EXPECT_GT(platform::Width(rc), 80);  // lines filled up to the edge: every character may end a line
   const platform::TEXTMETRICW& tm = skin_->GetFont(u"cjk14")->metrics;

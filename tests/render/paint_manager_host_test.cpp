@@ -18,11 +18,11 @@ TEST(PaintManagerHost, AWindowWithoutFontsDrawsInTheDevicesFont) {
   norui::CUIPaintManager pm;
   Surface s(80, 30, 0xFFFFFFFF);
   RECT rc{0, 0, 80, 30};
-  CUIRender::PaintText(s.dc(), &pm, rc, u"Hi", 0xFF000000, u"", platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+  CUIRender::PaintText(s.dc(), &pm, rc, u"Hi", 0xFF000000, u"", platform::kDtSingleLine, 0, norui::kPaintNormal);
   EXPECT_GT(s.CountNot(0xFFFFFFFF), 0);
   s.Fill(0xFFFFFFFF);
   CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"Hi", 0xFF000000, nullptr, nullptr, nullptr, u"",
-                             platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+                             platform::kDtSingleLine, 0, norui::kPaintNormal);
   EXPECT_GT(s.CountNot(0xFFFFFFFF), 0);
 }
 
@@ -40,21 +40,21 @@ TEST(PaintManagerHost, ImagesTextAndDerivedFontsComeFromTheWindow) {
 
   RECT measured{0, 0, 200, 40};
   CUIRender::PaintText(s.dc(), &pm, measured, u"Hello", 0xFF000000, u"sans24",
-                       platform::DT_SINGLELINE | platform::DT_CALCRECT, 0, norui::kPaintNormal);
+                       platform::kDtSingleLine | platform::kDtCalcRect, 0, norui::kPaintNormal);
   RECT small{0, 0, 200, 40};
   CUIRender::PaintText(s.dc(), &pm, small, u"Hello", 0xFF000000, u"",
-                       platform::DT_SINGLELINE | platform::DT_CALCRECT, 0, norui::kPaintNormal);
+                       platform::kDtSingleLine | platform::kDtCalcRect, 0, norui::kPaintNormal);
   EXPECT_GT(platform::Height(measured), platform::Height(small));  // the skin's 24-pixel font
 
   // Bold text adds the bold variant to the window's fonts, found again the next time.
   EXPECT_EQ(pm.FindFont(u"DejaVu Sans", 14, true, false, false), nullptr);
   RECT rc{0, 0, 60, 40};
   CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"a<b>b</b>", 0xFF000000, nullptr, nullptr, nullptr, u"",
-                             platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+                             platform::kDtSingleLine, 0, norui::kPaintNormal);
   platform::HFONT bold = pm.FindFont(u"DejaVu Sans", 14, true, false, false);
   ASSERT_NE(bold, nullptr);
   CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"<b>c</b>", 0xFF000000, nullptr, nullptr, nullptr, u"",
-                             platform::DT_SINGLELINE, 0, norui::kPaintNormal);
+                             platform::kDtSingleLine, 0, norui::kPaintNormal);
   EXPECT_EQ(pm.FindFont(u"DejaVu Sans", 14, true, false, false), bold);
 }
 
@@ -69,17 +69,17 @@ TEST(PaintManagerHost, ClosingATagBackToASlantedFontLeavesRoomForTheSlant) {
   Surface s(1, 1, 0xFFFFFFFF);
   RECT rc{0, 0, 500, 100};
   CUIRender::PaintMarkupText(s.dc(), &pm, rc, u"<f sans14i><b>b</b>c</f>", 0xFF000000, nullptr, nullptr, nullptr,
-                             u"", platform::DT_SINGLELINE | platform::DT_CALCRECT, 0, norui::kPaintNormal);
+                             u"", platform::kDtSingleLine | platform::kDtCalcRect, 0, norui::kPaintNormal);
   platform::HFONT bold = pm.FindFont(u"DejaVu Sans", 14, true, false, false);
   ASSERT_NE(bold, nullptr);
   platform::HFONT old = platform::SelectObject(s.dc(), bold);
   platform::SIZE b;
-  platform::GetTextExtentPoint32(s.dc(), u"b", &b);
+  platform::GetTextExtentPoint32W(s.dc(), u"b", &b);
   platform::ABC space;
-  ASSERT_TRUE(platform::GetCharABCWidths(s.dc(), u' ', u' ', &space));
+  ASSERT_TRUE(platform::GetCharABCWidthsW(s.dc(), u' ', u' ', &space));
   platform::SelectObject(s.dc(), pm.GetFont(u"sans14i"));
   platform::SIZE c;
-  platform::GetTextExtentPoint32(s.dc(), u"c", &c);
+  platform::GetTextExtentPoint32W(s.dc(), u"c", &c);
   platform::SelectObject(s.dc(), old);
   ASSERT_GT(space.abcC / 2, 0);
   EXPECT_EQ(platform::Width(rc), b.cx + space.abcC / 2 + c.cx);

@@ -85,14 +85,14 @@ std::unique_ptr<norui::tagFontInfo> MakeFontRecord(std::u16string_view face, int
   platform::LOGFONTW log = platform::GetIconTitleLogFont();
   if (!face.empty()) platform::SetFaceName(&log, record->faceName.c_str());
   log.lfHeight = -size;
-  log.lfWeight = bold ? platform::FW_BOLD : platform::FW_NORMAL;
+  log.lfWeight = bold ? platform::kFwBold : platform::kFwNormal;
   log.lfUnderline = underline;
   log.lfItalic = italic;
-  record->font.reset(platform::CreateFontIndirect(log));
+  record->font.reset(platform::CreateFontIndirectW(log));
   if (record->font == nullptr) return nullptr;
   platform::HDC dc = platform::CreateCompatibleDC(nullptr);
   platform::SelectObject(dc, record->font.get());
-  platform::GetTextMetrics(dc, &record->metrics);
+  platform::GetTextMetricsW(dc, &record->metrics);
   platform::DeleteDC(dc);
   return record;
 }

@@ -14,7 +14,6 @@ using norui::CUIRender;
 using platform::RECT;
 using rendertest::Surface;
 using rendertest::TestHost;
-namespace dt = platform;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -39,7 +38,7 @@ class TextPaint : public ::testing::Test {
 
 TEST_F(TextPaint, PlainTextStaysInItsRectangleAndCentresSingleLines) {
   Surface s(200, 60, kWhite);
-  Paint(s, RECT{10, 10, 190, 50}, u"Hello", dt::DT_CENTER | dt::DT_VCENTER | dt::DT_SINGLELINE);
+  Paint(s, RECT{10, 10, 190, 50}, u"Hello", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
   const RECT ink = s.InkBox(kWhite);
   ASSERT_FALSE(platform::IsRectEmpty(ink));
   EXPECT_GE(ink.left, 10);
@@ -51,7 +50,7 @@ TEST_F(TextPaint, PlainTextStaysInItsRectangleAndCentresSingleLines) {
 
 TEST_F(TextPaint, CalcRectMeasuresWithoutDrawing) {
   Surface s(200, 200, kWhite);
-  const RECT line = Paint(s, RECT{5, 5, 195, 195}, u"Hello", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  const RECT line = Paint(s, RECT{5, 5, 195, 195}, u"Hello", platform::kDtSingleLine | platform::kDtCalcRect);
   EXPECT_EQ(s.CountNot(kWhite), 0);
   EXPECT_EQ(line.left, 5);
   EXPECT_EQ(line.top, 5);
@@ -59,7 +58,7 @@ TEST_F(TextPaint, CalcRectMeasuresWithoutDrawing) {
   EXPECT_LT(platform::Width(line), 80);
   // Wrapped at words to the width: several lines, none wider than the rectangle.
   const RECT wrapped =
-      Paint(s, RECT{0, 0, 80, 200}, u"one two three four five six", dt::DT_WORDBREAK | dt::DT_CALCRECT);
+      Paint(s, RECT{0, 0, 80, 200}, u"one two three four five six", platform::kDtWordBreak | platform::kDtCalcRect);
   EXPECT_LE(platform::Width(wrapped), 80);
   EXPECT_GE(platform::Height(wrapped), 3 * platform::Height(line));
   EXPECT_EQ(s.CountNot(kWhite), 0);
@@ -69,11 +68,11 @@ TEST_F(TextPaint, WrappedTextIsCentredAsABlockUnlessEllipsized) {
   const RECT rc{0, 0, 80, 200};
   const std::u16string text = u"one two three four";
   Surface centred(80, 200, kWhite);
-  Paint(centred, rc, text, dt::DT_VCENTER | dt::DT_WORDBREAK);
+  Paint(centred, rc, text, platform::kDtVCenter | platform::kDtWordBreak);
   const RECT block = centred.InkBox(kWhite);
   EXPECT_NEAR((block.top + block.bottom) / 2, 100, 4);
   Surface top(80, 200, kWhite);
-  Paint(top, rc, text, dt::DT_VCENTER | dt::DT_WORDBREAK | dt::DT_END_ELLIPSIS);
+  Paint(top, rc, text, platform::kDtVCenter | platform::kDtWordBreak | platform::kDtEndEllipsis);
   EXPECT_LT(top.InkBox(kWhite).top, 10);
 }
 
@@ -81,8 +80,8 @@ TEST_F(TextPaint, EllipsisAndPrefixes) {
   Surface cut(200, 30, kWhite);
   Surface clipped(200, 30, kWhite);
   const std::u16string text = u"WWWWWWWWWWWWWWWWWWWWWWWW";
-  Paint(cut, RECT{0, 0, 100, 30}, text, dt::DT_SINGLELINE | dt::DT_END_ELLIPSIS);
-  Paint(clipped, RECT{0, 0, 100, 30}, text, dt::DT_SINGLELINE);
+  Paint(cut, RECT{0, 0, 100, 30}, text, platform::kDtSingleLine | platform::kDtEndEllipsis);
+  Paint(clipped, RECT{0, 0, 100, 30}, text, platform::kDtSingleLine);
   EXPECT_LE(cut.InkBox(kWhite).right, 100);
   // The last visible glyphs are the three dots: the ink ends lower down the right side than W's.
   int differing = 0;
@@ -92,16 +91,16 @@ TEST_F(TextPaint, EllipsisAndPrefixes) {
   EXPECT_GT(differing, 20);
 
   Surface s(200, 30, kWhite);
-  const RECT literal = Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", dt::DT_SINGLELINE | dt::DT_NOPREFIX | dt::DT_CALCRECT);
-  const RECT prefixed = Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  const RECT literal = Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", platform::kDtSingleLine | platform::kDtNoPrefix | platform::kDtCalcRect);
+  const RECT prefixed = Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", platform::kDtSingleLine | platform::kDtCalcRect);
   EXPECT_GT(platform::Width(literal), platform::Width(prefixed));
 }
 
 TEST_F(TextPaint, ChineseTextUsesACjkFace) {
   Surface one(40, 40, kWhite);
   Surface other(40, 40, kWhite);
-  Paint(one, RECT{0, 0, 40, 40}, u"更", dt::DT_SINGLELINE, u"cjk20");
-  Paint(other, RECT{0, 0, 40, 40}, u"新", dt::DT_SINGLELINE, u"cjk20");
+  Paint(one, RECT{0, 0, 40, 40}, u"更", platform::kDtSingleLine, u"cjk20");
+  Paint(other, RECT{0, 0, 40, 40}, u"新", platform::kDtSingleLine, u"cjk20");
   // Real glyphs, not one missing-glyph box for both.
   int differing = 0;
   for (int y = 0; y < 40; ++y) {
@@ -109,7 +108,7 @@ TEST_F(TextPaint, ChineseTextUsesACjkFace) {
   }
   EXPECT_GT(differing, 30);
   Surface s(300, 40, kWhite);
-  const RECT measured = Paint(s, RECT{0, 0, 300, 40}, u"更新维斯克浏览器", dt::DT_SINGLELINE | dt::DT_CALCRECT, u"cjk20");
+  const RECT measured = Paint(s, RECT{0, 0, 300, 40}, u"更新维斯克浏览器", platform::kDtSingleLine | platform::kDtCalcRect, u"cjk20");
   EXPECT_NEAR(platform::Width(measured), 8 * 20, 8);  // square glyphs as wide as the size
 }
 
@@ -117,7 +116,7 @@ TEST_F(TextPaint, LayeredPathKeepsAlphaAndHidesTextOverTransparency) {
   Surface s(100, 30, 0);
   platform::FillPixels(s.dc(), RECT{50, 0, 100, 30}, 0xFFFFFFFF);
   const std::u16string text = u"MMMMMMMMMMMM";
-  Paint(s, RECT{0, 0, 100, 30}, text, dt::DT_SINGLELINE | dt::DT_VCENTER, u"sans14", kBlack, 0, norui::kPaintLayered);
+  Paint(s, RECT{0, 0, 100, 30}, text, platform::kDtSingleLine | platform::kDtVCenter, u"sans14", kBlack, 0, norui::kPaintLayered);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 50; ++x) ASSERT_EQ(s.at(x, y), 0u) << x << "," << y;
     for (int x = 50; x < 100; ++x) ASSERT_EQ(s.at(x, y) >> 24, 0xFFu) << x << "," << y;
@@ -129,13 +128,13 @@ TEST_F(TextPaint, LayeredPathKeepsAlphaAndHidesTextOverTransparency) {
   EXPECT_GT(dark, 20);
   // Only the visible part of a huge rectangle is copied.
   Surface wide(100, 30, kWhite);
-  Paint(wide, RECT{0, 0, 30000, 30000}, text, dt::DT_SINGLELINE, u"sans14", kBlack, 0, norui::kPaintLayered);
+  Paint(wide, RECT{0, 0, 30000, 30000}, text, platform::kDtSingleLine, u"sans14", kBlack, 0, norui::kPaintLayered);
   EXPECT_GT(wide.CountNot(kWhite), 20);
   EXPECT_LT(wide.InkBox(kWhite).top, 5);
   // The window's layered flag takes the same path.
   Surface w(100, 30, 0);
   host_->layered = true;
-  Paint(w, RECT{0, 0, 100, 30}, text, dt::DT_SINGLELINE);
+  Paint(w, RECT{0, 0, 100, 30}, text, platform::kDtSingleLine);
   EXPECT_EQ(w.CountNot(0), 0);
 }
 
@@ -143,10 +142,10 @@ TEST_F(TextPaint, GlowPathDrawsAHaloAroundTheText) {
   host_->glass = true;
   Surface plainText(120, 60, 0);
   host_->glass = false;
-  Paint(plainText, RECT{0, 0, 120, 60}, u"Hi", dt::DT_CENTER | dt::DT_VCENTER | dt::DT_SINGLELINE);
+  Paint(plainText, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
   host_->glass = true;
   Surface glowing(120, 60, 0);
-  Paint(glowing, RECT{0, 0, 120, 60}, u"Hi", dt::DT_CENTER | dt::DT_VCENTER | dt::DT_SINGLELINE, u"sans14", kBlack, 8);
+  Paint(glowing, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine, u"sans14", kBlack, 8);
   const RECT ink = plainText.InkBox(0);
   const RECT halo = glowing.InkBox(0);
   EXPECT_LT(halo.left, ink.left - 2);
@@ -159,18 +158,18 @@ TEST_F(TextPaint, GlowPathDrawsAHaloAroundTheText) {
   EXPECT_EQ((beside >> 16) & 0xFF, beside >> 24);  // white, premultiplied
   // Without a glow size only the text is drawn.
   Surface bare(120, 60, 0);
-  Paint(bare, RECT{0, 0, 120, 60}, u"Hi", dt::DT_CENTER | dt::DT_VCENTER | dt::DT_SINGLELINE, u"sans14", kBlack, 0);
+  Paint(bare, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine, u"sans14", kBlack, 0);
   EXPECT_TRUE(bare.InkBox(0) == ink);
 }
 
 TEST_F(TextPaint, HighQualityPathMeasuresWiderAndDrawsWithAlpha) {
   Surface s(200, 40, 0);
-  const RECT plain = Paint(s, RECT{0, 0, 200, 40}, u"Hello world", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  const RECT plain = Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtCalcRect);
   host_->gdiplus = true;
-  const RECT wide = Paint(s, RECT{0, 0, 200, 40}, u"Hello world", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  const RECT wide = Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtCalcRect);
   EXPECT_NEAR(platform::Width(wide), platform::Width(plain) * 105 / 100, 2);
   EXPECT_EQ(s.CountNot(0), 0);
-  Paint(s, RECT{0, 0, 200, 40}, u"Hello world", dt::DT_SINGLELINE | dt::DT_VCENTER | dt::DT_CENTER, u"sans14",
+  Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter, u"sans14",
         0x80FF0000);
   const RECT ink = s.InkBox(0);
   EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
@@ -180,16 +179,16 @@ TEST_F(TextPaint, HighQualityPathMeasuresWiderAndDrawsWithAlpha) {
   }
   EXPECT_GT(maxAlpha, 0x60u);
   EXPECT_LE(maxAlpha, 0x81u);
-  // Plain ampersands with DT_NOPREFIX, as on the other paths.
-  const RECT literal = Paint(s, RECT{0, 0, 200, 40}, u"A&B", dt::DT_SINGLELINE | dt::DT_NOPREFIX | dt::DT_CALCRECT);
-  const RECT prefixed = Paint(s, RECT{0, 0, 200, 40}, u"A&B", dt::DT_SINGLELINE | dt::DT_CALCRECT);
+  // Plain ampersands with kDtNoPrefix, as on the other paths.
+  const RECT literal = Paint(s, RECT{0, 0, 200, 40}, u"A&B", platform::kDtSingleLine | platform::kDtNoPrefix | platform::kDtCalcRect);
+  const RECT prefixed = Paint(s, RECT{0, 0, 200, 40}, u"A&B", platform::kDtSingleLine | platform::kDtCalcRect);
   EXPECT_GT(platform::Width(literal), platform::Width(prefixed));
 }
 
 TEST_F(TextPaint, RunsStartAtTheLeftTopAndMeasure) {
   Surface s(200, 40, kWhite);
   platform::HFONT font = host_->GetFont(u"sans24");
-  CUIRender::PaintTextRun(s.dc(), host_.get(), RECT{30, 5, 200, 40}, u"Tg", font, kBlack, dt::DT_VCENTER, 0,
+  CUIRender::PaintTextRun(s.dc(), host_.get(), RECT{30, 5, 200, 40}, u"Tg", font, kBlack, platform::kDtVCenter, 0,
                           norui::kPaintNormal);
   const RECT ink = s.InkBox(kWhite);
   EXPECT_GE(ink.left, 28);  // a glyph's edge may lean a pixel left of its origin
@@ -200,7 +199,7 @@ TEST_F(TextPaint, RunsStartAtTheLeftTopAndMeasure) {
   platform::HFONT old = platform::SelectObject(s.dc(), font);
   const platform::SIZE size = CUIRender::MeasureTextRun(s.dc(), host_.get(), u"Tg");
   platform::SIZE direct;
-  platform::GetTextExtentPoint32(s.dc(), u"Tg", &direct);
+  platform::GetTextExtentPoint32W(s.dc(), u"Tg", &direct);
   EXPECT_TRUE(size == direct);
   const platform::SIZE space = CUIRender::MeasureTextRun(s.dc(), host_.get(), u" ");
   EXPECT_GT(space.cx, 0);
@@ -234,14 +233,14 @@ TEST_F(TextPaint, AColourWithoutAlphaDrawsNothingButStillMeasures) {
     host_->glass = path == 2;
     host_->layered = path == 3;
     Surface s(200, 40, kWhite);
-    const RECT box = Paint(s, RECT{0, 0, 200, 40}, u"Tg", dt::DT_SINGLELINE | dt::DT_CALCRECT, u"sans14", 0x00FF0000);
+    const RECT box = Paint(s, RECT{0, 0, 200, 40}, u"Tg", platform::kDtSingleLine | platform::kDtCalcRect, u"sans14", 0x00FF0000);
     EXPECT_GT(platform::Width(box), 0) << path;
-    Paint(s, RECT{0, 0, 200, 40}, u"Tg", dt::DT_SINGLELINE | dt::DT_VCENTER, u"sans14", 0x00FF0000);
+    Paint(s, RECT{0, 0, 200, 40}, u"Tg", platform::kDtSingleLine | platform::kDtVCenter, u"sans14", 0x00FF0000);
     CUIRender::PaintTextRun(s.dc(), host_.get(), RECT{30, 5, 90, 40}, u"Tg", font, 0x00FF0000, 0, 0,
                             norui::kPaintNormal);
     EXPECT_EQ(s.CountNot(kWhite), 0) << path;
     // The same text with alpha shows.
-    Paint(s, RECT{0, 0, 200, 40}, u"Tg", dt::DT_SINGLELINE | dt::DT_VCENTER, u"sans14", 0xFFFF0000);
+    Paint(s, RECT{0, 0, 200, 40}, u"Tg", platform::kDtSingleLine | platform::kDtVCenter, u"sans14", 0xFFFF0000);
     EXPECT_GT(s.CountNot(kWhite), 0) << path;
   }
 }
@@ -261,10 +260,10 @@ class Lines : public TextPaint {};
 
 TEST_F(Lines, DevicePensAndHighQualityPens) {
   Surface s(20, 20, 0);
-  CUIRender::PaintLine(s.dc(), host_.get(), RECT{2, 5, 17, 5}, 1, 0x80FF0000, platform::PS_SOLID, norui::kPaintLayered);
+  CUIRender::PaintLine(s.dc(), host_.get(), RECT{2, 5, 17, 5}, 1, 0x80FF0000, platform::kPsSolid, norui::kPaintLayered);
   EXPECT_EQ(s.at(2, 5), 0x80800000u);  // alpha kept
   EXPECT_EQ(s.at(16, 5), 0x80800000u);
-  CUIRender::PaintLine(s.dc(), host_.get(), RECT{2, 9, 17, 9}, 1, 0x80FF0000, platform::PS_SOLID, norui::kPaintNormal);
+  CUIRender::PaintLine(s.dc(), host_.get(), RECT{2, 9, 17, 9}, 1, 0x80FF0000, platform::kPsSolid, norui::kPaintNormal);
   EXPECT_EQ(s.at(5, 9), 0xFFFF0000u);  // the device pen is opaque
   EXPECT_EQ(s.at(5, 8), 0u);
 }
@@ -272,14 +271,14 @@ TEST_F(Lines, DevicePensAndHighQualityPens) {
 TEST_F(Lines, RectanglesAndRoundRectanglesOutlineWithoutFilling) {
   for (int mode : {norui::kPaintNormal, norui::kPaintLayered}) {
     Surface s(20, 20, kWhite);
-    CUIRender::PaintRect(s.dc(), host_.get(), RECT{2, 3, 12, 15}, 1, 0xFF0000FF, platform::PS_SOLID, mode);
+    CUIRender::PaintRect(s.dc(), host_.get(), RECT{2, 3, 12, 15}, 1, 0xFF0000FF, platform::kPsSolid, mode);
     EXPECT_TRUE(s.InkBox(kWhite) == (RECT{2, 3, 12, 15})) << mode;
     EXPECT_EQ(s.at(2, 3), 0xFF0000FFu);
     EXPECT_EQ(s.at(11, 14), 0xFF0000FFu);
     EXPECT_EQ(s.at(6, 8), kWhite);
 
     Surface r(20, 20, kWhite);
-    CUIRender::PaintRoundRect(r.dc(), host_.get(), RECT{2, 2, 18, 18}, 1, 8, 8, 0xFF0000FF, platform::PS_SOLID, mode);
+    CUIRender::PaintRoundRect(r.dc(), host_.get(), RECT{2, 2, 18, 18}, 1, 8, 8, 0xFF0000FF, platform::kPsSolid, mode);
     const RECT box = r.InkBox(kWhite);
     EXPECT_TRUE(box == (RECT{2, 2, 18, 18})) << mode << ": " << box.left << "," << box.top << "," << box.right << ","
                                              << box.bottom;
@@ -293,7 +292,7 @@ TEST_F(Lines, RectanglesAndRoundRectanglesOutlineWithoutFilling) {
 TEST_F(Lines, DashedStyles) {
   for (int mode : {norui::kPaintNormal, norui::kPaintLayered}) {
     Surface s(30, 3, kWhite);
-    CUIRender::PaintLine(s.dc(), host_.get(), RECT{0, 1, 30, 1}, 1, kBlack, platform::PS_DOT, mode);
+    CUIRender::PaintLine(s.dc(), host_.get(), RECT{0, 1, 30, 1}, 1, kBlack, platform::kPsDot, mode);
     int gaps = 0;
     for (int x = 0; x < 29; ++x) gaps += s.at(x, 1) == kWhite;
     EXPECT_GT(gaps, 8) << mode;

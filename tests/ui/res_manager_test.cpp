@@ -205,7 +205,7 @@ TEST(ResManager, FontsFromTheCatalogue) {
   // The font a record was made with, as the drawing surface describes it.
   const auto logFont = [](const tagFontInfo* font) {
     platform::LOGFONTW log;
-    EXPECT_TRUE(platform::GetObject(font->font.get(), &log));
+    EXPECT_TRUE(platform::GetObjectW(font->font.get(), &log));
     return log;
   };
 
@@ -225,7 +225,7 @@ TEST(ResManager, FontsFromTheCatalogue) {
   EXPECT_TRUE(caps->bold && caps->underline && caps->italic);
   const platform::LOGFONTW capsLog = logFont(caps);
   EXPECT_EQ(capsLog.lfHeight, -14);
-  EXPECT_EQ(capsLog.lfWeight, platform::FW_BOLD);
+  EXPECT_EQ(capsLog.lfWeight, platform::kFwBold);
   EXPECT_TRUE(capsLog.lfUnderline && capsLog.lfItalic);
   EXPECT_TRUE(caps->metrics.tmItalic && caps->metrics.tmUnderlined);
 
@@ -233,7 +233,7 @@ TEST(ResManager, FontsFromTheCatalogue) {
   ASSERT_NE(yes, nullptr);
   EXPECT_EQ(yes->size, 13);
   EXPECT_FALSE(yes->bold || yes->underline || yes->italic);
-  EXPECT_EQ(logFont(yes).lfWeight, platform::FW_NORMAL);
+  EXPECT_EQ(logFont(yes).lfWeight, platform::kFwNormal);
 
   tagFontInfo* face = manager.GetFont(u"face");
   ASSERT_NE(face, nullptr);
@@ -245,12 +245,12 @@ TEST(ResManager, FontsFromTheCatalogue) {
   platform::LOGFONTW byHand;
   byHand.lfHeight = -16;
   platform::SetFaceName(&byHand, u"WenQuanYi Micro Hei");
-  const platform::UniqueFont same(platform::CreateFontIndirect(byHand));
+  const platform::UniqueFont same(platform::CreateFontIndirectW(byHand));
   for (const platform::HFONT font : {face->font.get(), same.get()}) {
     platform::HDC dc = platform::CreateCompatibleDC(nullptr);
     platform::SelectObject(dc, font);
     platform::TEXTMETRICW tm;
-    ASSERT_TRUE(platform::GetTextMetrics(dc, &tm));
+    ASSERT_TRUE(platform::GetTextMetricsW(dc, &tm));
     platform::DeleteDC(dc);
     EXPECT_EQ(tm.tmHeight, face->metrics.tmHeight);
     EXPECT_EQ(tm.tmAscent, face->metrics.tmAscent);
@@ -336,7 +336,7 @@ TEST(ResManager, ImagesAreSelectedAndDrawnFromTheirOwnPixels) {
   // The image is its own bitmap handle: the handle's bits are the decoded pixels.
   const platform::HBITMAP handle = image->dib.get();
   platform::BITMAP info;
-  ASSERT_TRUE(platform::GetObject(handle, &info));
+  ASSERT_TRUE(platform::GetObjectW(handle, &info));
   EXPECT_EQ(info.bmBits, image->dib->pixels());
   EXPECT_EQ(info.bmWidth, 2);
 
@@ -348,18 +348,18 @@ TEST(ResManager, ImagesAreSelectedAndDrawnFromTheirOwnPixels) {
   platform::HDC source = platform::CreateCompatibleDC(nullptr);
   platform::HBITMAP sourceOld = platform::SelectObject(source, handle);
   ASSERT_NE(sourceOld, nullptr);
-  ASSERT_TRUE(platform::BitBlt(dest, 0, 0, 2, 1, source, 0, 0, platform::SRCCOPY));
+  ASSERT_TRUE(platform::BitBlt(dest, 0, 0, 2, 1, source, 0, 0, platform::kSrcCopy));
   EXPECT_EQ(out[0], kRed);
   EXPECT_EQ(out[1], 0x80808080u);
   // Blending over white takes the image's own alpha.
   std::fill_n(static_cast<uint32_t*>(bits), 2, 0xFFFFFFFFu);
   ASSERT_TRUE(platform::AlphaBlend(dest, 0, 0, 2, 1, source, 0, 0, 2, 1,
-                                   platform::BLENDFUNCTION{platform::AC_SRC_OVER, 0, 255, platform::AC_SRC_ALPHA}));
+                                   platform::BLENDFUNCTION{platform::kAcSrcOver, 0, 255, platform::kAcSrcAlpha}));
   EXPECT_EQ(out[0], kRed);
   EXPECT_EQ(out[1], 0xFFFFFFFFu);
   // A change to the record's pixels is what the next blit draws.
   image->dib->pixels()[0] = kBlue;
-  platform::BitBlt(dest, 0, 0, 1, 1, source, 0, 0, platform::SRCCOPY);
+  platform::BitBlt(dest, 0, 0, 1, 1, source, 0, 0, platform::kSrcCopy);
   EXPECT_EQ(out[0], kBlue);
 
   EXPECT_FALSE(platform::DeleteObject(target));  // still selected

@@ -105,7 +105,7 @@ TEST_F(ShippedSkin, FontsOfTheCatalogue) {
     EXPECT_FALSE(font->italic) << U8(e.id);
     EXPECT_EQ(font->faceName, u"") << U8(e.id);
     platform::LOGFONTW log;
-    ASSERT_TRUE(platform::GetObject(font->font.get(), &log)) << U8(e.id);
+    ASSERT_TRUE(platform::GetObjectW(font->font.get(), &log)) << U8(e.id);
     EXPECT_EQ(std::u16string(log.lfFaceName), platform::GetIconTitleLogFont().lfFaceName) << U8(e.id);
     EXPECT_EQ(log.lfHeight, -e.size) << U8(e.id);
     EXPECT_GT(font->metrics.tmHeight, 0) << U8(e.id);

@@ -40,9 +40,9 @@ class AniButtons : public ::testing::Test {
     window_->seen.clear();
   }
   CUIAniButton* Button() { return static_cast<CUIAniButton*>(window_->GetPaintManager().FindControl(u"b")); }
-  void Send(platform::UINT msg, int x, int y) { platform::SendMessage(hwnd_, msg, 0, platform::MakePointLParam(x, y)); }
-  void Enter() { Send(platform::WM_MOUSEMOVE, 26, 26); }
-  void Leave() { Send(platform::WM_MOUSEMOVE, 150, 80); }
+  void Send(platform::UINT msg, int x, int y) { platform::SendMessageW(hwnd_, msg, 0, platform::MakePointLParam(x, y)); }
+  void Enter() { Send(platform::kWmMouseMove, 26, 26); }
+  void Leave() { Send(platform::kWmMouseMove, 150, 80); }
   uint32_t Shown() {
     wintest::Pump();
     return platform::offscreen::PresentedPixel(hwnd_, 26, 26) & 0xFFFFFF;
@@ -90,10 +90,10 @@ TEST_F(AniButtons, TheEnterStripEndsOnItsLastFrameWhileTheMouseStaysOver) {
 TEST_F(AniButtons, AReleaseOverTheButtonPlaysTheClickStripOverTheOthers) {
   Build(Strip(u"enter", 4) + Strip(u"click", 3));
   Enter();
-  Send(platform::WM_LBUTTONDOWN, 26, 26);
+  Send(platform::kWmLButtonDown, 26, 26);
   EXPECT_FALSE(Runs(kClickAnimationId));
   EXPECT_EQ(Shown(), 0u) << "no overlay while pushed";
-  Send(platform::WM_LBUTTONUP, 26, 26);
+  Send(platform::kWmLButtonUp, 26, 26);
   ASSERT_TRUE(Runs(kClickAnimationId));
   Tick(*Button(), kClickAnimationId);
   Tick(*Button(), kEnterAnimationId, 3);
@@ -101,9 +101,9 @@ TEST_F(AniButtons, AReleaseOverTheButtonPlaysTheClickStripOverTheOthers) {
 
   // Released outside: no click.
   Tick(*Button(), kClickAnimationId, 2);
-  Send(platform::WM_LBUTTONDOWN, 26, 26);
-  Send(platform::WM_MOUSEMOVE, 150, 80);
-  Send(platform::WM_LBUTTONUP, 150, 80);
+  Send(platform::kWmLButtonDown, 26, 26);
+  Send(platform::kWmMouseMove, 150, 80);
+  Send(platform::kWmLButtonUp, 150, 80);
   EXPECT_FALSE(Runs(kClickAnimationId));
 }
 
@@ -111,8 +111,8 @@ TEST_F(AniButtons, ACheckedButtonStartsNoStrip) {
   Build(u"option=\"true\" group=\"g\" checked=\"true\" " + Strip(u"enter", 4) + Strip(u"leave", 4) + Strip(u"click", 4));
   ASSERT_TRUE(Button()->IsChecked());
   Enter();
-  Send(platform::WM_LBUTTONDOWN, 26, 26);
-  Send(platform::WM_LBUTTONUP, 26, 26);
+  Send(platform::kWmLButtonDown, 26, 26);
+  Send(platform::kWmLButtonUp, 26, 26);
   Leave();
   EXPECT_TRUE(Button()->IsChecked());
   for (int id : {kEnterAnimationId, kLeaveAnimationId, kClickAnimationId}) EXPECT_FALSE(Runs(id)) << id;

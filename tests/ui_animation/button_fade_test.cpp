@@ -37,13 +37,13 @@ TEST(ButtonFade, AFadeOutThatInterruptsAFadeInGoesOnFromTheLevelReached) {
   window.ShowAndPaint();
   auto* b = static_cast<FadingButton*>(window.GetPaintManager().FindControl(u"b"));
   // No pumping until the end: the window's own 10 ms ticks must not mix with the counted ones.
-  platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(50, 30));
+  platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, platform::MakePointLParam(50, 30));
   int kind = 0;
   ASSERT_TRUE(b->GetEffect(&kind));
   EXPECT_EQ(kind, 1);
   Tick(*b, kEffectTimerId, 4);
   EXPECT_DOUBLE_EQ(b->Level(), 4 * 25.5) << "255 x 10 / 100 per tick";
-  platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(190, 90));
+  platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, platform::MakePointLParam(190, 90));
   ASSERT_TRUE(b->GetEffect(&kind));
   EXPECT_EQ(kind, 2);
   EXPECT_DOUBLE_EQ(b->Level(), 102);

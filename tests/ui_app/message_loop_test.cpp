@@ -31,8 +31,8 @@ struct Seen {
 std::vector<Seen> g_dispatched;
 
 LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg >= WM_USER || msg == WM_KEYDOWN || msg == WM_CHAR) g_dispatched.push_back(Seen{msg, wParam});
-  return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg >= kWmUser || msg == kWmKeyDown || msg == kWmChar) g_dispatched.push_back(Seen{msg, wParam});
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 bool Dispatched(UINT message, WPARAM wParam) {
@@ -48,7 +48,7 @@ class Filter : public IUIAppMessageFilter {
   Filter(std::string name, std::vector<std::string>* log, std::function<bool(const MSG&)> consume)
       : name_(std::move(name)), log_(log), consume_(std::move(consume)) {}
   bool PreTranslateMessage(MSG* msg) override {
-    if (msg->message >= WM_USER || msg->message == WM_KEYDOWN) {
+    if (msg->message >= kWmUser || msg->message == kWmKeyDown) {
       log_->push_back(name_ + ":" + std::to_string(msg->message) + ":" + std::to_string(msg->wParam));
     }
     return consume_(*msg);
@@ -80,12 +80,12 @@ class MessageLoop : public ::testing::Test {
 
 TEST_F(MessageLoop, RunReturnsTheQuitCodeAfterThePostedMessages) {
   const HWND target = RegisterWindow(RecordingProc);
-  PostMessage(target, WM_USER + 1, 0, 0);
+  PostMessageW(target, kWmUser + 1, 0, 0);
   PostQuitMessage(42);
-  PostMessage(target, WM_USER + 2, 0, 0);
+  PostMessageW(target, kWmUser + 2, 0, 0);
   EXPECT_EQ(loop_.Run(), 42);
-  EXPECT_TRUE(Dispatched(WM_USER + 1, 0));
-  EXPECT_TRUE(Dispatched(WM_USER + 2, 0));
+  EXPECT_TRUE(Dispatched(kWmUser + 1, 0));
+  EXPECT_TRUE(Dispatched(kWmUser + 2, 0));
   UnregisterWindow(target);
 }
 
@@ -93,55 +93,55 @@ TEST_F(MessageLoop, FiltersAreAskedLastAddedFirstAndConsumedMessagesGoNoFurther)
   WNDCLASSEXW cls;
   cls.lpfnWndProc = RecordingProc;
   cls.lpszClassName = u"LoopFilterTest";
-  RegisterClassEx(cls);
-  const HWND window = CreateWindowEx(0, u"LoopFilterTest", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr);
+  RegisterClassExW(cls);
+  const HWND window = CreateWindowExW(0, u"LoopFilterTest", u"", kWsPopup, 0, 0, 100, 100, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
 
   std::vector<std::string> log;
-  Filter first("first", &log, [](const MSG& m) { return m.message == WM_USER + 1; });
+  Filter first("first", &log, [](const MSG& m) { return m.message == kWmUser + 1; });
   Filter last("last", &log, [](const MSG& m) {
-    return m.message == WM_USER + 2 || (m.message == WM_KEYDOWN && m.wParam == 'B');
+    return m.message == kWmUser + 2 || (m.message == kWmKeyDown && m.wParam == 'B');
   });
   app_.AddMessageFilter(&first);
   app_.AddMessageFilter(&last);
   app_.AddMessageFilter(&first);  // present already: still asked once, in its first place
 
-  PostMessage(window, WM_USER + 1, 0, 0);
-  PostMessage(window, WM_USER + 2, 0, 0);
-  PostMessage(window, WM_USER + 3, 0, 0);
+  PostMessageW(window, kWmUser + 1, 0, 0);
+  PostMessageW(window, kWmUser + 2, 0, 0);
+  PostMessageW(window, kWmUser + 3, 0, 0);
   offscreen::PressKey(window, 'A', u"a");
   offscreen::PressKey(window, 'B', u"b");
   PostQuitMessage(0);
   EXPECT_EQ(loop_.Run(), 0);
 
   const std::vector<std::string> expected = {
-      Entry("last", WM_USER + 1, 0),    Entry("first", WM_USER + 1, 0),  // consumed by the first
-      Entry("last", WM_USER + 2, 0),                                      // consumed by the last
-      Entry("last", WM_USER + 3, 0),    Entry("first", WM_USER + 3, 0),
-      Entry("last", WM_KEYDOWN, 'A'),   Entry("first", WM_KEYDOWN, 'A'),
-      Entry("last", WM_KEYDOWN, 'B'),
+      Entry("last", kWmUser + 1, 0),    Entry("first", kWmUser + 1, 0),  // consumed by the first
+      Entry("last", kWmUser + 2, 0),                                      // consumed by the last
+      Entry("last", kWmUser + 3, 0),    Entry("first", kWmUser + 3, 0),
+      Entry("last", kWmKeyDown, 'A'),   Entry("first", kWmKeyDown, 'A'),
+      Entry("last", kWmKeyDown, 'B'),
   };
   EXPECT_EQ(log, expected);
-  EXPECT_FALSE(Dispatched(WM_USER + 1, 0));
-  EXPECT_FALSE(Dispatched(WM_USER + 2, 0));
-  EXPECT_TRUE(Dispatched(WM_USER + 3, 0));
+  EXPECT_FALSE(Dispatched(kWmUser + 1, 0));
+  EXPECT_FALSE(Dispatched(kWmUser + 2, 0));
+  EXPECT_TRUE(Dispatched(kWmUser + 3, 0));
   // A key that passes is translated into its character; a consumed one is neither translated nor dispatched.
-  EXPECT_TRUE(Dispatched(WM_KEYDOWN, 'A'));
-  EXPECT_TRUE(Dispatched(WM_CHAR, u'a'));
-  EXPECT_FALSE(Dispatched(WM_KEYDOWN, 'B'));
-  EXPECT_FALSE(Dispatched(WM_CHAR, u'b'));
+  EXPECT_TRUE(Dispatched(kWmKeyDown, 'A'));
+  EXPECT_TRUE(Dispatched(kWmChar, u'a'));
+  EXPECT_FALSE(Dispatched(kWmKeyDown, 'B'));
+  EXPECT_FALSE(Dispatched(kWmChar, u'b'));
 
   // A removed filter is not asked any more.
   app_.RemoveMessageFilter(&last);
   log.clear();
-  PostMessage(window, WM_USER + 2, 0, 0);
+  PostMessageW(window, kWmUser + 2, 0, 0);
   PostQuitMessage(0);
   loop_.Run();
-  EXPECT_EQ(log, std::vector<std::string>{Entry("first", WM_USER + 2, 0)});
-  EXPECT_TRUE(Dispatched(WM_USER + 2, 0));
+  EXPECT_EQ(log, std::vector<std::string>{Entry("first", kWmUser + 2, 0)});
+  EXPECT_TRUE(Dispatched(kWmUser + 2, 0));
 
   DestroyWindow(window);
-  UnregisterClass(u"LoopFilterTest");
+  UnregisterClassW(u"LoopFilterTest");
 }
 
 TEST_F(MessageLoop, AFilterMayRemoveFiltersWhileItIsAsked) {
@@ -161,13 +161,13 @@ TEST_F(MessageLoop, AFilterMayRemoveFiltersWhileItIsAsked) {
   app_.AddMessageFilter(&middle);
   app_.AddMessageFilter(&top);
 
-  PostMessage(target, WM_USER + 5, 0, 0);
-  PostMessage(target, WM_USER + 6, 0, 0);
+  PostMessageW(target, kWmUser + 5, 0, 0);
+  PostMessageW(target, kWmUser + 6, 0, 0);
   PostQuitMessage(0);
   loop_.Run();
-  EXPECT_EQ(log, (std::vector<std::string>{Entry("top", WM_USER + 5, 0), Entry("bottom", WM_USER + 5, 0),
-                                           Entry("bottom", WM_USER + 6, 0)}));
-  EXPECT_TRUE(Dispatched(WM_USER + 5, 0));
+  EXPECT_EQ(log, (std::vector<std::string>{Entry("top", kWmUser + 5, 0), Entry("bottom", kWmUser + 5, 0),
+                                           Entry("bottom", kWmUser + 6, 0)}));
+  EXPECT_TRUE(Dispatched(kWmUser + 5, 0));
   UnregisterWindow(target);
 }
 
@@ -180,7 +180,7 @@ TEST_F(MessageLoop, FiltersGoToTheCallingThreadsLoopOnly) {
   });
   other.join();
   const HWND target = RegisterWindow(RecordingProc);
-  PostMessage(target, WM_USER + 7, 0, 0);
+  PostMessageW(target, kWmUser + 7, 0, 0);
   PostQuitMessage(0);
   loop_.Run();
   EXPECT_TRUE(log.empty());
@@ -220,9 +220,9 @@ TEST(IdleProcessing, RearmedByIdleMessagesOnly) {
   loop.step = [&](int count) {
     if (loop.calls.size() == 3) {
       poster = std::thread([target] {
-        for (UINT message : {WM_MOUSEMOVE, WM_PAINT, WM_NCMOUSEMOVE, WM_SYSTIMER, WM_USER + 9}) {
+        for (UINT message : {kWmMouseMove, kWmPaint, kWmNcMouseMove, WM_SYSTIMER, kWmUser + 9}) {
           Sleep(60);
-          PostMessage(target, message, 0, 0);
+          PostMessageW(target, message, 0, 0);
         }
       });
       return false;
@@ -236,7 +236,7 @@ TEST(IdleProcessing, RearmedByIdleMessagesOnly) {
   EXPECT_EQ(loop.Run(), 9);
   poster.join();
 
-  const std::vector<IdleLoop::Call> expected = {{0, 0}, {1, 0}, {2, 0}, {0, WM_USER + 9}};
+  const std::vector<IdleLoop::Call> expected = {{0, 0}, {1, 0}, {2, 0}, {0, kWmUser + 9}};
   EXPECT_EQ(loop.calls, expected);
   app.RemoveMessageLoop();
   UnregisterWindow(target);
@@ -248,9 +248,9 @@ TEST(IdleProcessing, WhichMessagesAreActivity) {
     bool idle;
   };
   const Case cases[] = {
-      {WM_PAINT, false},      {WM_NCMOUSEMOVE, false}, {WM_SYSTIMER, false}, {WM_MOUSEMOVE, false},
-      {WM_TIMER, true},       {WM_KEYDOWN, true},      {WM_LBUTTONDOWN, true}, {WM_NULL, true},
-      {WM_USER + 11, true},   {WM_MOUSELEAVE, true},
+      {kWmPaint, false},      {kWmNcMouseMove, false}, {WM_SYSTIMER, false}, {kWmMouseMove, false},
+      {kWmTimer, true},       {kWmKeyDown, true},      {kWmLButtonDown, true}, {kWmNull, true},
+      {kWmUser + 11, true},   {kWmMouseLeave, true},
   };
   for (const Case& c : cases) {
     MSG msg;

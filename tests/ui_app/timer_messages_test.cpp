@@ -93,11 +93,11 @@ TEST(TimerMessages, SeveralTimersArriveAtAboutTheirPeriods) {
   // All killed: nothing more arrives.
   EXPECT_FALSE(app.KillTimer(window, 4097));
   MSG msg;
-  while (platform::PeekMessage(&msg, true)) {
+  while (platform::PeekMessageW(&msg, true)) {
   }
   platform::Sleep(200);
   int late = 0;
-  while (platform::PeekMessage(&msg, true)) late += msg.message == WM_UI_TIMER;
+  while (platform::PeekMessageW(&msg, true)) late += msg.message == WM_UI_TIMER;
   EXPECT_EQ(late, 0);
 
   EXPECT_TRUE(app.RemoveMessageLoop());
@@ -109,7 +109,7 @@ TEST(TimerMessages, TheMessageCarriesTheLowWordOfTheId) {
   const HWND window = platform::RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   app.PostTimerMessage(window, 0x1ABCD);
   MSG msg;
-  ASSERT_TRUE(platform::PeekMessage(&msg, true));
+  ASSERT_TRUE(platform::PeekMessageW(&msg, true));
   EXPECT_EQ(msg.hwnd, window);
   EXPECT_EQ(msg.message, 0x040Bu);
   EXPECT_EQ(msg.wParam, 0xABCDu);

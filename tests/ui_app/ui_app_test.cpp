@@ -190,7 +190,7 @@ TEST(UIAppPlugins, LoadingPlugins) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(reinterpret_cast<void*>(plugins[0]), platform::GetProcAddress(module, "CreateControl"));
   EXPECT_EQ(plugins[0](u"Unknown"), nullptr);
-  platform::FreeModule(module);
+  platform::FreeLibrary(module);
 }
 
 TEST(UIAppPlugins, ExportsOfModules) {
@@ -200,7 +200,7 @@ TEST(UIAppPlugins, ExportsOfModules) {
   EXPECT_EQ(platform::GetProcAddress(plain, "CreateControl"), nullptr);
   EXPECT_EQ(platform::GetProcAddress(platform::ProgramModule(), "main"), nullptr);
   EXPECT_EQ(platform::GetProcAddress(nullptr, "CreateControl"), nullptr);
-  platform::FreeModule(plain);
+  platform::FreeLibrary(plain);
 }
 
 }  // namespace

@@ -145,16 +145,16 @@ TEST_F(ScrollingBox, AmountsOfTheScrollOperations) {
 }
 
 TEST_F(ScrollingBox, KeysScrollWhileTheBarIsShownAndEnabled) {
-  Send(EventKeyDown, 0, platform::VK_NEXT);
+  Send(EventKeyDown, 0, platform::kVkNext);
   EXPECT_EQ(Pos(), 80);
-  Send(EventKeyDown, 0, platform::VK_HOME);
+  Send(EventKeyDown, 0, platform::kVkHome);
   EXPECT_EQ(Pos(), 0);
-  Send(EventKeyDown, 0, platform::VK_DOWN);
+  Send(EventKeyDown, 0, platform::kVkDown);
   EXPECT_EQ(Pos(), 16 + FontHeight());
-  Send(EventKeyDown, 0, platform::VK_END);
+  Send(EventKeyDown, 0, platform::kVkEnd);
   EXPECT_EQ(Pos(), 80);
   Bar()->SetEnabled(false);
-  Send(EventKeyDown, 0, platform::VK_HOME);
+  Send(EventKeyDown, 0, platform::kVkHome);
   EXPECT_EQ(Pos(), 80);
 }
 
@@ -321,7 +321,7 @@ TEST(HorizontalScroll, TheBarRunsAlongTheBottom) {
   EXPECT_EQ(Text(row->GetItemAt(0)->GetPos()), "-80,0,-20,84");
   UIEvent key;
   key.kind = EventKeyDown;
-  key.key = platform::VK_HOME;
+  key.key = platform::kVkHome;
   row->Event(key);
   EXPECT_EQ(row->GetScrollPos().cx, 0);
 }

@@ -22,12 +22,12 @@ TEST(ControlAttributes, TextStyleKeywordsApplyToTheCurrentStyle) {
   };
   const Case cases[] = {
       {u"left,top,wordbreak:true", 0x2010},
-      {u"center vcenter", platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE},
-      {u"right", platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE},
-      {u"center,right", platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE},
-      {u"bottom", platform::DT_BOTTOM | platform::DT_SINGLELINE},
-      {u"wordbreak:true,wordbreak:false", platform::DT_VCENTER | platform::DT_SINGLELINE},
-      {u"endellipsis:true noprefix:true", 0x24 | platform::DT_END_ELLIPSIS | platform::DT_NOPREFIX},
+      {u"center vcenter", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine},
+      {u"right", platform::kDtRight | platform::kDtVCenter | platform::kDtSingleLine},
+      {u"center,right", platform::kDtRight | platform::kDtVCenter | platform::kDtSingleLine},
+      {u"bottom", platform::kDtBottom | platform::kDtSingleLine},
+      {u"wordbreak:true,wordbreak:false", platform::kDtVCenter | platform::kDtSingleLine},
+      {u"endellipsis:true noprefix:true", 0x24 | platform::kDtEndEllipsis | platform::kDtNoPrefix},
       {u"endellipsis:false,unknown,LEFT", 0x24},
   };
   for (const Case& c : cases) {
@@ -39,8 +39,8 @@ TEST(ControlAttributes, TextStyleKeywordsApplyToTheCurrentStyle) {
   CUIControl control;
   control.SetAttribute(u"TextStyle", u"wordbreak:true");
   control.SetAttribute(u"textstyle", u"endellipsis:true");
-  EXPECT_EQ(control.GetTextStyle(), 0x24u - platform::DT_SINGLELINE + platform::DT_WORDBREAK + platform::DT_EDITCONTROL +
-                                        platform::DT_END_ELLIPSIS);
+  EXPECT_EQ(control.GetTextStyle(), 0x24u - platform::kDtSingleLine + platform::kDtWordBreak + platform::kDtEditControl +
+                                        platform::kDtEndEllipsis);
 }
 
 TEST(ControlAttributes, FloatAlignKeywords) {
@@ -263,7 +263,7 @@ TEST(LabelAttributes, IconAttributesAndTheIconRectangle) {
 
 TEST(ProgressAttributes, RangeValueAndDefaults) {
   CUIProgress bar;
-  EXPECT_EQ(bar.GetTextStyle(), platform::DT_SINGLELINE | platform::DT_CENTER);
+  EXPECT_EQ(bar.GetTextStyle(), platform::kDtSingleLine | platform::kDtCenter);
   EXPECT_TRUE(bar.IsHorizontal());
   EXPECT_TRUE(bar.IsStretchForeImage());
   EXPECT_EQ(bar.GetMaxValue(), 100);

@@ -19,9 +19,9 @@ constexpr char16_t kClassName[] = u"ControlTestWindow";
 void RegisterWindowClass() {
   static const bool registered = [] {
     platform::WNDCLASSEXW cls;
-    cls.lpfnWndProc = platform::DefWindowProc;
+    cls.lpfnWndProc = platform::DefWindowProcW;
     cls.lpszClassName = kClassName;
-    return platform::RegisterClassEx(cls);
+    return platform::RegisterClassExW(cls);
   }();
   (void)registered;
 }
@@ -54,7 +54,7 @@ TestWindow::TestWindow(int width, int height) {
   (void)kOffscreen;
   App();
   RegisterWindowClass();
-  hwnd_ = platform::CreateWindowEx(0, kClassName, u"", platform::WS_POPUP, 0, 0, width, height, nullptr, nullptr);
+  hwnd_ = platform::CreateWindowExW(0, kClassName, u"", platform::kWsPopup, 0, 0, width, height, nullptr, nullptr);
   manager_.AttachWindow(hwnd_);
   TakeUpdateRect();
 }

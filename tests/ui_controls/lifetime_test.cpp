@@ -46,7 +46,7 @@ class Lifetime : public ::testing::Test {
   }
   void LayOut() {
     platform::InvalidateRect(window_.hwnd(), nullptr, false);
-    Send(platform::WM_PAINT, 0, 0);
+    Send(platform::kWmPaint, 0, 0);
   }
 
   ctltest::TestWindow window_{400, 100};
@@ -92,8 +92,8 @@ TEST_F(Lifetime, ADyingControlLeavesEveryListOfItsWindow) {
     ASSERT_EQ(panel->GetPos(), (RECT{0, 0, 100, 100}));
     // The panel gets the focus, the mouse (hot, pressed, captured), a drag preview, a timer and a
     // queued notification.
-    Send(platform::WM_MOUSEMOVE, 98, 50);
-    Send(platform::WM_LBUTTONDOWN, 98, 50);  // on the separator strip: the preview starts
+    Send(platform::kWmMouseMove, 98, 50);
+    Send(platform::kWmLButtonDown, 98, 50);  // on the separator strip: the preview starts
     ASSERT_EQ(window().GetPostPaintControls().size(), 1u);
     ASSERT_EQ(window().GetFocus(), panel);
     ASSERT_TRUE(window().IsCaptured());
@@ -111,10 +111,10 @@ TEST_F(Lifetime, ADyingControlLeavesEveryListOfItsWindow) {
     ASSERT_EQ(recorder_.Count(u"queued"), 1);
     EXPECT_EQ(recorder_.seen.back().sender, nullptr);
     // The pressed control is gone: the release still lets the mouse go.
-    Send(platform::WM_LBUTTONUP, 98, 50);
+    Send(platform::kWmLButtonUp, 98, 50);
     EXPECT_FALSE(window().IsCaptured());
     // Neither the hot nor the timer's control is called, and the next paint draws no preview.
-    Send(platform::WM_MOUSEMOVE, 300, 50);
+    Send(platform::kWmMouseMove, 300, 50);
     for (platform::WPARAM id = 4097; id < 4110; ++id) window().DispatchTimer(id, 0);
     EXPECT_EQ(recorder_.Count(u"timer"), 0);
     LayOut();
@@ -130,7 +130,7 @@ TEST_F(Lifetime, ARemovedChildThatTheContainerKeepsIsDetachedFromTheWindow) {
   box->Add(leaf);
   root_->Add(box);
   LayOut();
-  Send(platform::WM_MOUSEMOVE, 50, 50);  // box is hot
+  Send(platform::kWmMouseMove, 50, 50);  // box is hot
   leaf->SetFocus();
   ASSERT_EQ(window().GetFocus(), leaf);
   ASSERT_TRUE(leaf->SetTimer(3, 60000));

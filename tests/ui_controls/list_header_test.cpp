@@ -30,7 +30,7 @@ TEST(ListHeaderItem, DefaultsAndAttributes) {
   EXPECT_EQ(item.GetClass(), u"UIListHeaderItem");
   EXPECT_EQ(item.GetInterface(u"listheaderitem"), &item);
   EXPECT_NE(item.GetInterface(u"Button"), nullptr);
-  EXPECT_EQ(item.GetTextStyle(), platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_CENTER);
+  EXPECT_EQ(item.GetTextStyle(), platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter);
   EXPECT_EQ(ctltest::Text(item.GetTextMargin()), "2,0,2,0");
   EXPECT_EQ(item.GetMinWidth(), 16);
   EXPECT_TRUE(item.IsDragable());

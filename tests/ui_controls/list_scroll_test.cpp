@@ -103,10 +103,10 @@ TEST(ListScroll, TheWheelScrollsTheBodyUnlessItSelects) {
 TEST(ListScroll, APageKeyOnARowPagesTheBodyOnce) {
   ListWindow w(Rows(20, u"vscrollbar=\"true\""), kRect);
   ASSERT_EQ(w.list()->GetScrollRange().cy, 300);
-  UIEvent pageDown = KeyEvent(platform::VK_NEXT);
+  UIEvent pageDown = KeyEvent(platform::kVkNext);
   w.Row(0)->Event(pageDown);
   EXPECT_EQ(w.list()->GetScrollPos().cy, 100);
-  UIEvent pageUp = KeyEvent(platform::VK_PRIOR);
+  UIEvent pageUp = KeyEvent(platform::kVkPrior);
   w.list()->Event(pageUp);
   EXPECT_EQ(w.list()->GetScrollPos().cy, 0);
 }

@@ -216,13 +216,13 @@ TEST_F(ListKeys, HomeEndUpAndDownSkipDisabledRows) {
     int selection;
   };
   const Step steps[] = {
-      {platform::VK_DOWN, 1},  // from no selection to the first selectable row
-      {platform::VK_DOWN, 3},  // over row 2
-      {platform::VK_DOWN, 3},  // nothing selectable below: the selection stays
-      {platform::VK_UP, 1},
-      {platform::VK_UP, 1},    // row 0 is disabled: the search turns forward and finds row 1 again
-      {platform::VK_END, 3},   // the last row is disabled: the last selectable one
-      {platform::VK_HOME, 1},  // the first row is disabled: the first selectable one
+      {platform::kVkDown, 1},  // from no selection to the first selectable row
+      {platform::kVkDown, 3},  // over row 2
+      {platform::kVkDown, 3},  // nothing selectable below: the selection stays
+      {platform::kVkUp, 1},
+      {platform::kVkUp, 1},    // row 0 is disabled: the search turns forward and finds row 1 again
+      {platform::kVkEnd, 3},   // the last row is disabled: the last selectable one
+      {platform::kVkHome, 1},  // the first row is disabled: the first selectable one
   };
   for (const Step& step : steps) {
     Key(step.key);
@@ -233,10 +233,10 @@ TEST_F(ListKeys, HomeEndUpAndDownSkipDisabledRows) {
 
 TEST_F(ListKeys, RowsHandTheirNavigationKeysAndEnterToTheList) {
   ASSERT_TRUE(w_.list()->SelectItem(1));
-  UIEvent down = KeyEvent(platform::VK_DOWN);
+  UIEvent down = KeyEvent(platform::kVkDown);
   w_.Row(1)->Event(down);
   EXPECT_EQ(w_.list()->GetCurSel(), 3);
-  UIEvent enter = KeyEvent(platform::VK_RETURN);
+  UIEvent enter = KeyEvent(platform::kVkReturn);
   w_.Row(3)->Event(enter);
   ASSERT_EQ(w_.recorder().Count(u"itemactive"), 1);
   EXPECT_EQ(w_.recorder().seen.back().sender, w_.Row(3));
@@ -320,7 +320,7 @@ TEST(ListRowInput, ClicksSelectAndNotify) {
 
 TEST(ListRowInput, EnterOnTheListActivatesTheSelectedRow) {
   ListWindow w(listtest::ThreeRows(), kListRect);
-  UIEvent enter = KeyEvent(platform::VK_RETURN);
+  UIEvent enter = KeyEvent(platform::kVkReturn);
   w.list()->Event(enter);  // nothing selected: nothing happens
   EXPECT_EQ(w.recorder().Count(u"itemactive"), 0);
   ASSERT_TRUE(w.list()->SelectItem(2));
@@ -376,7 +376,7 @@ TEST(ListAttributes, ItemAttributesFillTheListInfo) {
   EXPECT_EQ(info.disabledTextColor, 0xFF999999u);
   EXPECT_EQ(info.lineColor, 0xFFABCDEFu);
   EXPECT_EQ(info.font, u"f1");
-  EXPECT_EQ(info.textStyle, platform::DT_VCENTER | platform::DT_CENTER | platform::DT_WORDBREAK | platform::DT_EDITCONTROL);
+  EXPECT_EQ(info.textStyle, platform::kDtVCenter | platform::kDtCenter | platform::kDtWordBreak | platform::kDtEditControl);
   EXPECT_EQ(ctltest::Text(info.textMargin), "1,2,3,4");
   EXPECT_TRUE(info.showHtml);
   EXPECT_EQ(info.bkImage, u"a.png");

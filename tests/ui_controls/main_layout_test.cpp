@@ -132,7 +132,7 @@ TEST_F(MainLayout, TheHeaderTextsFitTheirLabels) {
     ASSERT_NE(c.label, nullptr);
     RECT extent{0, 0, 10000, 100};
     CUIRender::PaintText(window_.manager().GetPaintDC(), &window_.manager(), extent, c.text, 0xFF000000,
-                         c.label->GetFont(), platform::DT_CALCRECT | platform::DT_SINGLELINE, 0, 0);
+                         c.label->GetFont(), platform::kDtCalcRect | platform::kDtSingleLine, 0, 0);
     const RECT pos = c.label->GetPos();
     EXPECT_GT(extent.right - extent.left, 100) << platform::Utf16ToUtf8(c.text);  // really measured
     EXPECT_LE(extent.right - extent.left, pos.right - pos.left) << platform::Utf16ToUtf8(c.text);

@@ -78,7 +78,7 @@ TEST_F(PaintManager, ControlTimersFireThroughTheTimerThread) {
   bool fired = false;
   while (!fired && platform::GetTickCount() - start < 60000) {
     platform::MSG msg;
-    if (!platform::PeekMessage(&msg, true)) {
+    if (!platform::PeekMessageW(&msg, true)) {
       platform::Sleep(5);
       continue;
     }
@@ -124,7 +124,7 @@ TEST_F(PaintManager, RemovedChildrenWaitForTheDelayedCleanup) {
   EXPECT_EQ(a->GetParent(), nullptr);
   platform::MSG msg;
   bool posted = false;
-  while (platform::PeekMessage(&msg, true)) posted |= msg.hwnd == window_.hwnd() && msg.message == WM_UI_DELAYED_CLEANUP;
+  while (platform::PeekMessageW(&msg, true)) posted |= msg.hwnd == window_.hwnd() && msg.message == WM_UI_DELAYED_CLEANUP;
   EXPECT_TRUE(posted);
   window_.manager().DeleteDelayedCleanup();
   EXPECT_TRUE(destroyed);
@@ -237,12 +237,12 @@ TEST_F(PaintManager, OpacityIsClampedAndMakesTheWindowLayered) {
   CUIPaintManager& m = window_.manager();
   m.SetTransparent(300);
   EXPECT_EQ(m.GetTransparent(), 255);
-  EXPECT_EQ(platform::GetWindowLongPtr(window_.hwnd(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
+  EXPECT_EQ(platform::GetWindowLongPtrW(window_.hwnd(), platform::kGwlExStyle) & platform::kWsExLayered, 0);
   m.SetTransparent(-5);
   EXPECT_EQ(m.GetTransparent(), 0);
-  EXPECT_NE(platform::GetWindowLongPtr(window_.hwnd(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
+  EXPECT_NE(platform::GetWindowLongPtrW(window_.hwnd(), platform::kGwlExStyle) & platform::kWsExLayered, 0);
   m.SetTransparent(255);
-  EXPECT_EQ(platform::GetWindowLongPtr(window_.hwnd(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
+  EXPECT_EQ(platform::GetWindowLongPtrW(window_.hwnd(), platform::kGwlExStyle) & platform::kWsExLayered, 0);
   m.SetAero(true);
   m.SetBlur(true);
   EXPECT_FALSE(m.IsAero());

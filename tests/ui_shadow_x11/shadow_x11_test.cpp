@@ -63,9 +63,9 @@ class MainWindow : public norui::CUIWindow {
 
 void Pump() {
   platform::MSG msg;
-  while (platform::PeekMessage(&msg, true)) {
+  while (platform::PeekMessageW(&msg, true)) {
     platform::TranslateMessage(msg);
-    platform::DispatchMessage(msg);
+    platform::DispatchMessageW(msg);
   }
 }
 
@@ -204,7 +204,7 @@ class ShadowOnX11 : public ::testing::Test {
 
   // The main window at 100, 100, shown without activation and painted.
   HWND ShowMainWindow(MainWindow& window) {
-    const HWND hwnd = window.Create(nullptr, u"", platform::WS_POPUP, 0, 100, 100, 0, 0);
+    const HWND hwnd = window.Create(nullptr, u"", platform::kWsPopup, 0, 100, 100, 0, 0);
     if (hwnd == nullptr) return nullptr;
     window.ShowWindow(true, false);
     return PumpUntil([&] { return window.shown; }) ? hwnd : nullptr;
@@ -272,7 +272,7 @@ TEST_F(ShadowOnX11, WithACompositorTheShadowIsAnArgbOverrideRedirectWindowRightB
   EXPECT_TRUE(PumpUntil([&] { return x_.InputRectangles(shadow) != 0; }));
 
   // It follows a move.
-  platform::SetWindowPos(hwnd, nullptr, 200, 150, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+  platform::SetWindowPos(hwnd, nullptr, 200, 150, 0, 0, platform::kSwpNoSize | platform::kSwpNoZOrder);
   EXPECT_TRUE(PumpUntil([&] {
     const XWindowAttributes moved = x_.Attributes(shadow);
     return moved.x == 189 && moved.y == 139;

@@ -35,11 +35,11 @@ class Buttons : public ::testing::Test {
   CUIButton* Button(std::u16string_view name) {
     return static_cast<CUIButton*>(window_->GetPaintManager().FindControl(name));
   }
-  void Send(platform::UINT msg, int x, int y) { platform::SendMessage(hwnd_, msg, 0, MakePointLParam(x, y)); }
+  void Send(platform::UINT msg, int x, int y) { platform::SendMessageW(hwnd_, msg, 0, MakePointLParam(x, y)); }
   void Click(int x, int y) {
-    Send(platform::WM_MOUSEMOVE, x, y);
-    Send(platform::WM_LBUTTONDOWN, x, y);
-    Send(platform::WM_LBUTTONUP, x, y);
+    Send(platform::kWmMouseMove, x, y);
+    Send(platform::kWmLButtonDown, x, y);
+    Send(platform::kWmLButtonUp, x, y);
   }
   // The notifications of the named sender, in order.
   Types From(std::u16string_view name) const {
@@ -65,12 +65,12 @@ TEST_F(Buttons, AClickSendsDownUpAndClickInOrder) {
 TEST_F(Buttons, APressReleasedOutsideLeavesWithoutAClick) {
   Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,110,50\" hotimage=\"file='IDB_Default_Button' source='145,0,290,43'\" fade=\"true\" />");
   CUIButton* b = Button(u"b");
-  Send(platform::WM_MOUSEMOVE, 50, 30);
+  Send(platform::kWmMouseMove, 50, 30);
   b->StopEffect(false, true);  // the fade-in of the enter is not the question here
-  Send(platform::WM_LBUTTONDOWN, 50, 30);
-  Send(platform::WM_MOUSEMOVE, 300, 80);  // held: the button keeps the mouse
+  Send(platform::kWmLButtonDown, 50, 30);
+  Send(platform::kWmMouseMove, 300, 80);  // held: the button keeps the mouse
   EXPECT_NE(b->GetState() & kButtonHot, 0u);
-  Send(platform::WM_LBUTTONUP, 300, 80);
+  Send(platform::kWmLButtonUp, 300, 80);
   const Types expected{u"mouseenter", u"setfocus", u"ldown", u"mouseleave", u"lup"};
   EXPECT_EQ(From(u"b"), expected);
   EXPECT_EQ(b->GetState() & (kButtonHot | kButtonPushed | kButtonCaptured), 0u);
@@ -81,12 +81,12 @@ TEST_F(Buttons, APressReleasedOutsideLeavesWithoutAClick) {
 TEST_F(Buttons, KeyboardActivationClicks) {
   Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,110,50\" /><Button name=\"off\" keyboard=\"false\" float=\"true\" pos=\"120,10,200,50\" />");
   window_->GetPaintManager().SetFocus(Button(u"b"));
-  platform::SendMessage(hwnd_, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
-  platform::SendMessage(hwnd_, platform::WM_KEYDOWN, platform::VK_RETURN, 0);
-  platform::SendMessage(hwnd_, platform::WM_KEYDOWN, 'A', 0);
+  platform::SendMessageW(hwnd_, platform::kWmKeyDown, platform::kVkSpace, 0);
+  platform::SendMessageW(hwnd_, platform::kWmKeyDown, platform::kVkReturn, 0);
+  platform::SendMessageW(hwnd_, platform::kWmKeyDown, 'A', 0);
   EXPECT_EQ(window_->Count(u"lclick"), 2);
   window_->GetPaintManager().SetFocus(Button(u"off"));
-  platform::SendMessage(hwnd_, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
+  platform::SendMessageW(hwnd_, platform::kWmKeyDown, platform::kVkSpace, 0);
   EXPECT_EQ(window_->Count(u"lclick"), 2);
   EXPECT_EQ(Button(u"off")->GetControlFlags(), kControlFlagSetCursor);
   EXPECT_EQ(Button(u"b")->GetControlFlags(), kControlFlagTabStop | kControlFlagSetCursor);
@@ -146,7 +146,7 @@ TEST_F(Buttons, TheStatusStripFeedsTheStateImagesAndADisabledButtonShowsTheNorma
   EXPECT_TRUE(b->GetFocusedImage().empty());  // -1: left as it was
   const auto pixel = [&](int x, int y) { return offscreen::PresentedPixel(hwnd_, x, y); };
   EXPECT_EQ(pixel(80, 30), pixel(270, 30));
-  Send(platform::WM_MOUSEMOVE, 80, 30);
+  Send(platform::kWmMouseMove, 80, 30);
   wintest::Pump();
   EXPECT_EQ(pixel(80, 30), pixel(270, 75));
   EXPECT_NE(pixel(80, 30), pixel(270, 30));
@@ -165,7 +165,7 @@ TEST_F(Buttons, AButtonWithoutAHotLookNeitherFadesNorRepaintsOnEnter) {
   Build(u"<Button name=\"b\" fade=\"true\" float=\"true\" pos=\"10,10,110,50\" normalimage=\"file='IDB_Default_Button' source='0,0,145,43'\" />");
   CUIButton* b = Button(u"b");
   EXPECT_FALSE(b->HasHotLook());
-  Send(platform::WM_MOUSEMOVE, 50, 30);
+  Send(platform::kWmMouseMove, 50, 30);
   EXPECT_FALSE(b->GetEffect(nullptr));
   platform::RECT update;
   EXPECT_FALSE(platform::GetUpdateRect(hwnd_, &update, false));
@@ -179,7 +179,7 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
         u"<Label name=\"normal\" float=\"true\" pos=\"200,10,345,53\" bkimage=\"file='IDB_Default_Button' source='0,0,145,43'\" />"
         u"<Label name=\"hot\" float=\"true\" pos=\"200,55,345,98\" bkimage=\"file='IDB_Default_Button' source='145,0,290,43'\" />");
   CUIButton* b = Button(u"b");
-  Send(platform::WM_MOUSEMOVE, 80, 30);
+  Send(platform::kWmMouseMove, 80, 30);
   int kind = 0;
   ASSERT_TRUE(b->GetEffect(&kind));
   EXPECT_EQ(kind, 1);
@@ -208,7 +208,7 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
 TEST_F(Buttons, TheFadeRunsOnTheTimerThread) {
   Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" fade=\"true\" statusimage=\"" + std::u16string(kStrip) +
         u"\" />");
-  Send(platform::WM_MOUSEMOVE, 80, 30);
+  Send(platform::kWmMouseMove, 80, 30);
   EXPECT_TRUE(wintest::PumpUntil([&] { return window_->Count(u"effectfinish") == 1; }));
 }
 
@@ -221,7 +221,7 @@ TEST_F(Buttons, ADisabledCheckedCheckBoxTakesTheDisabledTextColour) {
 
 TEST_F(Buttons, ALabelShortcutClicksTheButtonAfterIt) {
   Build(u"<Label name=\"l\" shortcut=\"u\" float=\"true\" pos=\"0,0,5,5\" /><Button name=\"b\" float=\"true\" pos=\"10,10,60,50\" />");
-  platform::MSG alt{hwnd_, platform::WM_SYSCHAR, u'U', 0, 0};
+  platform::MSG alt{hwnd_, platform::kWmSysChar, u'U', 0, 0};
   EXPECT_TRUE(window_->GetPaintManager().TranslateMessage(&alt));
   const Types expected{u"setfocus", u"lclick"};
   EXPECT_EQ(From(u"b"), expected);

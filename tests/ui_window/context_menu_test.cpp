@@ -33,9 +33,9 @@ TEST(ContextMenu, ARightClickNotifiesMenuOnlyForAControlThatUsesIt) {
     window.ShowAndPaint();
     window.seen.clear();
     const platform::LPARAM at = MakePointLParam(c.x, c.y);
-    platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, at);
-    platform::SendMessage(hwnd, platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, at);
-    platform::SendMessage(hwnd, platform::WM_RBUTTONUP, 0, at);
+    platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, at);
+    platform::SendMessageW(hwnd, platform::kWmRButtonDown, platform::kMkRButton, at);
+    platform::SendMessageW(hwnd, platform::kWmRButtonUp, 0, at);
     wintest::Pump();
     ASSERT_EQ(window.Count(u"menu"), c.menus);
     if (c.menus == 0) continue;

@@ -74,9 +74,9 @@ TEST_P(HandlerLifetime, TheSenderOutlivesTheHandlerAndGoesWhenTheMessageReturns)
     }
     deadInHandler = watch.dead;
   };
-  platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, MakePointLParam(50, 30));
-  platform::SendMessage(hwnd, platform::WM_LBUTTONDOWN, 0, MakePointLParam(50, 30));
-  platform::SendMessage(hwnd, platform::WM_LBUTTONUP, 0, MakePointLParam(50, 30));
+  platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, MakePointLParam(50, 30));
+  platform::SendMessageW(hwnd, platform::kWmLButtonDown, 0, MakePointLParam(50, 30));
+  platform::SendMessageW(hwnd, platform::kWmLButtonUp, 0, MakePointLParam(50, 30));
   ASSERT_EQ(handled, 1);
   EXPECT_FALSE(deadInHandler) << "the sender went while its own code was still running";
   if (c.action == Action::CloseWindow) {
@@ -90,9 +90,9 @@ TEST_P(HandlerLifetime, TheSenderOutlivesTheHandlerAndGoesWhenTheMessageReturns)
   EXPECT_FALSE(manager.IsCaptured());
   // The window goes on: the other button still clicks.
   window.seen.clear();
-  platform::SendMessage(hwnd, platform::WM_MOUSEMOVE, 0, MakePointLParam(200, 30));
-  platform::SendMessage(hwnd, platform::WM_LBUTTONDOWN, 0, MakePointLParam(200, 30));
-  platform::SendMessage(hwnd, platform::WM_LBUTTONUP, 0, MakePointLParam(200, 30));
+  platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, MakePointLParam(200, 30));
+  platform::SendMessageW(hwnd, platform::kWmLButtonDown, 0, MakePointLParam(200, 30));
+  platform::SendMessageW(hwnd, platform::kWmLButtonUp, 0, MakePointLParam(200, 30));
   EXPECT_EQ(window.Count(u"lclick"), 1);
 }
 

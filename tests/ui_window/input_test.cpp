@@ -33,7 +33,7 @@ class Input : public ::testing::Test {
     window_.events.clear();
   }
   void Send(platform::UINT msg, int x, int y, platform::WPARAM wParam = 0) {
-    platform::SendMessage(hwnd_, msg, wParam, MakePointLParam(x, y));
+    platform::SendMessageW(hwnd_, msg, wParam, MakePointLParam(x, y));
   }
 
   MarkupWindow window_{kTwo};
@@ -41,24 +41,24 @@ class Input : public ::testing::Test {
 };
 
 TEST_F(Input, MovesMakeTheControlUnderTheMouseHot) {
-  Send(platform::WM_MOUSEMOVE, 20, 20);
-  Send(platform::WM_MOUSEMOVE, 70, 20);
-  Send(platform::WM_MOUSEMOVE, 180, 80);  // empty space
+  Send(platform::kWmMouseMove, 20, 20);
+  Send(platform::kWmMouseMove, 70, 20);
+  Send(platform::kWmMouseMove, 180, 80);  // empty space
   const Log expected{"a:enter", "a:move", "a:leave", "b:enter", "b:move", "b:leave"};
   EXPECT_EQ(window_.events, expected);
 }
 
 TEST_F(Input, TheControlThatWasPressedGetsEveryMoveAndTheReleaseWhileTheCaptureLasts) {
   CUIPaintManager& pm = window_.GetPaintManager();
-  Send(platform::WM_MOUSEMOVE, 20, 20);
-  Send(platform::WM_LBUTTONDOWN, 20, 20, platform::MK_LBUTTON);
+  Send(platform::kWmMouseMove, 20, 20);
+  Send(platform::kWmLButtonDown, 20, 20, platform::kMkLButton);
   EXPECT_TRUE(pm.IsCaptured());
   EXPECT_EQ(platform::GetCapture(), hwnd_);
   EXPECT_EQ(pm.GetFocus(), window_.FindProbe(u"a"));
-  Send(platform::WM_MOUSEMOVE, 70, 20, platform::MK_LBUTTON);  // over b, but a holds the mouse
-  Send(platform::WM_LBUTTONUP, 70, 20);
+  Send(platform::kWmMouseMove, 70, 20, platform::kMkLButton);  // over b, but a holds the mouse
+  Send(platform::kWmLButtonUp, 70, 20);
   EXPECT_FALSE(pm.IsCaptured());
-  Send(platform::WM_MOUSEMOVE, 71, 20);
+  Send(platform::kWmMouseMove, 71, 20);
   const Log expected{"a:enter", "a:move", "a:setfocus", "a:down", "a:move", "a:up", "a:leave", "b:enter", "b:move"};
   EXPECT_EQ(window_.events, expected);
 }
@@ -69,17 +69,17 @@ TEST_F(Input, RightButtonsDoubleClicksWheelsAndMenusReachTheControlUnderTheMouse
   b->onEvent = [&](UIEvent& event) {
     if (event.kind == EventScrollWheel) wheel.push_back(event.wParam);
   };
-  Send(platform::WM_RBUTTONDOWN, 70, 20);
-  Send(platform::WM_RBUTTONUP, 70, 20);
+  Send(platform::kWmRButtonDown, 70, 20);
+  Send(platform::kWmRButtonUp, 70, 20);
   EXPECT_FALSE(window_.GetPaintManager().IsCaptured());
-  Send(platform::WM_LBUTTONDBLCLK, 70, 20);
+  Send(platform::kWmLButtonDblClk, 70, 20);
   EXPECT_FALSE(window_.GetPaintManager().IsCaptured());  // a double click takes no capture
-  Send(platform::WM_LBUTTONUP, 70, 20);
+  Send(platform::kWmLButtonUp, 70, 20);
   const platform::POINT screen = wintest::ScreenPoint(hwnd_, 70, 20);
   const platform::LPARAM at = MakePointLParam(screen.x, screen.y);
-  platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, static_cast<uint16_t>(-120)), at);
-  platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, 120), at);
-  platform::SendMessage(hwnd_, platform::WM_CONTEXTMENU, 0, at);
+  platform::SendMessageW(hwnd_, platform::kWmMouseWheel, platform::MakeLong(0, static_cast<uint16_t>(-120)), at);
+  platform::SendMessageW(hwnd_, platform::kWmMouseWheel, platform::MakeLong(0, 120), at);
+  platform::SendMessageW(hwnd_, platform::kWmContextMenu, 0, at);
   // The release asks for the menu as well.
   const Log expected{"b:setfocus", "b:rdown", "b:rup", "b:menu", "b:dblclick", "b:up", "b:wheel", "b:wheel", "b:menu"};
   EXPECT_EQ(window_.events, expected);
@@ -97,31 +97,31 @@ TEST_F(Input, LeavingTheWindowTellsTheHotControl) {
 
 TEST_F(Input, AButtonPressOverEmptySpaceFocusesTheWindowOnlyForTheLeftButton) {
   platform::SetFocus(nullptr);
-  Send(platform::WM_RBUTTONDOWN, 180, 80);
+  Send(platform::kWmRButtonDown, 180, 80);
   EXPECT_EQ(platform::GetFocus(), nullptr);
-  Send(platform::WM_LBUTTONDOWN, 180, 80);
+  Send(platform::kWmLButtonDown, 180, 80);
   EXPECT_EQ(platform::GetFocus(), hwnd_);
   EXPECT_TRUE(window_.events.empty());
 }
 
 TEST_F(Input, DisabledInputReachesNoControl) {
   window_.GetPaintManager().SetInputEnabled(false);
-  Send(platform::WM_MOUSEMOVE, 20, 20);
-  Send(platform::WM_LBUTTONDOWN, 20, 20);
+  Send(platform::kWmMouseMove, 20, 20);
+  Send(platform::kWmLButtonDown, 20, 20);
   EXPECT_TRUE(window_.events.empty());
   window_.GetPaintManager().SetInputEnabled(true);
-  Send(platform::WM_MOUSEMOVE, 20, 20);
+  Send(platform::kWmMouseMove, 20, 20);
   EXPECT_FALSE(window_.events.empty());
 }
 
 TEST_F(Input, KeysGoToTheFocusAndTheReleaseToTheControlThatHadIt) {
   CUIPaintManager& pm = window_.GetPaintManager();
-  platform::SendMessage(hwnd_, platform::WM_KEYDOWN, 'X', 0);  // no focus: dropped
+  platform::SendMessageW(hwnd_, platform::kWmKeyDown, 'X', 0);  // no focus: dropped
   pm.SetFocus(window_.FindProbe(u"a"));
-  platform::SendMessage(hwnd_, platform::WM_KEYDOWN, 'X', 0);
+  platform::SendMessageW(hwnd_, platform::kWmKeyDown, 'X', 0);
   pm.SetFocus(window_.FindProbe(u"b"));
-  platform::SendMessage(hwnd_, platform::WM_KEYUP, 'X', 0);
-  platform::SendMessage(hwnd_, platform::WM_CHAR, 'x', 0);
+  platform::SendMessageW(hwnd_, platform::kWmKeyUp, 'X', 0);
+  platform::SendMessageW(hwnd_, platform::kWmChar, 'x', 0);
   const Log expected{"a:setfocus", "a:keydown", "a:killfocus", "b:setfocus", "a:keyup", "b:char"};
   EXPECT_EQ(window_.events, expected);
 }
@@ -166,7 +166,7 @@ TEST_F(Input, AnAsynchronousNotificationArrivesAfterTheHandlerAndBeforeTheMessag
     a->SendNotify(u"later", 0, 0, true);
     insideHandler = false;
   };
-  Send(platform::WM_LBUTTONDOWN, 20, 20);
+  Send(platform::kWmLButtonDown, 20, 20);
   EXPECT_EQ(listener.count, 1);
   EXPECT_FALSE(deliveredInside);
   window_.GetPaintManager().RemoveNotifier(&listener);
@@ -209,15 +209,15 @@ TEST_F(Tabs, TabWalksTheTabStopsInTreeOrderAndWrapsAround) {
 TEST_F(Tabs, TheTabKeyIsConsumedAndShiftGoesBack) {
   Build(u"<Probe name=\"tab1\" /><Probe name=\"tab2\" />");
   const platform::HWND hwnd = window_->GetHWND();
-  platform::MSG tab{hwnd, platform::WM_KEYDOWN, platform::VK_TAB, 0, 0};
+  platform::MSG tab{hwnd, platform::kWmKeyDown, platform::kVkTab, 0, 0};
   EXPECT_TRUE(wintest::Loop().PreTranslateMessage(&tab));
   EXPECT_EQ(Focus(), u"tab1");
-  platform::offscreen::PressKey(hwnd, platform::VK_SHIFT);
+  platform::offscreen::PressKey(hwnd, platform::kVkShift);
   EXPECT_TRUE(wintest::Loop().PreTranslateMessage(&tab));
-  platform::offscreen::ReleaseKey(hwnd, platform::VK_SHIFT);
+  platform::offscreen::ReleaseKey(hwnd, platform::kVkShift);
   EXPECT_EQ(Focus(), u"tab2");
   // Other windows' messages are not this window's business.
-  platform::MSG other{nullptr, platform::WM_KEYDOWN, platform::VK_TAB, 0, 0};
+  platform::MSG other{nullptr, platform::kWmKeyDown, platform::kVkTab, 0, 0};
   EXPECT_FALSE(window_->GetPaintManager().TranslateMessage(&other));
 }
 
@@ -232,22 +232,22 @@ TEST_F(Tabs, ATreeWithoutTabStopsKeepsTheFocus) {
 TEST_F(Tabs, ALabelsShortcutFocusesAndActivatesTheControlAfterIt) {
   Build(u"<Label name=\"caption\" text=\"Save\" shortcut=\"s\" /><Probe name=\"save\" /><Probe name=\"x\" shortcut=\"x\" />");
   const platform::HWND hwnd = window_->GetHWND();
-  platform::MSG alt{hwnd, platform::WM_SYSCHAR, u'S', 0, 0};
+  platform::MSG alt{hwnd, platform::kWmSysChar, u'S', 0, 0};
   EXPECT_TRUE(window_->GetPaintManager().TranslateMessage(&alt));
   EXPECT_EQ(Focus(), u"save");
   const Log expected{"save:setfocus", "save:activate"};
   EXPECT_EQ(window_->events, expected);
-  platform::MSG none{hwnd, platform::WM_SYSCHAR, u'q', 0, 0};
+  platform::MSG none{hwnd, platform::kWmSysChar, u'q', 0, 0};
   EXPECT_FALSE(window_->GetPaintManager().TranslateMessage(&none));
-  platform::MSG own{hwnd, platform::WM_SYSCHAR, u'x', 0, 0};
+  platform::MSG own{hwnd, platform::kWmSysChar, u'x', 0, 0};
   EXPECT_TRUE(window_->GetPaintManager().TranslateMessage(&own));
   EXPECT_EQ(Focus(), u"x");
 }
 
 TEST_F(Input, ATooltipShowsOnHoverWithItsLineBreaksAndHidesWhenTheMouseMovesOn) {
   CUIPaintManager& pm = window_.GetPaintManager();
-  Send(platform::WM_MOUSEMOVE, 70, 20);
-  Send(platform::WM_MOUSEHOVER, 70, 20);
+  Send(platform::kWmMouseMove, 70, 20);
+  Send(platform::kWmMouseHover, 70, 20);
   CUITooltipWindow* tip = pm.GetTooltipWindow();
   ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(tip->IsVisible());
@@ -255,9 +255,9 @@ TEST_F(Input, ATooltipShowsOnHoverWithItsLineBreaksAndHidesWhenTheMouseMovesOn) 
   platform::RECT oneLine;
   platform::GetWindowRect(tip->GetHWND(), &oneLine);
 
-  Send(platform::WM_MOUSEMOVE, 20, 20);  // another control: the tip goes
+  Send(platform::kWmMouseMove, 20, 20);  // another control: the tip goes
   EXPECT_FALSE(tip->IsVisible());
-  Send(platform::WM_MOUSEHOVER, 20, 20);
+  Send(platform::kWmMouseHover, 20, 20);
   ASSERT_TRUE(tip->IsVisible());
   EXPECT_EQ(tip->GetText(), u"one\ntwo");
   platform::RECT twoLines;
@@ -265,8 +265,8 @@ TEST_F(Input, ATooltipShowsOnHoverWithItsLineBreaksAndHidesWhenTheMouseMovesOn) 
   EXPECT_GT(twoLines.bottom - twoLines.top, oneLine.bottom - oneLine.top + 5);
   EXPECT_EQ(wintest::Text(tip->GetToolRect()), "10,10,60,60");
 
-  Send(platform::WM_MOUSEMOVE, 120, 20);  // "c" has no tooltip
-  Send(platform::WM_MOUSEHOVER, 120, 20);
+  Send(platform::kWmMouseMove, 120, 20);  // "c" has no tooltip
+  Send(platform::kWmMouseHover, 120, 20);
   EXPECT_FALSE(tip->IsVisible());
   EXPECT_EQ(platform::GetOwner(tip->GetHWND()), hwnd_);
 }

@@ -43,11 +43,11 @@ class ListWindow : public ::testing::Test {
     window_.seen.clear();
   }
   void Send(platform::UINT msg, int x, int y, platform::WPARAM wParam = 0) {
-    platform::SendMessage(hwnd_, msg, wParam, MakePointLParam(x, y));
+    platform::SendMessageW(hwnd_, msg, wParam, MakePointLParam(x, y));
   }
   void Key(platform::UINT key) {
-    platform::SendMessage(hwnd_, platform::WM_KEYDOWN, key, 0);
-    platform::SendMessage(hwnd_, platform::WM_KEYUP, key, 0);
+    platform::SendMessageW(hwnd_, platform::kWmKeyDown, key, 0);
+    platform::SendMessageW(hwnd_, platform::kWmKeyUp, key, 0);
   }
   uint32_t Pixel(int x, int y) {
     wintest::Pump();
@@ -66,33 +66,33 @@ class ListWindow : public ::testing::Test {
 
 TEST_F(ListWindow, TheMouseMakesARowHotAndAClickSelectsIt) {
   EXPECT_EQ(Pixel(250, 50), kRowColour);
-  Send(platform::WM_MOUSEMOVE, 150, 50);  // the second row, 40..60
+  Send(platform::kWmMouseMove, 150, 50);  // the second row, 40..60
   EXPECT_EQ(Pixel(250, 50), kHotColour);
   EXPECT_EQ(Pixel(250, 70), kRowColour);
 
-  Send(platform::WM_LBUTTONDOWN, 150, 50, platform::MK_LBUTTON);
-  Send(platform::WM_LBUTTONUP, 150, 50);
+  Send(platform::kWmLButtonDown, 150, 50, platform::kMkLButton);
+  Send(platform::kWmLButtonUp, 150, 50);
   EXPECT_EQ(list_->GetCurSel(), 1);
   EXPECT_EQ(Count(u"itemselect", list_), 1);
   EXPECT_EQ(Count(u"itemclick", list_->GetItemAt(1)), 1);
   EXPECT_EQ(Pixel(250, 50), kSelectedColour);
 
-  Send(platform::WM_MOUSEMOVE, 150, 70);  // the hot look moves on, the selection stays
+  Send(platform::kWmMouseMove, 150, 70);  // the hot look moves on, the selection stays
   EXPECT_EQ(Pixel(250, 70), kHotColour);
   EXPECT_EQ(Pixel(250, 50), kSelectedColour);
 }
 
 TEST_F(ListWindow, KeysOnTheSelectedRowMoveTheSelectionAndScrollItIntoView) {
-  Send(platform::WM_LBUTTONDOWN, 150, 50, platform::MK_LBUTTON);  // selects and focuses the second row
-  Send(platform::WM_LBUTTONUP, 150, 50);
-  Key(platform::VK_DOWN);
+  Send(platform::kWmLButtonDown, 150, 50, platform::kMkLButton);  // selects and focuses the second row
+  Send(platform::kWmLButtonUp, 150, 50);
+  Key(platform::kVkDown);
   EXPECT_EQ(list_->GetCurSel(), 2);
-  Key(platform::VK_END);
+  Key(platform::kVkEnd);
   EXPECT_EQ(list_->GetCurSel(), 11);
   EXPECT_EQ(list_->GetScrollPos().cy, 60);  // 12 rows of 20 in a body of 180
   EXPECT_EQ(list_->GetItemAt(11)->GetPos().bottom, 200);
   EXPECT_EQ(Pixel(250, 190), kSelectedColour);
-  Key(platform::VK_HOME);
+  Key(platform::kVkHome);
   EXPECT_EQ(list_->GetCurSel(), 0);
   EXPECT_EQ(list_->GetScrollPos().cy, 0);
   EXPECT_EQ(Count(u"itemselect", list_), 4);
@@ -101,22 +101,22 @@ TEST_F(ListWindow, KeysOnTheSelectedRowMoveTheSelectionAndScrollItIntoView) {
 TEST_F(ListWindow, TheWheelScrollsTheRows) {
   const platform::POINT screen = wintest::ScreenPoint(hwnd_, 150, 50);
   const platform::LPARAM at = MakePointLParam(screen.x, screen.y);
-  platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, static_cast<uint16_t>(-120)), at);
+  platform::SendMessageW(hwnd_, platform::kWmMouseWheel, platform::MakeLong(0, static_cast<uint16_t>(-120)), at);
   EXPECT_GT(list_->GetScrollPos().cy, 0);
   EXPECT_EQ(list_->GetCurSel(), -1);
-  platform::SendMessage(hwnd_, platform::WM_MOUSEWHEEL, platform::MakeLong(0, 120), at);
+  platform::SendMessageW(hwnd_, platform::kWmMouseWheel, platform::MakeLong(0, 120), at);
   EXPECT_EQ(list_->GetScrollPos().cy, 0);
 }
 
 TEST_F(ListWindow, ADraggedColumnMovesTheRowsColumnsOnRelease) {
-  Send(platform::WM_MOUSEMOVE, 98, 10);  // on the first column's separator
-  Send(platform::WM_LBUTTONDOWN, 98, 10, platform::MK_LBUTTON);
-  Send(platform::WM_MOUSEMOVE, 118, 10, platform::MK_LBUTTON);
-  Send(platform::WM_MOUSEMOVE, 138, 10, platform::MK_LBUTTON);
+  Send(platform::kWmMouseMove, 98, 10);  // on the first column's separator
+  Send(platform::kWmLButtonDown, 98, 10, platform::kMkLButton);
+  Send(platform::kWmMouseMove, 118, 10, platform::kMkLButton);
+  Send(platform::kWmMouseMove, 138, 10, platform::kMkLButton);
   wintest::Pump();  // the window lays out what asked for it
   EXPECT_EQ(list_->GetHeader()->GetItemAt(0)->GetPos().right, 140);
   EXPECT_EQ(list_->GetListInfo()->columnRects[0].right, 100);
-  Send(platform::WM_LBUTTONUP, 138, 10);
+  Send(platform::kWmLButtonUp, 138, 10);
   wintest::Pump();
   EXPECT_EQ(list_->GetListInfo()->columnRects[0].right, 140);
   EXPECT_EQ(list_->GetListInfo()->columnRects[1].right, 220);

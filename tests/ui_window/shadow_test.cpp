@@ -50,7 +50,7 @@ int Presents(HWND hwnd) { return offscreen::PresentedFrame(hwnd).presentCount; }
 int ShadowsOf(HWND owner) {
   int count = 0;
   for (HWND hwnd : platform::EnumWindows()) {
-    count += platform::GetClassName(hwnd) == kShadowClassName && platform::GetOwner(hwnd) == owner ? 1 : 0;
+    count += platform::GetClassNameW(hwnd) == kShadowClassName && platform::GetOwner(hwnd) == owner ? 1 : 0;
   }
   return count;
 }
@@ -65,7 +65,7 @@ bool DirectlyBelow(HWND shadow, HWND owner) {
 // The window at 100, 100, hidden.
 HWND CreateAt100(MarkupWindow& window) {
   const HWND hwnd = window.CreateHidden();
-  platform::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+  platform::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
   return hwnd;
 }
 
@@ -78,9 +78,9 @@ struct CompositionOff {
 TEST(WindowShadow, TheApplicationRegistersTheShadowClass) {
   wintest::App();
   platform::WNDCLASSEXW cls;
-  ASSERT_TRUE(platform::GetClassInfoEx(kShadowClassName, &cls));
-  EXPECT_EQ(cls.style, platform::CS_HREDRAW | platform::CS_VREDRAW);
-  EXPECT_EQ(cls.hCursor, platform::LoadCursor(platform::IDC_ARROW));
+  ASSERT_TRUE(platform::GetClassInfoExW(kShadowClassName, &cls));
+  EXPECT_EQ(cls.style, platform::kCsHRedraw | platform::kCsVRedraw);
+  EXPECT_EQ(cls.hCursor, platform::LoadCursorW(platform::kIdcArrow));
   EXPECT_TRUE(CUIShadow::RegisterShadowClass());  // a second registration finds it there
 }
 
@@ -91,10 +91,10 @@ TEST(WindowShadow, TheMainWindowsShadowSurroundsItOnceItHasPainted) {
   const HWND shadow = ShadowOf(window);
   ASSERT_NE(shadow, nullptr);
   EXPECT_TRUE(CUIShadow::HasShadow(hwnd));
-  EXPECT_EQ(platform::GetClassName(shadow), kShadowClassName);
+  EXPECT_EQ(platform::GetClassNameW(shadow), kShadowClassName);
   EXPECT_EQ(platform::GetOwner(shadow), hwnd);
-  EXPECT_EQ(platform::GetWindowLongPtr(shadow, platform::GWL_STYLE), platform::WS_POPUP);
-  EXPECT_EQ(platform::GetWindowLongPtr(shadow, platform::GWL_EXSTYLE), platform::WS_EX_LAYERED);
+  EXPECT_EQ(platform::GetWindowLongPtrW(shadow, platform::kGwlStyle), platform::kWsPopup);
+  EXPECT_EQ(platform::GetWindowLongPtrW(shadow, platform::kGwlExStyle), platform::kWsExLayered);
   EXPECT_EQ(Text(window.GetPaintManager().GetShadow().GetShadowBorder()), "11,11,11,11");
 
   // Shown but not painted yet: no shadow.
@@ -150,7 +150,7 @@ TEST(WindowShadow, ItFollowsMovesAndResizes) {
       offscreen::MoveByUser(hwnd, c.owner);
     } else {
       platform::SetWindowPos(hwnd, nullptr, c.owner.left, c.owner.top, c.owner.right - c.owner.left,
-                             c.owner.bottom - c.owner.top, platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+                             c.owner.bottom - c.owner.top, platform::kSwpNoZOrder | platform::kSwpNoActivate);
     }
     // At once, before the owner paints again.
     const RECT expected{c.owner.left - 11, c.owner.top - 11, c.owner.right + 11, c.owner.bottom + 11};
@@ -173,12 +173,12 @@ TEST(WindowShadow, AGrowingSizeRedrawsAtOnceAndAShrinkingOneAtTheNextPaint) {
   int presents = Presents(shadow);
   ASSERT_GT(presents, 0);
 
-  platform::SendMessage(hwnd, platform::WM_SIZE, platform::SIZE_RESTORED, platform::MakeLong(520, 408));
+  platform::SendMessageW(hwnd, platform::kWmSize, platform::kSizeRestored, platform::MakeLong(520, 408));
   EXPECT_EQ(Presents(shadow), presents + 1);
   EXPECT_FALSE(state.IsUpdatePending());
   presents = Presents(shadow);
 
-  platform::SendMessage(hwnd, platform::WM_SIZE, platform::SIZE_RESTORED, platform::MakeLong(400, 300));
+  platform::SendMessageW(hwnd, platform::kWmSize, platform::kSizeRestored, platform::MakeLong(400, 300));
   EXPECT_EQ(Presents(shadow), presents);
   EXPECT_TRUE(state.IsUpdatePending());
   platform::InvalidateRect(hwnd, nullptr, false);
@@ -192,14 +192,14 @@ TEST(WindowShadow, MaximisingOrMinimisingHidesItAndRestoringShowsAndRedrawsIt) {
   const HWND hwnd = CreateAt100(window);
   window.ShowAndPaint();
   const HWND shadow = ShadowOf(window);
-  for (const int command : {platform::SW_MAXIMIZE, platform::SW_MINIMIZE}) {
+  for (const int command : {platform::kSwMaximize, platform::kSwMinimize}) {
     SCOPED_TRACE(command);
     platform::ShowWindow(hwnd, command);
     Pump();
     EXPECT_FALSE(platform::IsWindowVisible(shadow));
     EXPECT_FALSE(window.GetPaintManager().GetShadow().IsShadowShown());
     const int presents = Presents(shadow);
-    platform::ShowWindow(hwnd, platform::SW_RESTORE);
+    platform::ShowWindow(hwnd, platform::kSwRestore);
     Pump();
     EXPECT_TRUE(platform::IsWindowVisible(shadow));
     EXPECT_GT(Presents(shadow), presents);
@@ -218,7 +218,7 @@ TEST(WindowShadow, HidingTheOwnerHidesItAndShowingItAgainBringsItBack) {
   window.ShowWindow(false);
   EXPECT_FALSE(platform::IsWindowVisible(shadow));
   // Resized while hidden: showing draws the new size.
-  platform::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+  platform::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, platform::kSwpNoMove | platform::kSwpNoZOrder | platform::kSwpNoActivate);
   window.ShowAndPaint();
   EXPECT_TRUE(platform::IsWindowVisible(shadow));
   EXPECT_EQ(Text(RectOf(shadow)), "89,89,411,311");
@@ -264,8 +264,8 @@ std::vector<platform::UINT> g_ownerSeen;
 intptr_t g_procAtDestroy = 0;
 platform::LRESULT OwnerProc(HWND hwnd, platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
   g_ownerSeen.push_back(msg);
-  if (msg == platform::WM_DESTROY) g_procAtDestroy = platform::GetWindowLongPtr(hwnd, platform::GWLP_WNDPROC);
-  return platform::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == platform::kWmDestroy) g_procAtDestroy = platform::GetWindowLongPtrW(hwnd, platform::kGwlpWndProc);
+  return platform::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 TEST(WindowShadow, TheOwnersEndTakesTheShadowAndTheSubclassAway) {
@@ -273,8 +273,8 @@ TEST(WindowShadow, TheOwnersEndTakesTheShadowAndTheSubclassAway) {
   platform::WNDCLASSEXW cls;
   cls.lpfnWndProc = OwnerProc;
   cls.lpszClassName = u"ShadowOwnerTest";
-  platform::RegisterClassEx(cls);
-  const HWND owner = platform::CreateWindowEx(0, u"ShadowOwnerTest", u"", platform::WS_POPUP, 100, 100, 200, 100, nullptr, nullptr);
+  platform::RegisterClassExW(cls);
+  const HWND owner = platform::CreateWindowExW(0, u"ShadowOwnerTest", u"", platform::kWsPopup, 100, 100, 200, 100, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   const intptr_t ownProc = reinterpret_cast<intptr_t>(&OwnerProc);
 
@@ -282,12 +282,12 @@ TEST(WindowShadow, TheOwnersEndTakesTheShadowAndTheSubclassAway) {
   shadow.AttachShadow(owner, nullptr);
   HWND window = shadow.GetShadowWindow();
   ASSERT_NE(window, nullptr);
-  EXPECT_NE(platform::GetWindowLongPtr(owner, platform::GWLP_WNDPROC), ownProc);
+  EXPECT_NE(platform::GetWindowLongPtrW(owner, platform::kGwlpWndProc), ownProc);
   g_ownerSeen.clear();
-  platform::SendMessage(owner, platform::WM_USER + 5, 0, 0);
-  EXPECT_EQ(g_ownerSeen, std::vector<platform::UINT>{platform::WM_USER + 5});  // passed on
+  platform::SendMessageW(owner, platform::kWmUser + 5, 0, 0);
+  EXPECT_EQ(g_ownerSeen, std::vector<platform::UINT>{platform::kWmUser + 5});  // passed on
   shadow.DetachShadow();
-  EXPECT_EQ(platform::GetWindowLongPtr(owner, platform::GWLP_WNDPROC), ownProc);
+  EXPECT_EQ(platform::GetWindowLongPtrW(owner, platform::kGwlpWndProc), ownProc);
   EXPECT_FALSE(platform::IsWindow(window));
   EXPECT_FALSE(CUIShadow::HasShadow(owner));
 
@@ -298,7 +298,7 @@ TEST(WindowShadow, TheOwnersEndTakesTheShadowAndTheSubclassAway) {
     window = passing.GetShadowWindow();
     ASSERT_NE(window, nullptr);
   }
-  EXPECT_EQ(platform::GetWindowLongPtr(owner, platform::GWLP_WNDPROC), ownProc);
+  EXPECT_EQ(platform::GetWindowLongPtrW(owner, platform::kGwlpWndProc), ownProc);
   EXPECT_FALSE(platform::IsWindow(window));
   EXPECT_FALSE(CUIShadow::HasShadow(owner));
 
@@ -322,15 +322,15 @@ TEST(WindowShadow, RaisingOrActivatingTheOwnerPutsTheShadowBackBelowIt) {
   const HWND shadow = ShadowOf(window);
   const HWND otherHwnd = other.CreateHidden();
   other.ShowAndPaint();
-  platform::SetWindowPos(otherHwnd, platform::HWND_TOP, 0, 0, 0, 0, platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+  platform::SetWindowPos(otherHwnd, platform::kHwndTop, 0, 0, 0, 0, platform::kSwpNoMove | platform::kSwpNoSize);
   ASSERT_EQ(platform::EnumWindows().front(), otherHwnd);
 
   platform::BringWindowToTop(hwnd);
   EXPECT_TRUE(DirectlyBelow(shadow, hwnd));
   EXPECT_EQ(platform::EnumWindows().front(), hwnd);
 
-  platform::SetWindowPos(shadow, platform::HWND_TOP, 0, 0, 0, 0,
-                         platform::SWP_NOMOVE | platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+  platform::SetWindowPos(shadow, platform::kHwndTop, 0, 0, 0, 0,
+                         platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate);
   ASSERT_FALSE(DirectlyBelow(shadow, hwnd));
   offscreen::SetFocused(hwnd, true);
   Pump();
@@ -345,9 +345,9 @@ TEST(WindowShadow, TheActiveImageShowsWhileTheOwnerIsActive) {
   window.ShowAndPaint();
   const HWND shadow = ShadowOf(window);
   ASSERT_EQ(AlphaAt(shadow, 261, 215), kMiddleAlpha);
-  platform::SendMessage(hwnd, platform::WM_NCACTIVATE, 1, 0);
+  platform::SendMessageW(hwnd, platform::kWmNcActivate, 1, 0);
   EXPECT_NEAR(AlphaAt(shadow, 261, 215), kMiddleAlpha * 128 / 255, 1);
-  platform::SendMessage(hwnd, platform::WM_NCACTIVATE, 0, 0);
+  platform::SendMessageW(hwnd, platform::kWmNcActivate, 0, 0);
   EXPECT_EQ(AlphaAt(shadow, 261, 215), kMiddleAlpha);
 }
 
@@ -372,10 +372,10 @@ TEST(WindowShadow, ShadowTransLetsTheMouseThroughTheShadow) {
   MarkupWindow through(u"<Window size=\"500,408\" " SHADOW_ATTRIBUTES u" shadowtrans=\"true\"><VerticalLayout /></Window>");
   through.CreateHidden();
   const HWND shadow = ShadowOf(through);
-  EXPECT_NE(platform::GetWindowLongPtr(shadow, platform::GWL_EXSTYLE) & platform::WS_EX_TRANSPARENT, 0);
+  EXPECT_NE(platform::GetWindowLongPtrW(shadow, platform::kGwlExStyle) & platform::kWsExTransparent, 0);
   EXPECT_TRUE(offscreen::IsInputTransparent(shadow));
   through.GetPaintManager().SetShadowTransparent(false);
-  EXPECT_EQ(platform::GetWindowLongPtr(shadow, platform::GWL_EXSTYLE) & platform::WS_EX_TRANSPARENT, 0);
+  EXPECT_EQ(platform::GetWindowLongPtrW(shadow, platform::kGwlExStyle) & platform::kWsExTransparent, 0);
   EXPECT_FALSE(offscreen::IsInputTransparent(shadow));
 }
 
@@ -383,7 +383,7 @@ TEST(WindowShadow, TheShadowWindowIgnoresCloseWhileItsOwnerLives) {
   MarkupWindow window(kShadowed);
   CreateAt100(window);
   const HWND shadow = ShadowOf(window);
-  platform::SendMessage(shadow, platform::WM_CLOSE, 0, 0);
+  platform::SendMessageW(shadow, platform::kWmClose, 0, 0);
   EXPECT_TRUE(platform::IsWindow(shadow));
 }
 
@@ -431,7 +431,7 @@ TEST(WindowShadow, WithoutCompositionNoShadowWindowIsMadeAndTheWindowStillWorks)
   window.ShowAndPaint();
   EXPECT_EQ(window.Count(u"windowshow"), 1);
   EXPECT_EQ(offscreen::PresentedPixel(hwnd, 250, 200), 0xFFFFFFFFu);
-  platform::SetWindowPos(hwnd, nullptr, 10, 10, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+  platform::SetWindowPos(hwnd, nullptr, 10, 10, 0, 0, platform::kSwpNoSize | platform::kSwpNoZOrder);
   EXPECT_EQ(Text(RectOf(hwnd)), "10,10,510,418");
 }
 

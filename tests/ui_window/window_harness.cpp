@@ -107,7 +107,7 @@ void MarkupWindow::OnFinalMessage(platform::HWND hwnd) {
 
 platform::HWND MarkupWindow::CreateHidden() {
   App();
-  return Create(nullptr, u"test", platform::WS_POPUP, 0, 0, 0, 0, 0);
+  return Create(nullptr, u"test", platform::kWsPopup, 0, 0, 0, 0, 0);
 }
 
 void MarkupWindow::ShowAndPaint() {
@@ -129,10 +129,10 @@ std::vector<std::u16string> MarkupWindow::Types() const {
 
 void Pump() {
   platform::MSG msg;
-  while (platform::PeekMessage(&msg, true)) {
+  while (platform::PeekMessageW(&msg, true)) {
     if (!Loop().PreTranslateMessage(&msg)) {
       platform::TranslateMessage(msg);
-      platform::DispatchMessage(msg);
+      platform::DispatchMessageW(msg);
     }
   }
 }
@@ -155,7 +155,7 @@ platform::POINT ScreenPoint(platform::HWND hwnd, int x, int y) {
 
 platform::LRESULT HitTest(platform::HWND hwnd, int x, int y) {
   const platform::POINT screen = ScreenPoint(hwnd, x, y);
-  return platform::SendMessage(hwnd, platform::WM_NCHITTEST, 0, platform::MakePointLParam(screen.x, screen.y));
+  return platform::SendMessageW(hwnd, platform::kWmNcHitTest, 0, platform::MakePointLParam(screen.x, screen.y));
 }
 
 std::string Text(const platform::RECT& r) {

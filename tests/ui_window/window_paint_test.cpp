@@ -22,10 +22,10 @@ constexpr char16_t kColours[] =
     u"<Control name=\"right\" bkcolor=\"#ff00ff00\" />"
     u"</HorizontalLayout></Window>";
 
-// Records the update rectangle each WM_PAINT starts with.
+// Records the update rectangle each kWmPaint starts with.
 struct PaintWatch : IUIMessageFilter {
   LRESULT MessageHandler(platform::UINT msg, platform::WPARAM, platform::LPARAM, bool&) override {
-    if (msg == platform::WM_PAINT) {
+    if (msg == platform::kWmPaint) {
       RECT r;
       platform::GetUpdateRect(hwnd, &r, false);
       updates.push_back(r);
@@ -84,7 +84,7 @@ TEST(WindowPaint, ABackgroundTransparentWindowShowsPerPixelAlpha) {
       u"</Window>");
   const platform::HWND hwnd = window.CreateHidden();
   window.ShowAndPaint();
-  EXPECT_NE(platform::GetWindowLongPtr(hwnd, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED, 0);
+  EXPECT_NE(platform::GetWindowLongPtrW(hwnd, platform::kGwlExStyle) & platform::kWsExLayered, 0);
   const offscreen::Frame frame = offscreen::PresentedFrame(hwnd);
   EXPECT_TRUE(frame.perPixelAlpha);
   EXPECT_EQ(offscreen::PresentedPixel(hwnd, 80, 80) >> 24, 0u);  // nothing painted: transparent
@@ -100,7 +100,7 @@ TEST(WindowPaint, OpacityIsClampedAndLayersAnOpaqueWindowOnlyBelow255) {
   const platform::HWND hwnd = window.CreateHidden();
   window.ShowAndPaint();
   CUIPaintManager& pm = window.GetPaintManager();
-  const auto layered = [&] { return (platform::GetWindowLongPtr(hwnd, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED) != 0; };
+  const auto layered = [&] { return (platform::GetWindowLongPtrW(hwnd, platform::kGwlExStyle) & platform::kWsExLayered) != 0; };
   struct Case {
     int asked, stored;
     bool layered;
@@ -120,7 +120,7 @@ TEST(WindowPaint, RoundCornersShapeTheWindowUnlessItIsMaximised) {
   window.ShowAndPaint();
   EXPECT_EQ(offscreen::PresentedPixel(hwnd, 0, 0), 0u);  // cut off by the rounded corner
   EXPECT_EQ(offscreen::PresentedPixel(hwnd, 50, 30), 0xFF00FF00u);
-  platform::ShowWindow(hwnd, platform::SW_MAXIMIZE);
+  platform::ShowWindow(hwnd, platform::kSwMaximize);
   wintest::Pump();
   EXPECT_EQ(offscreen::PresentedPixel(hwnd, 0, 0), 0xFF00FF00u);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace norui;
-using platform::HTCAPTION;
+using platform::kHtCaption;
 using platform::LRESULT;
 using wintest::HitTest;
 using wintest::MarkupWindow;
@@ -36,7 +36,7 @@ TEST(UIWindow, CreationBuildsTheTreeBeforeInitWindowAndTheEndClearsTheHandleFirs
   EXPECT_NE(window.GetPaintManager().FindControl(u"label"), nullptr);
 
   // The window is a filter of the thread's loop while it lives.
-  platform::MSG tab{hwnd, platform::WM_KEYDOWN, platform::VK_TAB, 0, 0};
+  platform::MSG tab{hwnd, platform::kWmKeyDown, platform::kVkTab, 0, 0};
   EXPECT_TRUE(wintest::Loop().PreTranslateMessage(&tab));
 
   platform::DestroyWindow(hwnd);
@@ -58,7 +58,7 @@ TEST(UIWindow, TwoWindowsShareTheClassAndAnUnknownSuperClassFails) {
     std::u16string_view GetWindowClassName() const override { return u"NoruiSuperclassed"; }
     std::u16string_view GetSuperClassName() const override { return u"NoSuchClass"; }
   } broken;
-  EXPECT_EQ(broken.Create(nullptr, u"", platform::WS_POPUP, 0), nullptr);
+  EXPECT_EQ(broken.Create(nullptr, u"", platform::kWsPopup, 0), nullptr);
 }
 
 TEST(UIWindow, ASuperclassedWindowLeavesUnhandledMessagesToTheClassProcedure) {
@@ -66,10 +66,10 @@ TEST(UIWindow, ASuperclassedWindowLeavesUnhandledMessagesToTheClassProcedure) {
   platform::WNDCLASSEXW base;
   base.lpszClassName = u"NoruiBaseClass";
   base.lpfnWndProc = [](platform::HWND h, platform::UINT m, platform::WPARAM w, platform::LPARAM l) -> LRESULT {
-    if (m == platform::WM_USER + 5) return ++baseCalls;
-    return platform::DefWindowProc(h, m, w, l);
+    if (m == platform::kWmUser + 5) return ++baseCalls;
+    return platform::DefWindowProcW(h, m, w, l);
   };
-  platform::RegisterClassEx(base);
+  platform::RegisterClassExW(base);
   class Superclassed : public CStdWindow {
    public:
     std::u16string_view GetWindowClassName() const override { return u"NoruiSuperclassed2"; }
@@ -78,9 +78,9 @@ TEST(UIWindow, ASuperclassedWindowLeavesUnhandledMessagesToTheClassProcedure) {
     bool ended = false;
   } window;
   wintest::App();
-  const platform::HWND hwnd = window.Create(nullptr, u"", platform::WS_POPUP, 0, 0, 0, 10, 10);
+  const platform::HWND hwnd = window.Create(nullptr, u"", platform::kWsPopup, 0, 0, 0, 10, 10);
   ASSERT_NE(hwnd, nullptr);
-  EXPECT_EQ(window.SendMessage(platform::WM_USER + 5), 1);
+  EXPECT_EQ(window.SendMessage(platform::kWmUser + 5), 1);
   platform::DestroyWindow(hwnd);
   EXPECT_TRUE(window.ended);
   EXPECT_EQ(window.GetHWND(), nullptr);
@@ -94,7 +94,7 @@ TEST(UIWindow, AnObjectThatGoesFirstTakesItsWindowAlong) {
     ASSERT_NE(hwnd, nullptr);
   }
   EXPECT_FALSE(platform::IsWindow(hwnd));
-  platform::MSG tab{hwnd, platform::WM_KEYDOWN, platform::VK_TAB, 0, 0};
+  platform::MSG tab{hwnd, platform::kWmKeyDown, platform::kVkTab, 0, 0};
   EXPECT_FALSE(wintest::Loop().PreTranslateMessage(&tab));
 }
 
@@ -107,10 +107,10 @@ TEST(UIWindow, EveryPointOfTheMainWindowDragsItExceptOverBlockers) {
     int x, y;
     LRESULT expected;
   } cases[] = {
-      {0, 0, HTCAPTION},      {250, 200, HTCAPTION}, {499, 407, HTCAPTION},
-      {250, 60, HTCAPTION},   // over the label: labels do not block
-      {489, 20, platform::HTCLIENT},  // over the blocking control: left to the default handling
-      {0, 407, HTCAPTION},    // no size box: the corner is caption, not a sizing code
+      {0, 0, kHtCaption},      {250, 200, kHtCaption}, {499, 407, kHtCaption},
+      {250, 60, kHtCaption},   // over the label: labels do not block
+      {489, 20, platform::kHtClient},  // over the blocking control: left to the default handling
+      {0, 407, kHtCaption},    // no size box: the corner is caption, not a sizing code
   };
   for (const Case& c : cases) EXPECT_EQ(HitTest(hwnd, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
@@ -125,21 +125,21 @@ TEST(UIWindow, SizeBoxesAndCaptionBandsGiveTheirCodes) {
     int x, y;
     LRESULT expected;
   } cases[] = {
-      {0, 0, platform::HTTOPLEFT},       {3, 50, platform::HTLEFT},         {4, 50, platform::HTCLIENT},
-      {100, 4, platform::HTTOP},         {100, 5, HTCAPTION},               {100, 30, HTCAPTION},
-      {100, 31, platform::HTCLIENT},                      {199, 0, platform::HTTOPRIGHT},    {194, 50, platform::HTRIGHT},
-      {193, 50, platform::HTCLIENT},                      {100, 93, platform::HTBOTTOM},     {100, 92, platform::HTCLIENT},
-      {0, 99, platform::HTBOTTOMLEFT},   {199, 99, platform::HTBOTTOMRIGHT}, {-3, 50, platform::HTLEFT},
-      {-5, 50, platform::HTNOWHERE},
+      {0, 0, platform::kHtTopLeft},       {3, 50, platform::kHtLeft},         {4, 50, platform::kHtClient},
+      {100, 4, platform::kHtTop},         {100, 5, kHtCaption},               {100, 30, kHtCaption},
+      {100, 31, platform::kHtClient},                      {199, 0, platform::kHtTopRight},    {194, 50, platform::kHtRight},
+      {193, 50, platform::kHtClient},                      {100, 93, platform::kHtBottom},     {100, 92, platform::kHtClient},
+      {0, 99, platform::kHtBottomLeft},   {199, 99, platform::kHtBottomRight}, {-3, 50, platform::kHtLeft},
+      {-5, 50, platform::kHtNowhere},
   };
   for (const Case& c : cases) EXPECT_EQ(HitTest(hwnd, c.x, c.y), c.expected) << c.x << "," << c.y;
 
   // Maximised: no sizing codes; the caption still drags.
-  platform::ShowWindow(hwnd, platform::SW_MAXIMIZE);
+  platform::ShowWindow(hwnd, platform::kSwMaximize);
   wintest::Pump();
-  EXPECT_EQ(HitTest(hwnd, 0, 0), HTCAPTION);
-  EXPECT_EQ(HitTest(hwnd, 2, 200), platform::HTCLIENT);
-  EXPECT_EQ(HitTest(hwnd, 300, 15), HTCAPTION);
+  EXPECT_EQ(HitTest(hwnd, 0, 0), kHtCaption);
+  EXPECT_EQ(HitTest(hwnd, 2, 200), platform::kHtClient);
+  EXPECT_EQ(HitTest(hwnd, 300, 15), kHtCaption);
 }
 
 TEST(UIWindow, DraggingTheCaptionMovesTheWindow) {
@@ -173,17 +173,17 @@ TEST(UIWindow, CenterWindowCentresOnTheWorkAreaOrTheOwnerAndStaysInside) {
 
   MarkupWindow owner(kMainLike);
   owner.CreateHidden();
-  platform::SetWindowPos(owner.GetHWND(), nullptr, 10, 20, 100, 50, platform::SWP_NOZORDER);
+  platform::SetWindowPos(owner.GetHWND(), nullptr, 10, 20, 100, 50, platform::kSwpNoZOrder);
   // A hidden reference is dropped.
   window.CenterWindow(owner.GetHWND());
   platform::GetWindowRect(hwnd, &rect);
   EXPECT_EQ(rect.left, (work.left + work.right) / 2 - 250);
-  platform::ShowWindow(owner.GetHWND(), platform::SW_SHOWNOACTIVATE);
+  platform::ShowWindow(owner.GetHWND(), platform::kSwShowNoActivate);
   window.CenterWindow(owner.GetHWND());
   platform::GetWindowRect(hwnd, &rect);
   EXPECT_EQ(rect.left, work.left);  // 60 - 250 is left of the work area
   EXPECT_EQ(rect.top, work.top);
-  platform::SetWindowPos(owner.GetHWND(), nullptr, 1000, 700, 100, 50, platform::SWP_NOZORDER);
+  platform::SetWindowPos(owner.GetHWND(), nullptr, 1000, 700, 100, 50, platform::kSwpNoZOrder);
   window.CenterWindow(owner.GetHWND());
   platform::GetWindowRect(hwnd, &rect);
   EXPECT_EQ(rect.right, work.right);
@@ -195,12 +195,12 @@ TEST(UIWindow, SizeTypesReachTheWindowOnlyWhenTheyChangeTheLook) {
   const platform::HWND hwnd = window.CreateHidden();
   window.ShowAndPaint();
   window.sizeTypes.clear();
-  platform::ShowWindow(hwnd, platform::SW_MINIMIZE);
-  platform::ShowWindow(hwnd, platform::SW_RESTORE);  // from minimised: not reported
-  platform::ShowWindow(hwnd, platform::SW_MAXIMIZE);
-  platform::ShowWindow(hwnd, platform::SW_RESTORE);  // from maximised: reported
-  const std::vector<platform::WPARAM> expected{platform::SIZE_MINIMIZED, platform::SIZE_MAXIMIZED,
-                                               platform::SIZE_RESTORED};
+  platform::ShowWindow(hwnd, platform::kSwMinimize);
+  platform::ShowWindow(hwnd, platform::kSwRestore);  // from minimised: not reported
+  platform::ShowWindow(hwnd, platform::kSwMaximize);
+  platform::ShowWindow(hwnd, platform::kSwRestore);  // from maximised: reported
+  const std::vector<platform::WPARAM> expected{platform::kSizeMinimized, platform::kSizeMaximized,
+                                               platform::kSizeRestored};
   EXPECT_EQ(window.sizeTypes, expected);
 }
 
@@ -209,7 +209,7 @@ TEST(UIWindow, TheSkinsLimitsAnswerTheTrackingSizeQuestion) {
   const platform::HWND hwnd = window.CreateHidden();
   platform::MINMAXINFO info;
   info.ptMaxTrackSize = {7, 7};
-  platform::SendMessage(hwnd, platform::WM_GETMINMAXINFO, 0, reinterpret_cast<platform::LPARAM>(&info));
+  platform::SendMessageW(hwnd, platform::kWmGetMinMaxInfo, 0, reinterpret_cast<platform::LPARAM>(&info));
   EXPECT_EQ(info.ptMinTrackSize.x, 300);
   EXPECT_EQ(info.ptMinTrackSize.y, 200);
   EXPECT_EQ(info.ptMaxTrackSize.x, 7);  // 0: no limit of the skin
@@ -222,14 +222,14 @@ TEST(UIWindow, TheSkinsLimitsAnswerTheTrackingSizeQuestion) {
 TEST(UIWindow, EraseAndFrameMessagesAreAnsweredWithoutTheDefaultHandling) {
   MarkupWindow window(kMainLike);
   const platform::HWND hwnd = window.CreateHidden();
-  EXPECT_EQ(platform::SendMessage(hwnd, platform::WM_ERASEBKGND, 0, 0), 1);
-  EXPECT_EQ(platform::SendMessage(hwnd, platform::WM_NCCALCSIZE, 0, 0), 0);
+  EXPECT_EQ(platform::SendMessageW(hwnd, platform::kWmEraseBkgnd, 0, 0), 1);
+  EXPECT_EQ(platform::SendMessageW(hwnd, platform::kWmNcCalcSize, 0, 0), 0);
 }
 
 TEST(UIWindow, AMessageFilterThatHandlesAMessageEndsItsProcessing) {
   struct Swallow : IUIMessageFilter {
     LRESULT MessageHandler(platform::UINT msg, platform::WPARAM, platform::LPARAM, bool& handled) override {
-      handled = msg == platform::WM_NCHITTEST;
+      handled = msg == platform::kWmNcHitTest;
       return 42;
     }
   } filter;
@@ -238,7 +238,7 @@ TEST(UIWindow, AMessageFilterThatHandlesAMessageEndsItsProcessing) {
   window.GetPaintManager().AddMessageFilter(&filter);
   EXPECT_EQ(HitTest(hwnd, 10, 10), 42);
   window.GetPaintManager().RemoveMessageFilter(&filter);
-  EXPECT_EQ(HitTest(hwnd, 10, 10), HTCAPTION);
+  EXPECT_EQ(HitTest(hwnd, 10, 10), kHtCaption);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class Layout : public norui::CUIWindow {
     }();
     EXPECT_TRUE(ready);
     Layout window;
-    window.Create(nullptr, u"", platform::WS_POPUP, 0, 0, 0, 0, 0);
+    window.Create(nullptr, u"", platform::kWsPopup, 0, 0, 0, 0, 0);
     norui::CUIPaintManager& pm = window.GetPaintManager();
     for (const char16_t* page : {u"main_ver_check", u"main_ver_noupgrade", u"main_ver_history", u"main_ver_progress",
                                  u"main_ver_result", u"main_ver_fileerror", u"main_ver_updatetip"}) {
@@ -76,7 +76,7 @@ class Layout : public norui::CUIWindow {
       for (std::u16string_view s : shown) visible = visible || s == page;
       pm.FindControl(page)->SetVisible(visible);
     }
-    platform::ShowWindow(window.GetHWND(), platform::SW_SHOWNOACTIVATE);
+    platform::ShowWindow(window.GetHWND(), platform::kSwShowNoActivate);
     platform::UpdateWindow(window.GetHWND());
     // Several controls may share the name (the pages' cancel buttons): the visible one counts.
     norui::CUIControl* found = pm.GetRoot()->FindControl(

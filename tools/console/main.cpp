@@ -26,7 +26,7 @@ constexpr Answer kAnswers[] = {
 
 // Posted to the console user's own message target; wParam indexes kAnswers. Clicks are posted so
 // that each one runs after the step that showed its page, as a user's click would.
-constexpr platform::UINT kClick = platform::WM_APP + 2;
+constexpr platform::UINT kClick = platform::kWmApp + 2;
 
 void Print(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     window.View().SetChangeListener([&user](const std::string& line) {
       Print(line);
       for (size_t i = 0; i < std::size(kAnswers); ++i) {
-        if (line == kAnswers[i].change) platform::PostMessage(user, kClick, i, 0);
+        if (line == kAnswers[i].change) platform::PostMessageW(user, kClick, i, 0);
       }
     });
   });

@@ -16,7 +16,7 @@ bool CGalleryWindow::IsCaptionBlocker(norui::CUIControl* control) const {
 
 bool CGalleryWindow::HandleCustomMessage(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam,
                                          platform::LPARAM lParam, platform::LRESULT& result) {
-  if (msg == platform::WM_DESTROY) platform::PostQuitMessage(0);
+  if (msg == platform::kWmDestroy) platform::PostQuitMessage(0);
   return CUIWindow::HandleCustomMessage(hwnd, msg, wParam, lParam, result);
 }
 

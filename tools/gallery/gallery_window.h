@@ -18,7 +18,7 @@ class CGalleryWindow : public norui::CUIWindow {
 
   std::u16string_view GetWindowClassName() const override { return kClassName; }
   std::u16string_view GetSkinFile() const override { return kSkinFile; }
-  platform::UINT GetClassStyle() const override { return platform::CS_DBLCLKS; }
+  platform::UINT GetClassStyle() const override { return platform::kCsDblClks; }
   // Buttons in the title bar are clicked, not dragged.
   bool IsCaptionBlocker(norui::CUIControl* control) const override;
   // The end of the window ends the message loop.

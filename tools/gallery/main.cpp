@@ -26,7 +26,7 @@ class CGalleryApp : public norui::CUIApp {
     norui::CUIMessageLoop loop;
     AddMessageLoop(&loop);
     CGalleryWindow window(stdout);
-    const platform::DWORD style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_MINIMIZEBOX;
+    const platform::DWORD style = platform::kWsPopup | platform::kWsVisible | platform::kWsMinimizeBox;
     const bool created = window.Create(nullptr, u"norui gallery", style, 0, 0, 0, 0, 0) != nullptr;
     if (created) {
       SetMainWindow(window.GetHWND());

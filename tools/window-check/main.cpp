@@ -29,12 +29,12 @@ HBITMAP MakePicture() {
   HBITMAP old = SelectObject(dc, bitmap);
   LOGFONTW lf = GetIconTitleLogFont();
   lf.lfHeight = -28;
-  HFONT font = CreateFontIndirect(lf);
+  HFONT font = CreateFontIndirectW(lf);
   HFONT oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkMode(dc, kTransparent);
+  SetTextColor(dc, Rgb(255, 255, 255));
   RECT caption{0, 0, kWidth, kHeight / 2};
-  DrawText(dc, u"window-check 升级", &caption, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  DrawTextW(dc, u"window-check 升级", &caption, kDtSingleLine | kDtCenter | kDtVCenter);
   SelectObject(dc, oldFont);
   DeleteObject(font);
   SelectObject(dc, old);
@@ -50,12 +50,12 @@ void Report(const char* name, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_PAINT: {
+    case kWmPaint: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
       HDC picture = CreateCompatibleDC(hdc);
       HBITMAP old = SelectObject(picture, g_picture);
-      BitBlt(hdc, 0, 0, kWidth, kHeight, picture, 0, 0, SRCCOPY);
+      BitBlt(hdc, 0, 0, kWidth, kHeight, picture, 0, 0, kSrcCopy);
       SelectObject(picture, old);
       DeleteDC(picture);
       EndPaint(hwnd, &ps);
@@ -67,26 +67,26 @@ LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_LBUTTONDOWN: Report("WM_LBUTTONDOWN", wParam, lParam); break;
-    case WM_LBUTTONUP: Report("WM_LBUTTONUP", wParam, lParam); break;
-    case WM_LBUTTONDBLCLK: Report("WM_LBUTTONDBLCLK", wParam, lParam); break;
-    case WM_RBUTTONDOWN: Report("WM_RBUTTONDOWN", wParam, lParam); break;
-    case WM_RBUTTONUP: Report("WM_RBUTTONUP", wParam, lParam); break;
-    case WM_MOUSEWHEEL: Report("WM_MOUSEWHEEL", wParam, lParam); break;
-    case WM_KEYDOWN: Report("WM_KEYDOWN", wParam, lParam); break;
-    case WM_KEYUP: Report("WM_KEYUP", wParam, lParam); break;
-    case WM_CHAR: Report("WM_CHAR", wParam, lParam); break;
-    case WM_SETFOCUS: Report("WM_SETFOCUS", wParam, lParam); break;
-    case WM_KILLFOCUS: Report("WM_KILLFOCUS", wParam, lParam); break;
-    case WM_CLOSE: Report("WM_CLOSE", wParam, lParam); break;
-    case WM_DESTROY:
+    case kWmLButtonDown: Report("WM_LBUTTONDOWN", wParam, lParam); break;
+    case kWmLButtonUp: Report("WM_LBUTTONUP", wParam, lParam); break;
+    case kWmLButtonDblClk: Report("WM_LBUTTONDBLCLK", wParam, lParam); break;
+    case kWmRButtonDown: Report("WM_RBUTTONDOWN", wParam, lParam); break;
+    case kWmRButtonUp: Report("WM_RBUTTONUP", wParam, lParam); break;
+    case kWmMouseWheel: Report("WM_MOUSEWHEEL", wParam, lParam); break;
+    case kWmKeyDown: Report("WM_KEYDOWN", wParam, lParam); break;
+    case kWmKeyUp: Report("WM_KEYUP", wParam, lParam); break;
+    case kWmChar: Report("WM_CHAR", wParam, lParam); break;
+    case kWmSetFocus: Report("WM_SETFOCUS", wParam, lParam); break;
+    case kWmKillFocus: Report("WM_KILLFOCUS", wParam, lParam); break;
+    case kWmClose: Report("WM_CLOSE", wParam, lParam); break;
+    case kWmDestroy:
       Report("WM_DESTROY", wParam, lParam);
       PostQuitMessage(0);
       break;
     default:
       break;
   }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -99,18 +99,18 @@ int main() {
   }
   g_picture = MakePicture();
   WNDCLASSEXW cls;
-  cls.style = CS_DBLCLKS;
+  cls.style = kCsDblClks;
   cls.lpfnWndProc = Procedure;
-  cls.hCursor = LoadCursor(IDC_ARROW);
+  cls.hCursor = LoadCursorW(kIdcArrow);
   cls.lpszClassName = u"VeskWindowCheck";
-  if (!g_picture || !RegisterClassEx(cls)) return 1;
-  HWND hwnd = CreateWindowEx(0, cls.lpszClassName, u"window-check", WS_POPUP | WS_VISIBLE, 100, 100, kWidth, kHeight,
+  if (!g_picture || !RegisterClassExW(cls)) return 1;
+  HWND hwnd = CreateWindowExW(0, cls.lpszClassName, u"window-check", kWsPopup | kWsVisible, 100, 100, kWidth, kHeight,
                              nullptr, nullptr);
   if (!hwnd) return 1;
   MSG msg;
-  while (GetMessage(&msg)) {
+  while (GetMessageW(&msg)) {
     TranslateMessage(msg);
-    DispatchMessage(msg);
+    DispatchMessageW(msg);
   }
   DeleteObject(g_picture);
   std::printf("quit %lu\n", static_cast<unsigned long>(msg.wParam));

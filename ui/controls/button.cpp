@@ -88,7 +88,7 @@ std::u16string FadeModifier(int level) { return u"fade='" + platform::Utf8ToUtf1
 }  // namespace
 
 CUIButton::CUIButton() {
-  textStyle_ = platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_CENTER;
+  textStyle_ = platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter;
   status_.list.fill(-1);
 }
 
@@ -140,7 +140,7 @@ void CUIButton::DoEvent(UIEvent& event) {
   const bool enabled = IsEnabled();
   switch (event.kind) {
     case EventKeyDown:
-      if ((event.key == platform::VK_SPACE || event.key == platform::VK_RETURN) && IsKeyboardEnabled()) {
+      if ((event.key == platform::kVkSpace || event.key == platform::kVkReturn) && IsKeyboardEnabled()) {
         Activate();
         return;
       }

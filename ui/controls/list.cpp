@@ -245,26 +245,26 @@ void CUIList::MoveSelection(int index, bool takeFocus) {
 bool CUIList::TakeEvent(UIEvent& event) {
   if (event.kind == EventKeyDown) {
     switch (event.key) {
-      case platform::VK_RETURN:
+      case platform::kVkReturn:
         if (CUIControl* selected = GetItemAt(curSel_)) selected->Activate();
         return true;
-      case platform::VK_PRIOR:
+      case platform::kVkPrior:
         PageUp();
         return true;
-      case platform::VK_NEXT:
+      case platform::kVkNext:
         PageDown();
         return true;
-      case platform::VK_END:
+      case platform::kVkEnd:
         // From the last row back to the last selectable one.
         MoveSelection(FindSelectable(GetCount() - 1, false), true);
         return true;
-      case platform::VK_HOME:
+      case platform::kVkHome:
         MoveSelection(FindSelectable(0, false), true);
         return true;
-      case platform::VK_UP:
+      case platform::kVkUp:
         MoveSelection(FindSelectable(curSel_ - 1, false), false);
         return true;
-      case platform::VK_DOWN:
+      case platform::kVkDown:
         MoveSelection(FindSelectable(curSel_ + 1, true), false);
         return true;
       default:

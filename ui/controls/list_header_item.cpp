@@ -16,7 +16,7 @@ using platform::SIZE;
 
 namespace {
 
-void ShowSizeCursor() { platform::SetCursor(platform::LoadCursor(platform::IDC_SIZEWE)); }
+void ShowSizeCursor() { platform::SetCursor(platform::LoadCursorW(platform::kIdcSizeWe)); }
 
 std::u16string DestModifier(const RECT& r) {
   std::string text = "dest='" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
@@ -27,7 +27,7 @@ std::u16string DestModifier(const RECT& r) {
 }  // namespace
 
 CUIListHeaderItem::CUIListHeaderItem() {
-  textStyle_ = platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_CENTER;
+  textStyle_ = platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter;
   textMargin_ = RECT{2, 0, 2, 0};
   minSize_.cx = 16;
 }

@@ -24,7 +24,7 @@ struct tagListInfo {
   int columns = 0;
   std::array<platform::RECT, kListMaxColumns> columnRects{};
   std::u16string font;  // empty: the window's default font
-  uint32_t textStyle = platform::DT_VCENTER | platform::DT_SINGLELINE;
+  uint32_t textStyle = platform::kDtVCenter | platform::kDtSingleLine;
   platform::RECT textMargin;
   uint32_t textColor = 0xFF000000;
   uint32_t bkColor = 0;

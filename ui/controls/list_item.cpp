@@ -141,11 +141,11 @@ void CUIListItemImpl<Base>::DoEvent(UIEvent& event) {
     case EventKeyDown:
       if (enabled && owner_ != nullptr) {
         switch (event.key) {
-          case platform::VK_RETURN:
-          case platform::VK_END:
-          case platform::VK_HOME:
-          case platform::VK_UP:
-          case platform::VK_DOWN:
+          case platform::kVkReturn:
+          case platform::kVkEnd:
+          case platform::kVkHome:
+          case platform::kVkUp:
+          case platform::kVkDown:
             owner_->DoEvent(event);
             return;
           default:
@@ -236,7 +236,7 @@ void CUIListItemImpl<Base>::DrawItemBk(platform::HDC hdc, const RECT& rect) {
   }
   if (!drawn && info->lineColor != 0) {
     const RECT line{rect.left, rect.bottom - 1, rect.right, rect.bottom - 1};
-    CUIRender::PaintLine(hdc, manager, line, 1, info->lineColor, platform::PS_SOLID, this->paintMode_);
+    CUIRender::PaintLine(hdc, manager, line, 1, info->lineColor, platform::kPsSolid, this->paintMode_);
   }
 }
 

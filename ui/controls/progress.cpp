@@ -12,7 +12,7 @@ namespace norui {
 
 using platform::EqualsIgnoreCaseAscii;
 
-CUIProgress::CUIProgress() { textStyle_ = platform::DT_SINGLELINE | platform::DT_CENTER; }
+CUIProgress::CUIProgress() { textStyle_ = platform::kDtSingleLine | platform::kDtCenter; }
 CUIProgress::~CUIProgress() = default;
 
 CUIControl* CUIProgress::Clone() const { return new CUIProgress(*this); }

@@ -67,7 +67,7 @@ void CUIScrollBar::PaintButton1(platform::HDC hdc) {
   if (!showButton1_) return;
   button1State_ = WithDisabled(button1State_, IsEnabled());
   if (!DrawPart(hdc, button1Images_, button1State_, &button1_)) {
-    CUIRender::PaintRect(hdc, manager_, button1_, 2, kScrollFrameColor, platform::PS_SOLID, paintMode_);
+    CUIRender::PaintRect(hdc, manager_, button1_, 2, kScrollFrameColor, platform::kPsSolid, paintMode_);
   }
 }
 
@@ -75,7 +75,7 @@ void CUIScrollBar::PaintButton2(platform::HDC hdc) {
   if (!showButton2_) return;
   button2State_ = WithDisabled(button2State_, IsEnabled());
   if (!DrawPart(hdc, button2Images_, button2State_, &button2_)) {
-    CUIRender::PaintRect(hdc, manager_, button2_, 2, kScrollFrameColor, platform::PS_SOLID, paintMode_);
+    CUIRender::PaintRect(hdc, manager_, button2_, 2, kScrollFrameColor, platform::kPsSolid, paintMode_);
   }
 }
 
@@ -83,7 +83,7 @@ void CUIScrollBar::PaintThumb(platform::HDC hdc) {
   if (IsAllZero(thumb_)) return;
   thumbState_ = WithDisabled(thumbState_, IsEnabled());
   if (!DrawPart(hdc, thumbImages_, thumbState_, &thumb_)) {
-    CUIRender::PaintRect(hdc, manager_, thumb_, 2, kScrollFrameColor, platform::PS_SOLID, paintMode_);
+    CUIRender::PaintRect(hdc, manager_, thumb_, 2, kScrollFrameColor, platform::kPsSolid, paintMode_);
   }
 }
 

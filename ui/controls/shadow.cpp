@@ -20,34 +20,34 @@ std::map<HWND, CUIShadow*>& CUIShadow::Owners() {
 
 bool CUIShadow::RegisterShadowClass() {
   platform::WNDCLASSEXW cls;
-  cls.style = platform::CS_HREDRAW | platform::CS_VREDRAW;
+  cls.style = platform::kCsHRedraw | platform::kCsVRedraw;
   cls.lpfnWndProc = &CUIShadow::ShadowWindowProc;
-  cls.hCursor = platform::LoadCursor(platform::IDC_ARROW);
+  cls.hCursor = platform::LoadCursorW(platform::kIdcArrow);
   // The system's window colour, white here.
-  cls.hbrBackground = platform::GetStockBrush(platform::WHITE_BRUSH);
+  cls.hbrBackground = platform::StockBrush(platform::kWhiteBrush);
   cls.lpszClassName = std::u16string(kShadowClassName);
-  return platform::RegisterClassEx(cls) || platform::GetLastError() == platform::ERROR_CLASS_ALREADY_EXISTS;
+  return platform::RegisterClassExW(cls) || platform::GetLastError() == platform::kErrorClassAlreadyExists;
 }
 
 platform::LRESULT CUIShadow::ShadowWindowProc(HWND hwnd, platform::UINT msg, platform::WPARAM wParam,
                                               platform::LPARAM lParam) {
   // Only the owner's end takes the shadow away.
-  if (msg == platform::WM_CLOSE && platform::IsWindow(platform::GetParent(hwnd))) return 0;
-  return platform::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == platform::kWmClose && platform::IsWindow(platform::GetParent(hwnd))) return 0;
+  return platform::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void CUIShadow::AttachShadow(HWND owner, CUIPaintManager* manager) {
   if (window_ != nullptr || !platform::IsWindow(owner) || HasShadow(owner) ||
-      !platform::GetClassInfoEx(kShadowClassName, nullptr) || !platform::IsCompositionEnabled()) {
+      !platform::GetClassInfoExW(kShadowClassName, nullptr) || !platform::IsCompositionEnabled()) {
     return;
   }
-  window_ = platform::CreateWindowEx(platform::WS_EX_LAYERED, kShadowClassName, u"", platform::WS_POPUP, 0, 0, 0, 0,
+  window_ = platform::CreateWindowExW(platform::kWsExLayered, kShadowClassName, u"", platform::kWsPopup, 0, 0, 0, 0,
                                      owner, nullptr);
   if (window_ == nullptr) return;
   manager_ = manager;
   Owners()[owner] = this;
   previousProc_ = reinterpret_cast<platform::WNDPROC>(
-      platform::SetWindowLongPtr(owner, platform::GWLP_WNDPROC, reinterpret_cast<intptr_t>(&CUIShadow::ShadowOwnerProc)));
+      platform::SetWindowLongPtrW(owner, platform::kGwlpWndProc, reinterpret_cast<intptr_t>(&CUIShadow::ShadowOwnerProc)));
 }
 
 void CUIShadow::DetachShadow() {
@@ -57,7 +57,7 @@ void CUIShadow::DetachShadow() {
     const HWND owner = it->first;
     owners.erase(it);
     if (previousProc_ != nullptr) {
-      platform::SetWindowLongPtr(owner, platform::GWLP_WNDPROC, reinterpret_cast<intptr_t>(previousProc_));
+      platform::SetWindowLongPtrW(owner, platform::kGwlpWndProc, reinterpret_cast<intptr_t>(previousProc_));
     }
     break;
   }
@@ -101,13 +101,13 @@ void CUIShadow::SetShadowActive(bool on) {
 void CUIShadow::SetShadowTransparent(bool on) {
   transparent_ = on;
   if (window_ == nullptr) return;
-  intptr_t style = platform::GetWindowLongPtr(window_, platform::GWL_EXSTYLE);
+  intptr_t style = platform::GetWindowLongPtrW(window_, platform::kGwlExStyle);
   if (on) {
-    style |= platform::WS_EX_TRANSPARENT;
+    style |= platform::kWsExTransparent;
   } else {
-    style &= ~static_cast<intptr_t>(platform::WS_EX_TRANSPARENT);
+    style &= ~static_cast<intptr_t>(platform::kWsExTransparent);
   }
-  platform::SetWindowLongPtr(window_, platform::GWL_EXSTYLE, style);
+  platform::SetWindowLongPtrW(window_, platform::kGwlExStyle, style);
   UpdateShadow(Owner());
 }
 
@@ -130,10 +130,10 @@ void CUIShadow::ShowShadow(bool show, bool drawNow) {
     } else {
       updatePending_ = true;
     }
-    if (window_ != nullptr && !platform::IsWindowVisible(window_)) platform::ShowWindow(window_, platform::SW_SHOWNOACTIVATE);
+    if (window_ != nullptr && !platform::IsWindowVisible(window_)) platform::ShowWindow(window_, platform::kSwShowNoActivate);
     return;
   }
-  if (window_ != nullptr && platform::IsWindowVisible(window_)) platform::ShowWindow(window_, platform::SW_HIDE);
+  if (window_ != nullptr && platform::IsWindowVisible(window_)) platform::ShowWindow(window_, platform::kSwHide);
   shown_ = false;
 }
 
@@ -169,12 +169,12 @@ void CUIShadow::UpdateShadow(HWND owner) {
   platform::SIZE size{width, height};
   platform::POINT source{0, 0};
   platform::BLENDFUNCTION blend;
-  blend.BlendOp = platform::AC_SRC_OVER;
+  blend.BlendOp = platform::kAcSrcOver;
   blend.SourceConstantAlpha = static_cast<uint8_t>(std::clamp(alpha_, 0, 255));
-  blend.AlphaFormat = platform::AC_SRC_ALPHA;
+  blend.AlphaFormat = platform::kAcSrcAlpha;
   // The screen's DC serves as the target, as it may on Windows: the window's own DC would only
   // make a back buffer that a layered window never shows.
-  platform::UpdateLayeredWindow(window_, nullptr, &position, &size, memory, &source, 0, &blend, platform::ULW_ALPHA);
+  platform::UpdateLayeredWindow(window_, nullptr, &position, &size, memory, &source, 0, &blend, platform::kUlwAlpha);
   platform::SelectObject(memory, old);
   platform::DeleteObject(bitmap);
   platform::DeleteDC(memory);

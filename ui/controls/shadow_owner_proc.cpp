@@ -13,19 +13,19 @@ using platform::WPARAM;
 
 LRESULT CUIShadow::ShadowOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const auto it = Owners().find(hwnd);
-  if (it == Owners().end()) return platform::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (it == Owners().end()) return platform::DefWindowProcW(hwnd, msg, wParam, lParam);
   return it->second->OnOwnerMessage(hwnd, msg, wParam, lParam);
 }
 
 void CUIShadow::FollowOwner(HWND owner, int x, int y) {
   platform::SetWindowPos(window_, owner, x - border_.left, y - border_.top, 0, 0,
-                         platform::SWP_NOACTIVATE | platform::SWP_NOREDRAW | platform::SWP_NOSIZE);
+                         platform::kSwpNoActivate | platform::kSwpNoRedraw | platform::kSwpNoSize);
 }
 
 LRESULT CUIShadow::OnOwnerMessage(HWND owner, UINT msg, WPARAM wParam, LPARAM lParam) {
   const platform::WNDPROC previous = previousProc_;
-  if (msg == platform::WM_DESTROY) {
-    platform::SetWindowLongPtr(owner, platform::GWLP_WNDPROC, reinterpret_cast<intptr_t>(previous));
+  if (msg == platform::kWmDestroy) {
+    platform::SetWindowLongPtrW(owner, platform::kGwlpWndProc, reinterpret_cast<intptr_t>(previous));
     Owners().erase(owner);
     previousProc_ = nullptr;
     if (window_ != nullptr) {
@@ -33,20 +33,20 @@ LRESULT CUIShadow::OnOwnerMessage(HWND owner, UINT msg, WPARAM wParam, LPARAM lP
       window_ = nullptr;
       platform::DestroyWindow(window);
     }
-    return platform::CallWindowProc(previous, owner, msg, wParam, lParam);
+    return platform::CallWindowProcW(previous, owner, msg, wParam, lParam);
   }
-  if (!enabled_) return platform::CallWindowProc(previous, owner, msg, wParam, lParam);
+  if (!enabled_) return platform::CallWindowProcW(previous, owner, msg, wParam, lParam);
 
   switch (msg) {
-    case platform::WM_MOVE: {
+    case platform::kWmMove: {
       platform::RECT rect;
       if (platform::GetWindowRect(owner, &rect)) FollowOwner(owner, rect.left, rect.top);
       break;
     }
-    case platform::WM_SIZE: {
+    case platform::kWmSize: {
       const uint16_t width = platform::LoWord(static_cast<uintptr_t>(lParam));
       const uint16_t height = platform::HiWord(static_cast<uintptr_t>(lParam));
-      if (wParam == platform::SIZE_MAXIMIZED || wParam == platform::SIZE_MINIMIZED) {
+      if (wParam == platform::kSizeMaximized || wParam == platform::kSizeMinimized) {
         ShowShadow(false, false);
       } else if (platform::IsWindowVisible(owner)) {
         // Growing uncovers shadow-less edges at once; a smaller shadow can wait for the next paint.
@@ -56,14 +56,14 @@ LRESULT CUIShadow::OnOwnerMessage(HWND owner, UINT msg, WPARAM wParam, LPARAM lP
       lastHeight_ = height;
       break;
     }
-    case platform::WM_PAINT:
+    case platform::kWmPaint:
       if (updatePending_) {
         UpdateShadow(owner);
         updatePending_ = false;
       }
       break;
-    case platform::WM_SHOWWINDOW: {
-      const LRESULT result = platform::CallWindowProc(previous, owner, msg, wParam, lParam);
+    case platform::kWmShowWindow: {
+      const LRESULT result = platform::CallWindowProcW(previous, owner, msg, wParam, lParam);
       // The owner's own handling may have let the window or this shadow go.
       const auto it = Owners().find(owner);
       if (it == Owners().end() || it->second != this) return result;
@@ -74,32 +74,32 @@ LRESULT CUIShadow::OnOwnerMessage(HWND owner, UINT msg, WPARAM wParam, LPARAM lP
       }
       return result;
     }
-    case platform::WM_ACTIVATEAPP:
-    case platform::WM_NCACTIVATE:
+    case platform::kWmActivateApp:
+    case platform::kWmNcActivate:
       platform::SetWindowPos(window_, owner, 0, 0, 0, 0,
-                             platform::SWP_NOACTIVATE | platform::SWP_NOREDRAW | platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+                             platform::kSwpNoActivate | platform::kSwpNoRedraw | platform::kSwpNoMove | platform::kSwpNoSize);
       break;
-    case platform::WM_WINDOWPOSCHANGED: {
+    case platform::kWmWindowPosChanged: {
       const auto* pos = reinterpret_cast<const platform::WINDOWPOS*>(lParam);
       if (pos == nullptr) break;
-      if (pos->flags & platform::SWP_NOSIZE) {
+      if (pos->flags & platform::kSwpNoSize) {
         FollowOwner(owner, pos->x, pos->y);
       } else if (static_cast<uint16_t>(pos->cx) != lastWidth_ || static_cast<uint16_t>(pos->cy) != lastHeight_) {
         UpdateShadow(owner);
         lastWidth_ = static_cast<uint16_t>(pos->cx);
         lastHeight_ = static_cast<uint16_t>(pos->cy);
       }
-      if (pos->flags & platform::SWP_SHOWWINDOW) {
+      if (pos->flags & platform::kSwpShowWindow) {
         RefreshShadowVisibility(owner, true);
-      } else if ((pos->flags & platform::SWP_HIDEWINDOW) || platform::IsIconic(owner) || !platform::IsWindowVisible(owner)) {
+      } else if ((pos->flags & platform::kSwpHideWindow) || platform::IsIconic(owner) || !platform::IsWindowVisible(owner)) {
         ShowShadow(false, false);
       }
       break;
     }
-    case platform::WM_EXITSIZEMOVE:
+    case platform::kWmExitSizeMove:
       UpdateShadow(owner);
       break;
-    case platform::WM_DWMCOMPOSITIONCHANGED:
+    case platform::kWmDwmCompositionChanged:
       if (platform::IsWindowVisible(owner)) {
         RefreshShadowVisibility(owner, true);
       } else {
@@ -109,7 +109,7 @@ LRESULT CUIShadow::OnOwnerMessage(HWND owner, UINT msg, WPARAM wParam, LPARAM lP
     default:
       break;
   }
-  return platform::CallWindowProc(previous, owner, msg, wParam, lParam);
+  return platform::CallWindowProcW(previous, owner, msg, wParam, lParam);
 }
 
 }  // namespace norui

@@ -81,18 +81,18 @@ uint32_t ApplyKeywordFlags(uint32_t flags, std::u16string_view value, std::span<
 
 uint32_t ApplyTextStyleKeywords(uint32_t style, std::u16string_view value) {
   static constexpr KeywordFlags kTextStyleKeywords[] = {
-      {u"left", platform::DT_CENTER | platform::DT_RIGHT, 0},
-      {u"center", platform::DT_RIGHT, platform::DT_CENTER},
-      {u"right", platform::DT_CENTER, platform::DT_RIGHT},
-      {u"top", platform::DT_VCENTER | platform::DT_BOTTOM, 0},
-      {u"vcenter", platform::DT_BOTTOM, platform::DT_VCENTER},
-      {u"bottom", platform::DT_VCENTER, platform::DT_BOTTOM},
-      {u"wordbreak:true", platform::DT_SINGLELINE, platform::DT_WORDBREAK | platform::DT_EDITCONTROL},
-      {u"wordbreak:false", platform::DT_WORDBREAK | platform::DT_EDITCONTROL, platform::DT_SINGLELINE},
-      {u"endellipsis:true", 0, platform::DT_END_ELLIPSIS},
-      {u"endellipsis:false", platform::DT_END_ELLIPSIS, 0},
-      {u"noprefix:true", 0, platform::DT_NOPREFIX},
-      {u"noprefix:false", platform::DT_NOPREFIX, 0},
+      {u"left", platform::kDtCenter | platform::kDtRight, 0},
+      {u"center", platform::kDtRight, platform::kDtCenter},
+      {u"right", platform::kDtCenter, platform::kDtRight},
+      {u"top", platform::kDtVCenter | platform::kDtBottom, 0},
+      {u"vcenter", platform::kDtBottom, platform::kDtVCenter},
+      {u"bottom", platform::kDtVCenter, platform::kDtBottom},
+      {u"wordbreak:true", platform::kDtSingleLine, platform::kDtWordBreak | platform::kDtEditControl},
+      {u"wordbreak:false", platform::kDtWordBreak | platform::kDtEditControl, platform::kDtSingleLine},
+      {u"endellipsis:true", 0, platform::kDtEndEllipsis},
+      {u"endellipsis:false", platform::kDtEndEllipsis, 0},
+      {u"noprefix:true", 0, platform::kDtNoPrefix},
+      {u"noprefix:false", platform::kDtNoPrefix, 0},
   };
   return ApplyKeywordFlags(style, value, kTextStyleKeywords);
 }

@@ -206,12 +206,12 @@ bool CUIContainer::ScrollEvent(UIEvent& event) {
     switch (event.kind) {
       case EventKeyDown:
         switch (event.key) {
-          case platform::VK_PRIOR: PageUp(); return true;
-          case platform::VK_NEXT: PageDown(); return true;
-          case platform::VK_HOME: HomeUp(); return true;
-          case platform::VK_END: EndDown(); return true;
-          case platform::VK_UP: StepUp(); return true;
-          case platform::VK_DOWN: StepDown(); return true;
+          case platform::kVkPrior: PageUp(); return true;
+          case platform::kVkNext: PageDown(); return true;
+          case platform::kVkHome: HomeUp(); return true;
+          case platform::kVkEnd: EndDown(); return true;
+          case platform::kVkUp: StepUp(); return true;
+          case platform::kVkDown: StepDown(); return true;
           default: return false;
         }
       case EventScrollWheel:
@@ -229,12 +229,12 @@ bool CUIContainer::ScrollEvent(UIEvent& event) {
     switch (event.kind) {
       case EventKeyDown:
         switch (event.key) {
-          case platform::VK_PRIOR: PageLeft(); return true;
-          case platform::VK_NEXT: PageRight(); return true;
-          case platform::VK_HOME: HomeLeft(); return true;
-          case platform::VK_END: EndRight(); return true;
-          case platform::VK_UP: StepLeft(); return true;
-          case platform::VK_DOWN: StepRight(); return true;
+          case platform::kVkPrior: PageLeft(); return true;
+          case platform::kVkNext: PageRight(); return true;
+          case platform::kVkHome: HomeLeft(); return true;
+          case platform::kVkEnd: EndRight(); return true;
+          case platform::kVkUp: StepLeft(); return true;
+          case platform::kVkDown: StepRight(); return true;
           default: return false;
         }
       case EventScrollWheel:

@@ -52,7 +52,7 @@ bool CUIContainer::SeparatorEvent(UIEvent& event) {
   switch (event.kind) {
     case EventSetCursor:
       if (!onWidth && !onHeight) return false;
-      platform::SetCursor(platform::LoadCursor(onWidth ? platform::IDC_SIZEWE : platform::IDC_SIZENS));
+      platform::SetCursor(platform::LoadCursorW(onWidth ? platform::kIdcSizeWe : platform::kIdcSizeNs));
       return true;
     case EventButtonDown:
       if (!IsEnabled() || (!onWidth && !onHeight)) return false;

@@ -499,7 +499,7 @@ void CUIControl::DoEvent(UIEvent& event) {
   if (enabled_) {
     switch (event.kind) {
       case EventSetCursor:
-        platform::SetCursor(platform::LoadCursor(cursor_ == 0 ? platform::IDC_ARROW : cursor_));
+        platform::SetCursor(platform::LoadCursorW(cursor_ == 0 ? platform::kIdcArrow : cursor_));
         return;
       case EventSetFocus:
         focused_ = true;
@@ -535,7 +535,7 @@ SIZE CUIControl::EstimateSize(SIZE available, bool sizeChanged) {
 SIZE CUIControl::EstimateTextSize(SIZE available, bool sizeChanged, std::u16string_view text, std::u16string_view font) {
   if (manager_ == nullptr || text.empty() || !sizeChanged || !(autoWidth_ || autoHeight_)) return fixedSize_;
   RECT measured{textMargin_.left, 0, std::max(fixedSize_.cx, available.cx) - textMargin_.right, 9999};
-  const platform::UINT style = (textStyle_ & ~platform::DT_END_ELLIPSIS) | platform::DT_CALCRECT;
+  const platform::UINT style = (textStyle_ & ~platform::kDtEndEllipsis) | platform::kDtCalcRect;
   if (showHtml_) {
     int links = 0;
     CUIRender::PaintMarkupText(manager_->GetPaintDC(), manager_, measured, text, 0, nullptr, nullptr, &links, font,

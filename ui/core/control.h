@@ -283,7 +283,7 @@ class CUIControl {
   std::u16string text_;
   uint32_t textColor_ = 0;
   uint32_t disabledTextColor_ = 0;
-  uint32_t textStyle_ = platform::DT_VCENTER | platform::DT_SINGLELINE;
+  uint32_t textStyle_ = platform::kDtVCenter | platform::kDtSingleLine;
   platform::RECT textMargin_;
   bool showHtml_ = false;
   int glowSize_ = 0;

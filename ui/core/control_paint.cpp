@@ -48,7 +48,7 @@ void CUIControl::DoPaint(platform::HDC hdc, const RECT& paint, int paintMode) {
       const int w = paintRect_.right - paintRect_.left;
       const int h = paintRect_.bottom - paintRect_.top;
       platform::BLENDFUNCTION blend;
-      blend.AlphaFormat = platform::AC_SRC_ALPHA;
+      blend.AlphaFormat = platform::kAcSrcAlpha;
       platform::AlphaBlend(hdc, paintRect_.left, paintRect_.top, w, h, cacheDC_, paintRect_.left, paintRect_.top, w, h,
                            blend);
     }
@@ -107,15 +107,15 @@ void CUIControl::PaintBorder(platform::HDC hdc) {
   if (focused_ && focusBorderColor_ != 0) {
     RECT focus = item_;
     platform::InflateRect(&focus, -2, -2);
-    CUIRender::PaintRect(hdc, manager_, focus, 1, 0xFF000000, platform::PS_DOT, paintMode_);
+    CUIRender::PaintRect(hdc, manager_, focus, 1, 0xFF000000, platform::kPsDot, paintMode_);
     return;
   }
   if (borderColor_ == 0) return;
   if (borderRound_.cx > 0 || borderRound_.cy > 0) {
     CUIRender::PaintRoundRect(hdc, manager_, item_, borderSize_, borderRound_.cx, borderRound_.cy,
-                              GetAdjustColor(borderColor_), platform::PS_SOLID, paintMode_);
+                              GetAdjustColor(borderColor_), platform::kPsSolid, paintMode_);
   } else {
-    CUIRender::PaintRect(hdc, manager_, item_, borderSize_, GetAdjustColor(borderColor_), platform::PS_SOLID,
+    CUIRender::PaintRect(hdc, manager_, item_, borderSize_, GetAdjustColor(borderColor_), platform::kPsSolid,
                          paintMode_);
   }
 }

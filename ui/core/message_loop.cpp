@@ -40,13 +40,13 @@ int CUIMessageLoop::Run() {
   bool idle = true;
   int idleCount = 0;
   for (;;) {
-    while (idle && !platform::PeekMessage(&msg_, false)) {
+    while (idle && !platform::PeekMessageW(&msg_, false)) {
       if (!OnIdle(idleCount++)) idle = false;
     }
-    if (!platform::GetMessage(&msg_)) return static_cast<int>(msg_.wParam);
+    if (!platform::GetMessageW(&msg_)) return static_cast<int>(msg_.wParam);
     if (!PreTranslateMessage(&msg_)) {
       platform::TranslateMessage(msg_);
-      platform::DispatchMessage(msg_);
+      platform::DispatchMessageW(msg_);
     }
     if (IsIdleMessage(msg_)) {
       idle = true;
@@ -62,10 +62,10 @@ void CUIMessageLoop::RemoveIdleHandler(IUIIdleHandler* handler) { RemoveItem(idl
 
 bool CUIMessageLoop::IsIdleMessage(const platform::MSG& msg) {
   switch (msg.message) {
-    case platform::WM_PAINT:
-    case platform::WM_NCMOUSEMOVE:
+    case platform::kWmPaint:
+    case platform::kWmNcMouseMove:
     case platform::WM_SYSTIMER:
-    case platform::WM_MOUSEMOVE:
+    case platform::kWmMouseMove:
       return false;
     default:
       return true;

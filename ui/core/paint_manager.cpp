@@ -24,16 +24,16 @@ platform::UniqueFont MakeFont(std::u16string_view face, int size, bool bold, boo
                               platform::LOGFONTW* made) {
   platform::LOGFONTW log = platform::GetIconTitleLogFont();
   if (!face.empty()) {
-    const std::u16string cut(face.substr(0, platform::LF_FACESIZE - 1));
+    const std::u16string cut(face.substr(0, platform::kLfFaceSize - 1));
     platform::SetFaceName(&log, cut.c_str());
   }
-  log.lfCharSet = platform::DEFAULT_CHARSET;
+  log.lfCharSet = platform::kDefaultCharset;
   log.lfHeight = -size;
-  if (bold) log.lfWeight += platform::FW_BOLD;
+  if (bold) log.lfWeight += platform::kFwBold;
   if (underline) log.lfUnderline = 1;
   if (italic) log.lfItalic = 1;
   *made = log;
-  return platform::UniqueFont(platform::CreateFontIndirect(log));
+  return platform::UniqueFont(platform::CreateFontIndirectW(log));
 }
 
 CUIControl* RegisterName(CUIControl* control, void* data) {
@@ -72,13 +72,13 @@ void CUIPaintManager::AttachWindow(platform::HWND window) {
 
   const platform::LOGFONTW system = platform::GetIconTitleLogFont();
   platform::LOGFONTW log = system;
-  log.lfCharSet = platform::DEFAULT_CHARSET;
+  log.lfCharSet = platform::kDefaultCharset;
   log.lfHeight = -12;
   defaultFont_ = tagFontInfo{};
-  defaultFont_.font.reset(platform::CreateFontIndirect(log));
+  defaultFont_.font.reset(platform::CreateFontIndirectW(log));
   defaultFont_.faceName = log.lfFaceName;
   defaultFont_.size = 12;
-  defaultFont_.bold = system.lfWeight >= platform::FW_BOLD;
+  defaultFont_.bold = system.lfWeight >= platform::kFwBold;
   defaultFont_.underline = system.lfUnderline != 0;
   defaultFont_.italic = system.lfItalic != 0;
   ReadMetrics(defaultFont_);
@@ -127,7 +127,7 @@ void CUIPaintManager::SetInitSize(int cx, int cy) {
   initSize_ = SIZE{cx, cy};
   if (root_ == nullptr && window_ != nullptr) {
     platform::SetWindowPos(window_, nullptr, 0, 0, cx, cy,
-                           platform::SWP_NOZORDER | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE);
+                           platform::kSwpNoZOrder | platform::kSwpNoMove | platform::kSwpNoActivate);
   }
 }
 
@@ -178,22 +178,22 @@ void CUIPaintManager::SetTransparent(int alpha) {
     if (!windowShowPending_) PresentLayered();
     return;
   }
-  intptr_t style = platform::GetWindowLongPtr(window_, platform::GWL_EXSTYLE);
+  intptr_t style = platform::GetWindowLongPtrW(window_, platform::kGwlExStyle);
   if (opacity_ != 255) {
-    style |= platform::WS_EX_LAYERED;
+    style |= platform::kWsExLayered;
   } else {
-    style &= ~static_cast<intptr_t>(platform::WS_EX_LAYERED);
+    style &= ~static_cast<intptr_t>(platform::kWsExLayered);
   }
-  platform::SetWindowLongPtr(window_, platform::GWL_EXSTYLE, style);
-  platform::SetLayeredWindowAttributes(window_, 0, static_cast<uint8_t>(opacity_), platform::LWA_ALPHA);
+  platform::SetWindowLongPtrW(window_, platform::kGwlExStyle, style);
+  platform::SetLayeredWindowAttributes(window_, 0, static_cast<uint8_t>(opacity_), platform::kLwaAlpha);
 }
 
 void CUIPaintManager::SetBackgroundTransparent(bool on) {
   backgroundTransparent_ = on;
   if (window_ == nullptr) return;
-  const intptr_t style = platform::GetWindowLongPtr(window_, platform::GWL_EXSTYLE);
-  if (!on && (style & platform::WS_EX_LAYERED) != 0 && opacity_ == 255) {
-    platform::SetWindowLongPtr(window_, platform::GWL_EXSTYLE, style & ~static_cast<intptr_t>(platform::WS_EX_LAYERED));
+  const intptr_t style = platform::GetWindowLongPtrW(window_, platform::kGwlExStyle);
+  if (!on && (style & platform::kWsExLayered) != 0 && opacity_ == 255) {
+    platform::SetWindowLongPtrW(window_, platform::kGwlExStyle, style & ~static_cast<intptr_t>(platform::kWsExLayered));
     platform::InvalidateRect(window_, nullptr, false);
   }
   platform::InvalidateRect(window_, nullptr, true);
@@ -278,7 +278,7 @@ void CUIPaintManager::AddDelayedCleanup(CUIControl* control) {
   }
   Withdraw(control);
   delayedCleanup_.push_back(control);
-  platform::PostMessage(window_, WM_UI_DELAYED_CLEANUP, 0, 0);
+  platform::PostMessageW(window_, WM_UI_DELAYED_CLEANUP, 0, 0);
 }
 
 void CUIPaintManager::DeleteDelayedCleanup() {
@@ -567,7 +567,7 @@ void CUIPaintManager::ReadMetrics(tagFontInfo& font) const {
   if (font.font == nullptr || font.metrics.tmHeight != 0) return;
   platform::HDC dc = paintDC_ != nullptr ? paintDC_ : platform::CreateCompatibleDC(nullptr);
   const HFONT old = platform::SelectObject(dc, font.font.get());
-  platform::GetTextMetrics(dc, &font.metrics);
+  platform::GetTextMetricsW(dc, &font.metrics);
   platform::SelectObject(dc, old);
   if (dc != paintDC_) platform::DeleteDC(dc);
 }

@@ -26,7 +26,7 @@ namespace norui {
 class CUIControl;
 
 // Posted to the window to delete the controls waiting for delayed cleanup.
-inline constexpr platform::UINT WM_UI_DELAYED_CLEANUP = platform::WM_APP + 1;
+inline constexpr platform::UINT WM_UI_DELAYED_CLEANUP = platform::kWmApp + 1;
 
 class CUIPaintManager : public IUIRenderHost {
  public:

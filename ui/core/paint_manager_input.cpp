@@ -27,11 +27,11 @@ bool IsDown(platform::UINT key) { return (platform::GetKeyState(static_cast<int>
 // The keyboard state of key, character, wheel and set-cursor events.
 uint16_t KeyState() {
   uint16_t state = 0;
-  if (IsDown(platform::VK_RBUTTON)) state |= 0x01;
-  if (IsDown(platform::VK_LBUTTON)) state |= 0x02;
-  if (IsDown(platform::VK_SHIFT)) state |= 0x04;
-  if (IsDown(platform::VK_CONTROL)) state |= 0x08;
-  if (IsDown(platform::VK_MENU)) state |= 0x20;
+  if (IsDown(platform::kVkRButton)) state |= 0x01;
+  if (IsDown(platform::kVkLButton)) state |= 0x02;
+  if (IsDown(platform::kVkShift)) state |= 0x04;
+  if (IsDown(platform::kVkControl)) state |= 0x08;
+  if (IsDown(platform::kVkMenu)) state |= 0x20;
   return state;
 }
 
@@ -76,7 +76,7 @@ CUIControl* MatchShortcut(CUIControl* control, void* data) {
 }  // namespace
 
 bool CUIPaintManager::OnSetCursor(WPARAM wParam, LPARAM lParam) {
-  if (platform::LoWord(static_cast<uintptr_t>(lParam)) != platform::HTCLIENT) return false;
+  if (platform::LoWord(static_cast<uintptr_t>(lParam)) != platform::kHtClient) return false;
   if (captured_) return true;
   POINT point;
   platform::GetCursorPos(&point);
@@ -104,7 +104,7 @@ void CUIPaintManager::OnContextMenu(WPARAM wParam, LPARAM lParam) {
 void CUIPaintManager::OnMouseMove(WPARAM wParam, LPARAM lParam) {
   if (!mouseTracking_) {
     platform::TRACKMOUSEEVENT track;
-    track.dwFlags = platform::TME_HOVER | platform::TME_LEAVE;
+    track.dwFlags = platform::kTmeHover | platform::kTmeLeave;
     track.hwndTrack = window_;
     track.dwHoverTime = tooltip_ != nullptr ? tooltip_->GetInitialDelay() : kHoverTime;
     platform::TrackMouseEvent(track);
@@ -241,7 +241,7 @@ void CUIPaintManager::OnMouseLeave() {
   HideTooltip();
   // A hover disarms the tracking, and the pointer may leave without another move inside (a quick
   // flick, a warp): a hot control must still hear that the mouse left. The point -1,-1 holds none.
-  if (mouseTracking_ || hot_ != nullptr) platform::SendMessage(window_, platform::WM_MOUSEMOVE, 0, -1);
+  if (mouseTracking_ || hot_ != nullptr) platform::SendMessageW(window_, platform::kWmMouseMove, 0, -1);
   mouseTracking_ = false;
 }
 
@@ -285,12 +285,12 @@ bool CUIPaintManager::TranslateMessage(const platform::MSG* msg) {
   // Windows here are all top-level: only the window's own messages are looked at.
   if (window_ == nullptr || msg->hwnd != window_) return false;
   switch (msg->message) {
-    case platform::WM_KEYDOWN:
+    case platform::kWmKeyDown:
       // No control of this library takes Tab keys itself.
-      if (msg->wParam != platform::VK_TAB) return false;
-      SetNextTabControl(!IsDown(platform::VK_SHIFT));
+      if (msg->wParam != platform::kVkTab) return false;
+      SetNextTabControl(!IsDown(platform::kVkShift));
       return true;
-    case platform::WM_SYSKEYDOWN:
+    case platform::kWmSysKeyDown:
       if (focus_ != nullptr) {
         UIEvent event = MakeEvent(EventSysKey, focus_);
         event.key = static_cast<char16_t>(msg->wParam);
@@ -298,7 +298,7 @@ bool CUIPaintManager::TranslateMessage(const platform::MSG* msg) {
         focus_->Event(event);
       }
       return false;
-    case platform::WM_SYSCHAR: {
+    case platform::kWmSysChar: {
       if (root_ == nullptr) return false;
       ShortcutSearch search(Upper(static_cast<char16_t>(msg->wParam)));
       CUIControl* found = root_->FindControl(MatchShortcut, &search, FindEnabled | FindMeFirst);

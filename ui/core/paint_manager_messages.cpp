@@ -41,7 +41,7 @@ bool CUIPaintManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
 
 bool CUIPaintManager::HandleOwnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
-    case platform::WM_SIZE:
+    case platform::kWmSize:
       if (focus_ != nullptr) {
         UIEvent event = MakeEvent(EventWindowSize, focus_);
         event.wParam = wParam;
@@ -51,105 +51,105 @@ bool CUIPaintManager::HandleOwnMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
       if (root_ != nullptr) root_->NeedUpdate();
       UpdateWindowRegion();
       return false;
-    case platform::WM_SETFOCUS:
-    case platform::WM_KILLFOCUS:
+    case platform::kWmSetFocus:
+    case platform::kWmKillFocus:
       if (focus_ != nullptr) {
-        UIEvent event = MakeEvent(msg == platform::WM_SETFOCUS ? EventSetFocus : EventKillFocus, focus_);
+        UIEvent event = MakeEvent(msg == platform::kWmSetFocus ? EventSetFocus : EventKillFocus, focus_);
         event.wParam = wParam;
         event.lParam = lParam;
         focus_->Event(event);
       }
       return false;
-    case platform::WM_PAINT:
+    case platform::kWmPaint:
       OnPaint();
       result = 0;
       return true;
-    case platform::WM_CLOSE:
+    case platform::kWmClose:
       OnClose();
       return false;
-    case platform::WM_ERASEBKGND:
+    case platform::kWmEraseBkgnd:
       result = 1;
       return true;
-    case platform::WM_SETCURSOR:
+    case platform::kWmSetCursor:
       if (!inputEnabled_ || !OnSetCursor(wParam, lParam)) return false;
       result = 0;
       return true;
-    case platform::WM_GETMINMAXINFO:
+    case platform::kWmGetMinMaxInfo:
       OnGetMinMaxInfo(reinterpret_cast<platform::MINMAXINFO*>(lParam));
       return false;
-    case platform::WM_WINDOWPOSCHANGED:
+    case platform::kWmWindowPosChanged:
       // The native edit windows of edit controls float above a layered window and follow it.
       if (backgroundTransparent_) {
         for (platform::HWND other : platform::EnumWindows()) {
           if (other != window_ && platform::IsWindowVisible(other) &&
-              platform::EqualsIgnoreCaseAscii(platform::GetClassName(other), u"editwnd")) {
-            platform::SendMessage(other, msg, wParam, lParam);
+              platform::EqualsIgnoreCaseAscii(platform::GetClassNameW(other), u"editwnd")) {
+            platform::SendMessageW(other, msg, wParam, lParam);
           }
         }
       }
       return false;
-    case platform::WM_NOTIFY: {
+    case platform::kWmNotify: {
       const auto* header = reinterpret_cast<const platform::NMHDR*>(lParam);
-      result = header != nullptr ? platform::SendMessage(header->hwndFrom, kReflectBase + msg, wParam, lParam) : 0;
+      result = header != nullptr ? platform::SendMessageW(header->hwndFrom, kReflectBase + msg, wParam, lParam) : 0;
       return true;
     }
-    case platform::WM_COMMAND:
-    case platform::WM_CTLCOLOREDIT:
-    case platform::WM_CTLCOLORSTATIC:
+    case platform::kWmCommand:
+    case platform::kWmCtlColorEdit:
+    case platform::kWmCtlColorStatic:
       if (lParam == 0) return false;
-      result = platform::SendMessage(reinterpret_cast<platform::HWND>(lParam), kReflectBase + msg, wParam, lParam);
+      result = platform::SendMessageW(reinterpret_cast<platform::HWND>(lParam), kReflectBase + msg, wParam, lParam);
       return true;
-    case platform::WM_CONTEXTMENU:
+    case platform::kWmContextMenu:
       if (inputEnabled_) OnContextMenu(wParam, lParam);
       return false;
-    case platform::WM_NCACTIVATE:
+    case platform::kWmNcActivate:
       shadow_.SetShadowActive(wParam != 0);
       return false;
-    case platform::WM_NCCALCSIZE:
+    case platform::kWmNcCalcSize:
       result = 0;
       return true;
-    case platform::WM_NCPAINT:
+    case platform::kWmNcPaint:
       result = 0;
       return true;
-    case platform::WM_KEYDOWN:
+    case platform::kWmKeyDown:
       if (inputEnabled_) OnKeyDown(wParam);
       return false;
-    case platform::WM_KEYUP:
+    case platform::kWmKeyUp:
       if (inputEnabled_) OnKeyUp(wParam);
       return false;
-    case platform::WM_CHAR:
-    case platform::WM_IME_CHAR:
-      if (!inputEnabled_ || !OnChar(msg == platform::WM_CHAR ? EventChar : EventImeChar, wParam, lParam)) return false;
+    case platform::kWmChar:
+    case platform::kWmImeChar:
+      if (!inputEnabled_ || !OnChar(msg == platform::kWmChar ? EventChar : EventImeChar, wParam, lParam)) return false;
       result = 0;
       return true;
-    case platform::WM_MOUSEMOVE:
+    case platform::kWmMouseMove:
       OnMouseMove(wParam, lParam);
       return false;
-    case platform::WM_LBUTTONDOWN:
+    case platform::kWmLButtonDown:
       if (inputEnabled_) OnButtonDown(EventButtonDown, wParam, lParam);
       return false;
-    case platform::WM_LBUTTONUP:
+    case platform::kWmLButtonUp:
       if (inputEnabled_) OnButtonUp(EventButtonUp, wParam, lParam);
       return false;
-    case platform::WM_LBUTTONDBLCLK:
+    case platform::kWmLButtonDblClk:
       if (inputEnabled_) OnDoubleClick(wParam, lParam);
       return false;
-    case platform::WM_RBUTTONDOWN:
+    case platform::kWmRButtonDown:
       if (inputEnabled_) OnButtonDown(EventRightButtonDown, wParam, lParam);
       return false;
-    case platform::WM_RBUTTONUP:
+    case platform::kWmRButtonUp:
       if (inputEnabled_) OnButtonUp(EventRightButtonUp, wParam, lParam);
       return false;
-    case platform::WM_MOUSEWHEEL:
+    case platform::kWmMouseWheel:
       if (inputEnabled_) OnMouseWheel(wParam, lParam);
       return false;
-    case platform::WM_MOUSEHOVER:
+    case platform::kWmMouseHover:
       OnMouseHover(wParam, lParam);
       return false;
-    case platform::WM_MOUSELEAVE:
+    case platform::kWmMouseLeave:
       OnMouseLeave();
       return false;
-    case platform::WM_PRINTCLIENT:
+    case platform::kWmPrintClient:
       OnPrintClient(reinterpret_cast<platform::HDC>(wParam));
       return false;
     case WM_UI_TIMER:

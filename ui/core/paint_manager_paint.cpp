@@ -86,9 +86,9 @@ void CUIPaintManager::PaintTree(platform::HDC hdc, const RECT& paint) {
 }
 
 void CUIPaintManager::PaintLayered(bool full, RECT paint) {
-  const intptr_t style = platform::GetWindowLongPtr(window_, platform::GWL_EXSTYLE);
-  if ((style & platform::WS_EX_LAYERED) == 0) {
-    platform::SetWindowLongPtr(window_, platform::GWL_EXSTYLE, style | platform::WS_EX_LAYERED);
+  const intptr_t style = platform::GetWindowLongPtrW(window_, platform::kGwlExStyle);
+  if ((style & platform::kWsExLayered) == 0) {
+    platform::SetWindowLongPtrW(window_, platform::kGwlExStyle, style | platform::kWsExLayered);
   }
   if (full) {
     platform::GetClientRect(window_, &paint);
@@ -109,9 +109,9 @@ void CUIPaintManager::PresentLayered() {
   const platform::POINT origin{0, 0};
   platform::BLENDFUNCTION blend;
   blend.SourceConstantAlpha = static_cast<uint8_t>(opacity_);
-  blend.AlphaFormat = platform::AC_SRC_ALPHA;
+  blend.AlphaFormat = platform::kAcSrcAlpha;
   platform::UpdateLayeredWindow(window_, nullptr, &position, &size, offscreenDC_, &origin, 0, &blend,
-                                platform::ULW_ALPHA);
+                                platform::kUlwAlpha);
 }
 
 // Like the theme library's buffered painting with erase: the paint rectangle starts cleared.
@@ -122,7 +122,7 @@ void CUIPaintManager::PaintBuffered(platform::HDC target, bool full, const RECT&
   platform::FillPixels(offscreenDC_, paint, 0);
   PaintTree(offscreenDC_, paint);
   platform::BitBlt(target, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top, offscreenDC_,
-                   paint.left, paint.top, platform::SRCCOPY);
+                   paint.left, paint.top, platform::kSrcCopy);
   platform::RestoreDC(offscreenDC_, saved);
 }
 
@@ -130,7 +130,7 @@ bool CUIPaintManager::EnsureBackBuffer() {
   const platform::SIZE client = GetClientSize();
   if (offscreenBitmap_ != nullptr) {
     platform::BITMAP info;
-    platform::GetObject(offscreenBitmap_, &info);
+    platform::GetObjectW(offscreenBitmap_, &info);
     if (info.bmWidth == client.cx && info.bmHeight == client.cy) return true;
     ReleaseBackBuffer();
   }

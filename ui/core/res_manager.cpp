@@ -69,16 +69,16 @@ std::u16string StyleText(CUIMarkupNode& style, std::u16string_view id) {
 void MakeFont(tagFontInfo& record) {
   platform::LOGFONTW log = platform::GetIconTitleLogFont();
   if (!record.faceName.empty()) platform::SetFaceName(&log, record.faceName.c_str());
-  log.lfWeight = record.bold ? platform::FW_BOLD : platform::FW_NORMAL;
+  log.lfWeight = record.bold ? platform::kFwBold : platform::kFwNormal;
   log.lfUnderline = record.underline;
   log.lfItalic = record.italic;
   // -size, where INT_MIN stays itself, too large for any font.
   log.lfHeight = static_cast<int32_t>(0u - static_cast<uint32_t>(record.size));
-  record.font.reset(platform::CreateFontIndirect(log));
+  record.font.reset(platform::CreateFontIndirectW(log));
   if (record.font == nullptr) return;
   platform::HDC dc = platform::CreateCompatibleDC(nullptr);
   platform::SelectObject(dc, record.font.get());
-  platform::GetTextMetrics(dc, &record.metrics);
+  platform::GetTextMetricsW(dc, &record.metrics);
   platform::DeleteDC(dc);
 }
 
@@ -214,7 +214,7 @@ void CUIResManager::ReadPlugins(CUIMarkupNode section) {
     // The library is released now; the loader keeps its own copy of the archive, and the plugin
     // no longer refers to the module.
     plugin->module_ = nullptr;
-    platform::FreeModule(module);
+    platform::FreeLibrary(module);
 
     std::lock_guard lock(pluginsLock_);
     auto& slot = plugins_[ToLowerAscii(id)];
@@ -234,7 +234,7 @@ bool CUIResManager::ReadResourceFile(std::u16string_view name, std::vector<uint8
                                      int kind) {
   bytes.clear();
   if (!type.empty()) {
-    const auto resource = platform::FindResource(module_, name, ResourceTypeText(type));
+    const auto resource = platform::FindResourceW(module_, name, ResourceTypeText(type));
     if (resource.empty() || resource.size() > kMaxFileSize) return false;
     bytes.assign(resource.begin(), resource.end());
     return true;

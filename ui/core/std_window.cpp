@@ -21,8 +21,8 @@ CStdWindow::~CStdWindow() {
   if (hwnd_ == nullptr || !platform::IsWindow(hwnd_)) return;
   const HWND hwnd = hwnd_;
   hwnd_ = nullptr;
-  platform::SetWindowLongPtr(hwnd, platform::GWLP_USERDATA, 0);
-  platform::RemoveProp(hwnd, kObjectProperty);
+  platform::SetWindowLongPtrW(hwnd, platform::kGwlpUserData, 0);
+  platform::RemovePropW(hwnd, kObjectProperty);
   platform::DestroyWindow(hwnd);
 }
 
@@ -40,25 +40,25 @@ bool CStdWindow::RegisterWindowClass() {
   platform::WNDCLASSEXW cls;
   cls.style = GetClassStyle();
   cls.lpfnWndProc = &CStdWindow::WndProc;
-  cls.hCursor = platform::LoadCursor(platform::IDC_ARROW);
+  cls.hCursor = platform::LoadCursorW(platform::kIdcArrow);
   cls.lpszClassName = std::u16string(GetWindowClassName());
-  return platform::RegisterClassEx(cls) || platform::GetLastError() == platform::ERROR_CLASS_ALREADY_EXISTS;
+  return platform::RegisterClassExW(cls) || platform::GetLastError() == platform::kErrorClassAlreadyExists;
 }
 
 bool CStdWindow::RegisterSuperclass() {
   platform::WNDCLASSEXW cls;
-  if (!platform::GetClassInfoEx(GetSuperClassName(), &cls)) return false;
+  if (!platform::GetClassInfoExW(GetSuperClassName(), &cls)) return false;
   oldWndProc_ = cls.lpfnWndProc;
   cls.lpfnWndProc = &CStdWindow::SuperclassProc;
   cls.lpszClassName = std::u16string(GetWindowClassName());
-  return platform::RegisterClassEx(cls) || platform::GetLastError() == platform::ERROR_CLASS_ALREADY_EXISTS;
+  return platform::RegisterClassExW(cls) || platform::GetLastError() == platform::kErrorClassAlreadyExists;
 }
 
 HWND CStdWindow::Create(HWND parent, std::u16string_view title, platform::DWORD style, platform::DWORD exStyle, int x,
                         int y, int width, int height) {
   const bool superclass = !GetSuperClassName().empty();
   if (superclass ? !RegisterSuperclass() : !RegisterWindowClass()) return nullptr;
-  hwnd_ = platform::CreateWindowEx(exStyle, GetWindowClassName(), title, style, x, y, width, height, parent, this);
+  hwnd_ = platform::CreateWindowExW(exStyle, GetWindowClassName(), title, style, x, y, width, height, parent, this);
   return hwnd_;
 }
 
@@ -69,11 +69,11 @@ HWND CStdWindow::Create(HWND parent, std::u16string_view title, platform::DWORD 
 
 void CStdWindow::ShowWindow(bool show, bool takeFocus) {
   if (!platform::IsWindow(hwnd_)) return;
-  platform::ShowWindow(hwnd_, show ? (takeFocus ? platform::SW_SHOW : platform::SW_SHOWNOACTIVATE) : platform::SW_HIDE);
+  platform::ShowWindow(hwnd_, show ? (takeFocus ? platform::kSwShow : platform::kSwShowNoActivate) : platform::kSwHide);
 }
 
 void CStdWindow::Close(UINT code) {
-  if (platform::IsWindow(hwnd_)) platform::PostMessage(hwnd_, platform::WM_CLOSE, code, 0);
+  if (platform::IsWindow(hwnd_)) platform::PostMessageW(hwnd_, platform::kWmClose, code, 0);
 }
 
 // Windows here are all top-level: the area is the work area, the reference the owner's window.
@@ -97,56 +97,56 @@ void CStdWindow::CenterWindow(HWND reference) {
   if (y + height > area.bottom) y = area.bottom - height;
   if (y < area.top) y = area.top;
   platform::SetWindowPos(hwnd_, nullptr, x, y, -1, -1,
-                         platform::SWP_NOSIZE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+                         platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
 }
 
 LRESULT CStdWindow::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return platform::SendMessage(hwnd_, msg, wParam, lParam);
+  return platform::SendMessageW(hwnd_, msg, wParam, lParam);
 }
 
 bool CStdWindow::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return platform::PostMessage(hwnd_, msg, wParam, lParam);
+  return platform::PostMessageW(hwnd_, msg, wParam, lParam);
 }
 
 LRESULT CStdWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   CStdWindow* self = nullptr;
-  if (msg == platform::WM_NCCREATE) {
+  if (msg == platform::kWmNcCreate) {
     const auto* create = reinterpret_cast<const platform::CREATESTRUCTW*>(lParam);
     self = static_cast<CStdWindow*>(create->lpCreateParams);
     self->hwnd_ = hwnd;
-    platform::SetWindowLongPtr(hwnd, platform::GWLP_USERDATA, reinterpret_cast<intptr_t>(self));
+    platform::SetWindowLongPtrW(hwnd, platform::kGwlpUserData, reinterpret_cast<intptr_t>(self));
   } else {
-    self = reinterpret_cast<CStdWindow*>(platform::GetWindowLongPtr(hwnd, platform::GWLP_USERDATA));
-    if (msg == platform::WM_NCDESTROY && self != nullptr) {
-      const LRESULT result = platform::DefWindowProc(hwnd, msg, wParam, lParam);
-      platform::SetWindowLongPtr(hwnd, platform::GWLP_USERDATA, 0);
+    self = reinterpret_cast<CStdWindow*>(platform::GetWindowLongPtrW(hwnd, platform::kGwlpUserData));
+    if (msg == platform::kWmNcDestroy && self != nullptr) {
+      const LRESULT result = platform::DefWindowProcW(hwnd, msg, wParam, lParam);
+      platform::SetWindowLongPtrW(hwnd, platform::kGwlpUserData, 0);
       self->hwnd_ = nullptr;
       self->OnFinalMessage(hwnd);
       return result;
     }
   }
-  if (self == nullptr) return platform::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (self == nullptr) return platform::DefWindowProcW(hwnd, msg, wParam, lParam);
   return self->HandleMessage(msg, wParam, lParam);
 }
 
 LRESULT CStdWindow::SuperclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   CStdWindow* self = nullptr;
-  if (msg == platform::WM_NCCREATE) {
+  if (msg == platform::kWmNcCreate) {
     const auto* create = reinterpret_cast<const platform::CREATESTRUCTW*>(lParam);
     self = static_cast<CStdWindow*>(create->lpCreateParams);
-    platform::SetProp(hwnd, kObjectProperty, self);
+    platform::SetPropW(hwnd, kObjectProperty, self);
     self->hwnd_ = hwnd;
   } else {
-    self = static_cast<CStdWindow*>(platform::GetProp(hwnd, kObjectProperty));
-    if (msg == platform::WM_NCDESTROY && self != nullptr) {
+    self = static_cast<CStdWindow*>(platform::GetPropW(hwnd, kObjectProperty));
+    if (msg == platform::kWmNcDestroy && self != nullptr) {
       const LRESULT result = self->oldWndProc_(hwnd, msg, wParam, lParam);
-      platform::RemoveProp(hwnd, kObjectProperty);
+      platform::RemovePropW(hwnd, kObjectProperty);
       self->hwnd_ = nullptr;
       self->OnFinalMessage(hwnd);
       return result;
     }
   }
-  if (self == nullptr) return platform::DefWindowProc(hwnd, msg, wParam, lParam);
+  if (self == nullptr) return platform::DefWindowProcW(hwnd, msg, wParam, lParam);
   return self->HandleMessage(msg, wParam, lParam);
 }
 

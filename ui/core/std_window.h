@@ -33,13 +33,13 @@ class CStdWindow {
 
   // Null when the class cannot be registered (or the super class is unknown) or the window is not made.
   platform::HWND Create(platform::HWND parent, std::u16string_view title, platform::DWORD style,
-                        platform::DWORD exStyle, int x = platform::CW_USEDEFAULT, int y = platform::CW_USEDEFAULT,
-                        int width = platform::CW_USEDEFAULT, int height = platform::CW_USEDEFAULT);
+                        platform::DWORD exStyle, int x = platform::kCwUseDefault, int y = platform::kCwUseDefault,
+                        int width = platform::kCwUseDefault, int height = platform::kCwUseDefault);
   platform::HWND Create(platform::HWND parent, std::u16string_view title, platform::DWORD style,
                         platform::DWORD exStyle, const platform::RECT& rect);
-  // SW_SHOW, SW_SHOWNOACTIVATE or SW_HIDE; nothing once the window is gone.
+  // kSwShow, kSwShowNoActivate or kSwHide; nothing once the window is gone.
   void ShowWindow(bool show = true, bool takeFocus = true);
-  // Posts WM_CLOSE with the code as wParam.
+  // Posts kWmClose with the code as wParam.
   void Close(platform::UINT code = 0);
   // Centres the window on the reference (default: the owner) within the work area.
   void CenterWindow(platform::HWND reference = nullptr);
@@ -53,7 +53,7 @@ class CStdWindow {
                                           platform::LPARAM lParam);
 
   platform::HWND hwnd_ = nullptr;
-  platform::WNDPROC oldWndProc_ = platform::DefWindowProc;
+  platform::WNDPROC oldWndProc_ = platform::DefWindowProcW;
 
  private:
   bool RegisterWindowClass();

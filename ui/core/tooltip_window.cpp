@@ -17,20 +17,20 @@ namespace {
 
 // Padding around the text, the border colour and the background of the tip.
 constexpr int kPadding = 4;
-constexpr platform::COLORREF kBorder = platform::RGB(0x76, 0x76, 0x76);
-constexpr platform::COLORREF kBackground = platform::RGB(0xFF, 0xFF, 0xE1);
-constexpr platform::COLORREF kText = platform::RGB(0, 0, 0);
+constexpr platform::COLORREF kBorder = platform::Rgb(0x76, 0x76, 0x76);
+constexpr platform::COLORREF kBackground = platform::Rgb(0xFF, 0xFF, 0xE1);
+constexpr platform::COLORREF kText = platform::Rgb(0, 0, 0);
 // The tip sits this far below the mouse, clear of the pointer's shape.
 constexpr int kBelowPointer = 20;
-constexpr UINT kTextFormat = platform::DT_NOPREFIX | platform::DT_EXPANDTABS;
+constexpr UINT kTextFormat = platform::kDtNoPrefix | platform::kDtExpandTabs;
 
 }  // namespace
 
 bool CUITooltipWindow::CreateFor(platform::HWND owner) {
   owner_ = owner;
-  font_.reset(platform::CreateFontIndirect(platform::GetIconTitleLogFont()));
-  return Create(owner, u"", platform::WS_POPUP,
-                platform::WS_EX_TOOLWINDOW | platform::WS_EX_TOPMOST | platform::WS_EX_NOACTIVATE, 0, 0, 1, 1) !=
+  font_.reset(platform::CreateFontIndirectW(platform::GetIconTitleLogFont()));
+  return Create(owner, u"", platform::kWsPopup,
+                platform::kWsExToolWindow | platform::kWsExTopmost | platform::kWsExNoActivate, 0, 0, 1, 1) !=
          nullptr;
 }
 
@@ -48,7 +48,7 @@ platform::SIZE CUITooltipWindow::Measure() {
   platform::HDC dc = platform::CreateCompatibleDC(nullptr);
   const platform::HFONT old = platform::SelectObject(dc, font_.get());
   RECT text{0, 0, std::max(1, maxWidth_), 0};
-  platform::DrawText(dc, text_, &text, kTextFormat | platform::DT_WORDBREAK | platform::DT_CALCRECT);
+  platform::DrawTextW(dc, text_, &text, kTextFormat | platform::kDtWordBreak | platform::kDtCalcRect);
   platform::SelectObject(dc, old);
   platform::DeleteDC(dc);
   return platform::SIZE{text.right - text.left + 2 * kPadding, text.bottom - text.top + 2 * kPadding};
@@ -57,7 +57,7 @@ platform::SIZE CUITooltipWindow::Measure() {
 void CUITooltipWindow::TrackActivate(bool show) {
   if (hwnd_ == nullptr) return;
   if (!show) {
-    platform::ShowWindow(hwnd_, platform::SW_HIDE);
+    platform::ShowWindow(hwnd_, platform::kSwHide);
     return;
   }
   const platform::SIZE size = Measure();
@@ -67,9 +67,9 @@ void CUITooltipWindow::TrackActivate(bool show) {
   const RECT work = platform::GetWorkArea();
   at.x = std::clamp(at.x, work.left, std::max(work.left, work.right - size.cx));
   at.y = std::clamp(at.y, work.top, std::max(work.top, work.bottom - size.cy));
-  platform::SetWindowPos(hwnd_, platform::HWND_TOPMOST, at.x, at.y, size.cx, size.cy, platform::SWP_NOACTIVATE);
+  platform::SetWindowPos(hwnd_, platform::kHwndTopmost, at.x, at.y, size.cx, size.cy, platform::kSwpNoActivate);
   platform::InvalidateRect(hwnd_, nullptr, false);
-  platform::ShowWindow(hwnd_, platform::SW_SHOWNOACTIVATE);
+  platform::ShowWindow(hwnd_, platform::kSwShowNoActivate);
 }
 
 void CUITooltipWindow::Paint() {
@@ -86,23 +86,23 @@ void CUITooltipWindow::Paint() {
   platform::DeleteObject(border);
   platform::DeleteObject(background);
   const platform::HFONT old = platform::SelectObject(ps.hdc, font_.get());
-  platform::SetBkMode(ps.hdc, platform::TRANSPARENT);
+  platform::SetBkMode(ps.hdc, platform::kTransparent);
   platform::SetTextColor(ps.hdc, kText);
   RECT text = client;
   platform::InflateRect(&text, -kPadding, -kPadding);
-  platform::DrawText(ps.hdc, text_, &text, kTextFormat | platform::DT_WORDBREAK);
+  platform::DrawTextW(ps.hdc, text_, &text, kTextFormat | platform::kDtWordBreak);
   platform::SelectObject(ps.hdc, old);
   platform::EndPaint(hwnd_, &ps);
 }
 
 LRESULT CUITooltipWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case platform::WM_PAINT:
+    case platform::kWmPaint:
       Paint();
       return 0;
-    case platform::WM_ERASEBKGND:
+    case platform::kWmEraseBkgnd:
       return 1;
-    case platform::WM_MOUSEACTIVATE:
+    case platform::kWmMouseActivate:
       return 3;  // MA_NOACTIVATE
     default:
       return CStdWindow::HandleMessage(msg, wParam, lParam);

@@ -18,7 +18,7 @@ std::atomic<CUIApp*> g_app{nullptr};
 // The timer thread's fire callback. It posts without going through the application object, whose
 // virtual table changes while it is being destroyed, which is when the thread is stopped.
 void PostTimer(platform::HWND window, uint32_t id, CUIApp*) {
-  platform::PostMessage(window, WM_UI_TIMER, id & 0xFFFF, 0);
+  platform::PostMessageW(window, WM_UI_TIMER, id & 0xFFFF, 0);
 }
 
 // A fixed-size text field up to its first zero.

@@ -25,7 +25,7 @@ class CUIPaintManager;
 class IUIAppMessageFilter;
 
 // Posted to a window when one of its timers fires: wParam is the timer id (low 16 bits), lParam 0.
-inline constexpr platform::UINT WM_UI_TIMER = platform::WM_USER + 11;
+inline constexpr platform::UINT WM_UI_TIMER = platform::kWmUser + 11;
 
 // The factory a plug-in library exports as "CreateControl": a new control for a class name, or null.
 using UICreateControlFn = CUIControl* (*)(const char16_t* className);

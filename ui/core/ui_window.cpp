@@ -18,7 +18,7 @@ CUIWindow::~CUIWindow() {
 }
 
 LRESULT CUIWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  // The window's own handlers run inside the dispatch too: a WM_DESTROY sent from a notification
+  // The window's own handlers run inside the dispatch too: a kWmDestroy sent from a notification
   // handler lets the tree go only once the message that ran the handler has returned.
   CUIPaintManager::DispatchScope scope(&paintManager_);
   LRESULT result = 0;
@@ -27,8 +27,8 @@ LRESULT CUIWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = hwnd_;
   result = CStdWindow::HandleMessage(msg, wParam, lParam);
   // The move loop swallows the button release that ended it.
-  if (msg == platform::WM_SYSCOMMAND && (wParam & 0xFFF0) == platform::SC_MOVE) {
-    platform::PostMessage(hwnd, platform::WM_NCLBUTTONUP, wParam, lParam);
+  if (msg == platform::kWmSysCommand && (wParam & 0xFFF0) == platform::kScMove) {
+    platform::PostMessageW(hwnd, platform::kWmNcLButtonUp, wParam, lParam);
   }
   return result;
 }
@@ -45,26 +45,26 @@ void CUIWindow::OnCreate() {
 
 bool CUIWindow::HandleCustomMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
-    case platform::WM_CREATE:
+    case platform::kWmCreate:
       OnCreate();
       return false;
-    case platform::WM_DESTROY:
+    case platform::kWmDestroy:
       if (CUIApp* app = GetUIApp()) app->RemoveMessageFilter(this);
       paintManager_.DetachWindow();
       return false;
-    case platform::WM_SIZE:
-      if (wParam == platform::SIZE_MINIMIZED || wParam == platform::SIZE_MAXIMIZED) {
+    case platform::kWmSize:
+      if (wParam == platform::kSizeMinimized || wParam == platform::kSizeMaximized) {
         OnSizeTypeChanged(wParam);
-      } else if (wParam == platform::SIZE_RESTORED && lastSizeType_ == platform::SIZE_MAXIMIZED) {
-        OnSizeTypeChanged(platform::SIZE_RESTORED);
+      } else if (wParam == platform::kSizeRestored && lastSizeType_ == platform::kSizeMaximized) {
+        OnSizeTypeChanged(platform::kSizeRestored);
       }
       lastSizeType_ = wParam;
       return false;
-    case platform::WM_NCHITTEST:
+    case platform::kWmNcHitTest:
       // There is no desktop composition here, so no glass answers first.
       result = OnNcHitTest(hwnd, wParam, lParam);
       return result != 0;
-    case platform::WM_DWMCOMPOSITIONCHANGED:
+    case platform::kWmDwmCompositionChanged:
       OnCompositionChanged();
       return false;
     default:
@@ -99,7 +99,7 @@ LRESULT CUIWindow::OnNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
     isCaption = !IsCaptionBlocker(paintManager_.FindControl(client));
   }
 
-  if (platform::IsZoomed(hwnd)) return isCaption ? platform::HTCAPTION : 0;
+  if (platform::IsZoomed(hwnd)) return isCaption ? platform::kHtCaption : 0;
 
   // Sizing borders reach 4 pixels beyond the window's edge.
   const platform::RECT box = paintManager_.GetSizeBox();
@@ -121,11 +121,11 @@ LRESULT CUIWindow::OnNcHitTest(HWND hwnd, WPARAM, LPARAM lParam) {
     row = 0;
   }
   static constexpr LRESULT kCodes[3][3] = {
-      {platform::HTTOPLEFT, platform::HTTOP, platform::HTTOPRIGHT},
-      {platform::HTLEFT, 0, platform::HTRIGHT},
-      {platform::HTBOTTOMLEFT, platform::HTBOTTOM, platform::HTBOTTOMRIGHT},
+      {platform::kHtTopLeft, platform::kHtTop, platform::kHtTopRight},
+      {platform::kHtLeft, 0, platform::kHtRight},
+      {platform::kHtBottomLeft, platform::kHtBottom, platform::kHtBottomRight},
   };
-  if (row == 0 && column == 1 && isCaption) return platform::HTCAPTION;
+  if (row == 0 && column == 1 && isCaption) return platform::kHtCaption;
   return kCodes[row][column];
 }
 

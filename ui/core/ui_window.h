@@ -49,7 +49,7 @@ class CUIWindow : public CStdWindow, public IUIAppMessageFilter, public IUINotif
 
  protected:
   CUIPaintManager paintManager_;
-  platform::WPARAM lastSizeType_ = platform::SIZE_RESTORED;
+  platform::WPARAM lastSizeType_ = platform::kSizeRestored;
 
  private:
   void OnCreate();

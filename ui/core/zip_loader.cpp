@@ -59,7 +59,7 @@ CUIZipLoader::~CUIZipLoader() { Close(); }
 
 bool CUIZipLoader::Open(platform::ModuleHandle module, std::u16string_view name, std::u16string_view type) {
   if (!type.empty()) {
-    const auto resource = platform::FindResource(module, name, type);
+    const auto resource = platform::FindResourceW(module, name, type);
     if (resource.data() == nullptr) {
       Close();
       return false;

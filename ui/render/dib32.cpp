@@ -9,8 +9,8 @@ platform::HBITMAP CUIRender::CreateDib32(platform::HDC hdc, int width, int heigh
   info.bmiHeader.biHeight = height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = static_cast<uint16_t>(bitCount);
-  info.bmiHeader.biCompression = platform::BI_RGB;
-  return platform::CreateDIBSection(hdc, &info, platform::DIB_RGB_COLORS, bits, nullptr, 0);
+  info.bmiHeader.biCompression = platform::kBiRgb;
+  return platform::CreateDIBSection(hdc, &info, platform::kDibRgbColors, bits, nullptr, 0);
 }
 
 }  // namespace norui

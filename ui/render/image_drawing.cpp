@@ -53,7 +53,7 @@ void CUIRender::DrawBitmapNineGrid(platform::HDC hdc, platform::HBITMAP bitmap, 
     platform::DeleteDC(memory);
     return;
   }
-  platform::SetStretchBltMode(hdc, platform::COLORONCOLOR);
+  platform::SetStretchBltMode(hdc, platform::kColorOnColor);
   const bool blend = alpha || fade != 255;
   const bool sameSize = platform::Width(dest) == platform::Width(source) &&
                         platform::Height(dest) == platform::Height(source) && corners == RECT{};
@@ -61,12 +61,12 @@ void CUIRender::DrawBitmapNineGrid(platform::HDC hdc, platform::HBITMAP bitmap, 
   if (!blend && sameSize) {
     if (platform::IntersectRect(&common, dest, paint)) {
       platform::BitBlt(hdc, dest.left, dest.top, platform::Width(dest), platform::Height(dest), memory, source.left,
-                       source.top, platform::SRCCOPY);
+                       source.top, platform::kSrcCopy);
     }
   } else {
     platform::BLENDFUNCTION function;
     function.SourceConstantAlpha = fade;
-    function.AlphaFormat = platform::AC_SRC_ALPHA;
+    function.AlphaFormat = platform::kAcSrcAlpha;
     NineGrid grid{dest, source, corners, hole, xtiled, ytiled, blend};
     ForEachGridBlit(grid, paint, [&](const GridBlit& b) {
       const int32_t w = platform::Width(b.dest);
@@ -75,10 +75,10 @@ void CUIRender::DrawBitmapNineGrid(platform::HDC hdc, platform::HBITMAP bitmap, 
         platform::AlphaBlend(hdc, b.dest.left, b.dest.top, w, h, memory, b.srcX, b.srcY, b.srcWidth, b.srcHeight,
                              function);
       } else if (b.exact) {
-        platform::BitBlt(hdc, b.dest.left, b.dest.top, w, h, memory, b.srcX, b.srcY, platform::SRCCOPY);
+        platform::BitBlt(hdc, b.dest.left, b.dest.top, w, h, memory, b.srcX, b.srcY, platform::kSrcCopy);
       } else {
         platform::StretchBlt(hdc, b.dest.left, b.dest.top, w, h, memory, b.srcX, b.srcY, b.srcWidth, b.srcHeight,
-                             platform::SRCCOPY);
+                             platform::kSrcCopy);
       }
     });
   }

@@ -11,7 +11,7 @@ platform::HRGN CUIRender::RegionFromImageAlpha(std::u16string_view name) {
   tagImageInfo* image = app->GetResourceManager().GetImage(name, {}, 0, kImagePlain);
   if (image == nullptr || image->dib == nullptr) return nullptr;
   platform::BITMAP info;
-  if (!platform::GetObject(image->dib.get(), &info) || info.bmBits == nullptr) return nullptr;
+  if (!platform::GetObjectW(image->dib.get(), &info) || info.bmBits == nullptr) return nullptr;
   const platform::Bitmap& pixels = *image->dib;
   platform::HRGN region = platform::CreateRectRgn(0, 0, 0, 0);
   platform::HRGN run = platform::CreateRectRgn(0, 0, 0, 0);
@@ -23,7 +23,7 @@ platform::HRGN CUIRender::RegionFromImageAlpha(std::u16string_view name) {
       while (x < pixels.width() && (pixels.pixel(x, y) >> 24) != 0) ++x;
       if (x > start) {
         platform::SetRectRgn(run, start, y, x, y + 1);
-        platform::CombineRgn(region, region, run, platform::RGN_OR);
+        platform::CombineRgn(region, region, run, platform::kRgnOr);
       }
     }
   }

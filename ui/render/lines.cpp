@@ -27,7 +27,7 @@ class DevicePen {
   DevicePen(platform::HDC hdc, int width, uint32_t color, int style)
       : hdc_(hdc), pen_(platform::CreatePen(style, width, ToColorRef(color))) {
     oldPen_ = platform::SelectObject(hdc_, pen_);
-    oldBrush_ = platform::SelectObject(hdc_, platform::GetStockBrush(platform::NULL_BRUSH));
+    oldBrush_ = platform::SelectObject(hdc_, platform::StockBrush(platform::kNullBrush));
   }
   ~DevicePen() {
     if (oldBrush_ != nullptr) platform::SelectObject(hdc_, oldBrush_);

@@ -1,6 +1,6 @@
 // Layout and drawing of markup text (`showhtml`): runs of text between one-letter tags, laid out
 // line by line. In draw mode every line is laid out twice, first to learn its height and then with
-// output at that height; in measure mode (DT_CALCRECT) once, without output.
+// output at that height; in measure mode (kDtCalcRect) once, without output.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -112,7 +112,7 @@ class MarkupLayout {
         style_(style),
         glow_(glow),
         paintMode_(paintMode),
-        measure_((style & platform::DT_CALCRECT) != 0),
+        measure_((style & platform::kDtCalcRect) != 0),
         links_(links),
         names_(names),
         capacity_(links != nullptr ? capacity : 0),
@@ -141,7 +141,7 @@ class MarkupLayout {
       bottom = std::max(top + line.height, line.imageBottom);
       right = std::max(right, line.right);
       top = Held(int64_t{top} + line.height, rc_.top - kReach, rc_.top + kReach);
-      if (line.endOfText || (style_ & platform::DT_SINGLELINE)) break;
+      if (line.endOfText || (style_ & platform::kDtSingleLine)) break;
       if (!measure_ && top >= rc_.bottom) break;
     }
     return {bottom, right};
@@ -161,7 +161,7 @@ class MarkupLayout {
     auto found = metrics_.find(font);
     if (found == metrics_.end()) {
       platform::TEXTMETRICW tm;
-      platform::GetTextMetrics(hdc_, &tm);
+      platform::GetTextMetricsW(hdc_, &tm);
       found = metrics_.emplace(font, tm).first;
     }
     return found->second;
@@ -190,7 +190,7 @@ class MarkupLayout {
       if (info != nullptr && !info->italic) {
         Select(closed);
         platform::ABC abc;
-        if (platform::GetCharABCWidths(hdc_, u' ', u' ', &abc)) x += abc.abcC / 2;
+        if (platform::GetCharABCWidthsW(hdc_, u' ', u' ', &abc)) x += abc.abcC / 2;
         Select(now);
       }
     }
@@ -328,7 +328,7 @@ class MarkupLayout {
             }
             break;
           case u'n':
-            if (!(style_ & platform::DT_SINGLELINE)) ended = true;
+            if (!(style_ & platform::kDtSingleLine)) ended = true;
             break;
           case u'p': {
             flow.paragraphs.push_back(TagNumber(tag.params));
@@ -387,7 +387,7 @@ class MarkupLayout {
         if (fit < run.size()) {
           cut = true;
           count = fit;
-          if ((style_ & platform::DT_WORDBREAK) && count > 0) {
+          if ((style_ & platform::kDtWordBreak) && count > 0) {
             size_t boundary = count;
             while (boundary > 0 && !BreaksAfter(run[boundary - 1])) --boundary;
             if (boundary > 0) {
@@ -398,7 +398,7 @@ class MarkupLayout {
           }
           // A line takes at least one character.
           if (count == 0 && x == rc_.left) count = (run.size() > 1 && IsHighSurrogate(run[0])) ? 2 : 1;
-          ellipsis = (style_ & platform::DT_END_ELLIPSIS) != 0;
+          ellipsis = (style_ & platform::kDtEndEllipsis) != 0;
         }
       }
       // Characters given up for the ellipsis are consumed with the run.
@@ -497,33 +497,33 @@ void CUIRender::PaintMarkupText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, 
   const int capacity = linkCount != nullptr ? std::max(0, *linkCount) : 0;
   if (linkCount != nullptr) *linkCount = 0;
   if (hdc == nullptr || pm == nullptr || text.empty() || platform::IsRectEmpty(rc)) return;
-  const bool measure = (style & platform::DT_CALCRECT) != 0;
+  const bool measure = (style & platform::kDtCalcRect) != 0;
 
   std::optional<CUIRenderClip> clip;
   if (!measure) {
     clip.emplace();
     ClipToRect(hdc, rc, *clip);
   }
-  if (!measure && (style & (platform::DT_CENTER | platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_BOTTOM))) {
+  if (!measure && (style & (platform::kDtCenter | platform::kDtRight | platform::kDtVCenter | platform::kDtBottom))) {
     // Wrapped text is measured at the width it wraps to, single lines without a limit.
-    const bool wraps = (style & platform::DT_WORDBREAK) && !(style & platform::DT_SINGLELINE);
+    const bool wraps = (style & platform::kDtWordBreak) && !(style & platform::kDtSingleLine);
     RECT extent{0, 0, wraps ? platform::Width(rc) : 9999, 100};
-    PaintMarkupText(hdc, pm, extent, text, color, nullptr, nullptr, nullptr, fontId, style | platform::DT_CALCRECT,
+    PaintMarkupText(hdc, pm, extent, text, color, nullptr, nullptr, nullptr, fontId, style | platform::kDtCalcRect,
                     glow, paintMode);
-    if (style & platform::DT_SINGLELINE) {
+    if (style & platform::kDtSingleLine) {
       const int width = platform::Width(extent);
-      if (style & platform::DT_CENTER) {
+      if (style & platform::kDtCenter) {
         rc.left += (platform::Width(rc) - width) / 2;
         rc.right = rc.left + width;
-      } else if (style & platform::DT_RIGHT) {
+      } else if (style & platform::kDtRight) {
         rc.left = rc.right - width;
       }
     }
     const int height = platform::Height(extent);
-    if (style & platform::DT_VCENTER) {
+    if (style & platform::kDtVCenter) {
       rc.top += (platform::Height(rc) - height) / 2;
       rc.bottom = rc.top + height;
-    } else if (style & platform::DT_BOTTOM) {
+    } else if (style & platform::kDtBottom) {
       rc.top = rc.bottom - height;
     }
   }
@@ -542,7 +542,7 @@ void CUIRender::PaintMarkupText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, 
 
   const platform::HFONT font = WindowFont(hdc, pm, fontId);
   const platform::HFONT oldFont = platform::SelectObject(hdc, font);
-  const int oldMode = platform::SetBkMode(hdc, platform::TRANSPARENT);
+  const int oldMode = platform::SetBkMode(hdc, platform::kTransparent);
   const platform::COLORREF oldText = platform::SetTextColor(hdc, ToColorRef(color));
   const platform::COLORREF oldBack = platform::SetBkColor(hdc, ToColorRef(pm->GetDefaultSelectedBkColor()));
 

@@ -31,7 +31,7 @@ void Narrow(platform::HDC hdc, const RECT& rc, platform::HRGN itemRegion, CUIRen
   clip.rcItem = rc;
   clip.hOldRgn = CurrentClip(hdc);
   clip.hRgn = itemRegion;
-  platform::ExtSelectClipRgn(hdc, clip.hRgn, platform::RGN_AND);
+  platform::ExtSelectClipRgn(hdc, clip.hRgn, platform::kRgnAnd);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void CUIRender::ClipToRoundRect(platform::HDC hdc, const RECT& rc, const RECT& i
   const RECT round = ToDevice(hdc, item);
   platform::HRGN corners =
       platform::CreateRoundRectRgn(round.left, round.top, round.right + 1, round.bottom + 1, width, height);
-  platform::CombineRgn(region, region, corners, platform::RGN_AND);
+  platform::CombineRgn(region, region, corners, platform::kRgnAnd);
   platform::DeleteObject(corners);
   Narrow(hdc, rc, region, clip);
 }
@@ -68,7 +68,7 @@ void CUIRender::UseItemClip(platform::HDC hdc, CUIRenderClip& clip) {
   if (hdc == nullptr || clip.hOldRgn == nullptr || clip.hRgn == nullptr) return;
   // The clip the guard set up: the item's region within the clip from before.
   platform::SelectClipRgn(hdc, clip.hOldRgn);
-  platform::ExtSelectClipRgn(hdc, clip.hRgn, platform::RGN_AND);
+  platform::ExtSelectClipRgn(hdc, clip.hRgn, platform::kRgnAnd);
 }
 
 }  // namespace norui

@@ -28,7 +28,7 @@ platform::HBITMAP CUIRender::SnapshotControl(CUIControl* control, const platform
     platform::HDC snapshotDC = platform::CreateCompatibleDC(nullptr);
     platform::HBITMAP oldSnapshot = platform::SelectObject(snapshotDC, snapshot);
     platform::BitBlt(snapshotDC, 0, 0, platform::Width(part), platform::Height(part), canvasDC, part.left, part.top,
-                     platform::SRCCOPY);
+                     platform::kSrcCopy);
     platform::SelectObject(snapshotDC, oldSnapshot);
     platform::DeleteDC(snapshotDC);
     platform::GdiFlush();

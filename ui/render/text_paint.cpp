@@ -16,7 +16,7 @@ using platform::UINT;
 
 // Word-wrapped text centred vertically as a block (the device centres single lines only).
 bool CentresAsBlock(UINT style) {
-  return (style & platform::DT_VCENTER) && (style & platform::DT_WORDBREAK) && !(style & platform::DT_END_ELLIPSIS);
+  return (style & platform::kDtVCenter) && (style & platform::kDtWordBreak) && !(style & platform::kDtEndEllipsis);
 }
 
 void CentreBlock(RECT& rc, const RECT& measured) {
@@ -31,7 +31,7 @@ class TextState {
       : hdc_(hdc),
         oldFont_(platform::SelectObject(hdc, font)),
         oldColor_(platform::SetTextColor(hdc, color)),
-        oldMode_(platform::SetBkMode(hdc, platform::TRANSPARENT)) {}
+        oldMode_(platform::SetBkMode(hdc, platform::kTransparent)) {}
   ~TextState() {
     platform::SetBkMode(hdc_, oldMode_);
     platform::SetTextColor(hdc_, oldColor_);
@@ -64,7 +64,7 @@ bool DrawLayered(platform::HDC hdc, const RECT& rc, const std::function<void(pla
   if (dib == nullptr || bits == nullptr) return false;
   platform::HDC memory = platform::CreateCompatibleDC(hdc);
   platform::HBITMAP old = platform::SelectObject(memory, dib);
-  platform::BitBlt(memory, 0, 0, width, height, hdc, area.left, area.top, platform::SRCCOPY);
+  platform::BitBlt(memory, 0, 0, width, height, hdc, area.left, area.top, platform::kSrcCopy);
   auto* pixels = static_cast<uint32_t*>(bits);
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   const std::vector<uint32_t> before(pixels, pixels + count);
@@ -77,7 +77,7 @@ bool DrawLayered(platform::HDC hdc, const RECT& rc, const std::function<void(pla
     const bool touched = pixels[i] != (before[i] | 0xFF000000u);
     if (!touched || (before[i] >> 24) == 0) pixels[i] = before[i];
   }
-  platform::BitBlt(hdc, area.left, area.top, width, height, memory, 0, 0, platform::SRCCOPY | platform::CAPTUREBLT);
+  platform::BitBlt(hdc, area.left, area.top, width, height, memory, 0, 0, platform::kSrcCopy | platform::kCaptureBlt);
   platform::SelectObject(memory, old);
   platform::DeleteDC(memory);
   platform::DeleteObject(dib);
@@ -86,18 +86,18 @@ bool DrawLayered(platform::HDC hdc, const RECT& rc, const std::function<void(pla
 
 platform::StringFormat StringFormatFor(UINT style) {
   platform::StringFormat format;
-  format.alignment = (style & platform::DT_CENTER)  ? platform::kStringAlignmentCenter
-                     : (style & platform::DT_RIGHT) ? platform::kStringAlignmentFar
+  format.alignment = (style & platform::kDtCenter)  ? platform::kStringAlignmentCenter
+                     : (style & platform::kDtRight) ? platform::kStringAlignmentFar
                                                     : platform::kStringAlignmentNear;
-  format.lineAlignment = (style & platform::DT_VCENTER)  ? platform::kStringAlignmentCenter
-                         : (style & platform::DT_BOTTOM) ? platform::kStringAlignmentFar
+  format.lineAlignment = (style & platform::kDtVCenter)  ? platform::kStringAlignmentCenter
+                         : (style & platform::kDtBottom) ? platform::kStringAlignmentFar
                                                          : platform::kStringAlignmentNear;
   format.flags = platform::kStringFormatFlagsBypassGdi;
-  if (style & platform::DT_SINGLELINE) format.flags |= platform::kStringFormatFlagsNoWrap;
-  // Without DT_NOPREFIX an ampersand marks the next character, as on the other paths; with it the
+  if (style & platform::kDtSingleLine) format.flags |= platform::kStringFormatFlagsNoWrap;
+  // Without kDtNoPrefix an ampersand marks the next character, as on the other paths; with it the
   // ampersands are plain text.
-  format.hotkeyPrefix = (style & platform::DT_NOPREFIX) ? platform::kHotkeyPrefixNone : platform::kHotkeyPrefixShow;
-  if (style & platform::DT_END_ELLIPSIS) format.trimming = platform::kStringTrimmingEllipsisCharacter;
+  format.hotkeyPrefix = (style & platform::kDtNoPrefix) ? platform::kHotkeyPrefixNone : platform::kHotkeyPrefixShow;
+  if (style & platform::kDtEndEllipsis) format.trimming = platform::kStringTrimmingEllipsisCharacter;
   return format;
 }
 
@@ -112,7 +112,7 @@ void DrawHighQuality(platform::HDC hdc, RECT& rc, std::u16string_view text, plat
                      UINT style, int glow) {
   platform::SelectObject(hdc, font);
   const platform::StringFormat format = StringFormatFor(style);
-  if (style & platform::DT_CALCRECT) {
+  if (style & platform::kDtCalcRect) {
     const platform::SIZE size = MeasureHighQuality(text, font, format);
     rc.right = rc.left + size.cx;
     rc.bottom = rc.top + size.cy;
@@ -142,59 +142,59 @@ platform::HFONT WindowFont(platform::HDC hdc, IUIRenderHost* pm, std::u16string_
 }
 
 platform::COLORREF ToColorRef(uint32_t argb) {
-  return platform::RGB(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb));
+  return platform::Rgb(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb));
 }
 
 void CUIRender::PaintText(platform::HDC hdc, IUIRenderHost* pm, RECT& rc, std::u16string_view text, uint32_t color,
                           std::u16string_view fontId, UINT style, int glow, int paintMode) {
   if (text.empty() || pm == nullptr || hdc == nullptr) return;
-  if (IsInvisible(color) && (style & platform::DT_CALCRECT) == 0) return;
+  if (IsInvisible(color) && (style & platform::kDtCalcRect) == 0) return;
   platform::HFONT font = WindowFont(hdc, pm, fontId);
   const platform::COLORREF ref = ToColorRef(color);
   const auto plain = [&] {
     TextState state(hdc, font, ref);
     if (CentresAsBlock(style)) {
       RECT measured = rc;
-      platform::DrawText(hdc, text, &measured, style | platform::DT_CALCRECT);
+      platform::DrawTextW(hdc, text, &measured, style | platform::kDtCalcRect);
       CentreBlock(rc, measured);
     }
-    platform::DrawText(hdc, text, &rc, style);
+    platform::DrawTextW(hdc, text, &rc, style);
   };
   switch (ChooseTextPath(pm, paintMode)) {
     case TextPath::kPlain:
       plain();
       return;
     case TextPath::kLayered: {
-      if (style & platform::DT_CALCRECT) {
+      if (style & platform::kDtCalcRect) {
         TextState state(hdc, font, ref);
-        platform::DrawText(hdc, text, &rc, style);
+        platform::DrawTextW(hdc, text, &rc, style);
         return;
       }
       {
         TextState state(hdc, font, ref);
         if (CentresAsBlock(style)) {
           RECT measured = rc;
-          platform::DrawText(hdc, text, &measured, style | platform::DT_CALCRECT);
+          platform::DrawTextW(hdc, text, &measured, style | platform::kDtCalcRect);
           CentreBlock(rc, measured);
         }
       }
       const bool drawn = DrawLayered(hdc, rc, [&](platform::HDC memory, const RECT& local) {
         TextState state(memory, font, ref);
         RECT box = local;
-        platform::DrawText(memory, text, &box, style);
+        platform::DrawTextW(memory, text, &box, style);
       });
       if (!drawn) plain();
       return;
     }
     case TextPath::kGlow: {
       TextState state(hdc, font, ref);
-      if (style & platform::DT_CALCRECT) {
+      if (style & platform::kDtCalcRect) {
         platform::DrawGlowText(hdc, text, &rc, style, ref, glow);
         return;
       }
       if (CentresAsBlock(style)) {
         RECT measured = rc;
-        platform::DrawGlowText(hdc, text, &measured, style | platform::DT_CALCRECT, ref, glow);
+        platform::DrawGlowText(hdc, text, &measured, style | platform::kDtCalcRect, ref, glow);
         CentreBlock(rc, measured);
       }
       platform::DrawGlowText(hdc, text, &rc, style, ref, std::max(glow, 0));
@@ -214,12 +214,12 @@ void CUIRender::PaintTextRun(platform::HDC hdc, IUIRenderHost* pm, const RECT& r
   if (text.empty() || pm == nullptr || hdc == nullptr || font == nullptr || IsInvisible(color)) return;
   const platform::COLORREF ref = ToColorRef(color);
   // A run is one line of literal characters placed at the rectangle's left-top on every path.
-  const UINT runStyle = (style & ~(platform::DT_CENTER | platform::DT_RIGHT | platform::DT_VCENTER |
-                                   platform::DT_BOTTOM | platform::DT_WORDBREAK | platform::DT_CALCRECT)) |
-                        platform::DT_SINGLELINE | platform::DT_NOPREFIX;
+  const UINT runStyle = (style & ~(platform::kDtCenter | platform::kDtRight | platform::kDtVCenter |
+                                   platform::kDtBottom | platform::kDtWordBreak | platform::kDtCalcRect)) |
+                        platform::kDtSingleLine | platform::kDtNoPrefix;
   const auto plain = [&] {
     TextState state(hdc, font, ref);
-    platform::TextOut(hdc, rc.left, rc.top, text);
+    platform::TextOutW(hdc, rc.left, rc.top, text);
   };
   switch (ChooseTextPath(pm, paintMode)) {
     case TextPath::kPlain:
@@ -228,7 +228,7 @@ void CUIRender::PaintTextRun(platform::HDC hdc, IUIRenderHost* pm, const RECT& r
     case TextPath::kLayered:
       if (!DrawLayered(hdc, rc, [&](platform::HDC memory, const RECT& local) {
             TextState state(memory, font, ref);
-            platform::TextOut(memory, local.left, local.top, text);
+            platform::TextOutW(memory, local.left, local.top, text);
           })) {
         plain();
       }
@@ -257,7 +257,7 @@ platform::SIZE CUIRender::MeasureTextRun(platform::HDC hdc, IUIRenderHost* pm, s
     format.flags = platform::kStringFormatFlagsBypassGdi | platform::kStringFormatFlagsNoWrap;
     return MeasureHighQuality(text, platform::GetCurrentFont(hdc), format);
   }
-  platform::GetTextExtentPoint32(hdc, text, &size);
+  platform::GetTextExtentPoint32W(hdc, text, &size);
   return size;
 }
 

@@ -68,7 +68,7 @@ class CUIRender {
   static uint32_t ShiftColorHsl(uint32_t color, uint16_t hue, uint16_t saturation, uint16_t lightness);
 
   // Text in the font with the id (the window's default font for the empty id) and the DT_* style,
-  // through the path the paint mode and the window choose. With DT_CALCRECT the rectangle becomes
+  // through the path the paint mode and the window choose. With kDtCalcRect the rectangle becomes
   // the text's extent and nothing is drawn.
   static void PaintText(platform::HDC hdc, IUIRenderHost* pm, platform::RECT& rc, std::u16string_view text,
                         uint32_t color, std::u16string_view fontId, platform::UINT style, int glow, int paintMode);

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
       char c;
       while (read(0, &c, 1) > 0) {
       }
-      platform::PostMessage(hwnd, platform::WM_CLOSE, 0, 0);
+      platform::PostMessageW(hwnd, platform::kWmClose, 0, 0);
     });
   });
   if (app.Init(platform::ProgramModule())) {
