@@ -12,7 +12,7 @@
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "ui/core/message_loop.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

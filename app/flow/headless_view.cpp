@@ -1,7 +1,7 @@
 #include "app/flow/headless_view.h"
 
 #include "platform/strings.h"
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace {
 

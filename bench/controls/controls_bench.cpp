@@ -15,8 +15,8 @@
 #include "ui/core/control.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/zip_loader.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "platform/device_context.h"
 #include "platform/module.h"
 #include "ui/core/paint_manager.h"
-#include "ui/core/res_manager.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/zip_loader.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/res_manager.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

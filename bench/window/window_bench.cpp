@@ -29,7 +29,7 @@
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/ui_window.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 extern char** environ;
 

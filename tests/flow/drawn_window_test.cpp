@@ -22,7 +22,7 @@
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace flowtest {
 namespace {

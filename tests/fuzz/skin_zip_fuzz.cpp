@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   norui::CUIZipLoader loader;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace {
 

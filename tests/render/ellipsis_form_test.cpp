@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/render/render_support.h"
-#include "ui/core/res_manager.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/res_manager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/dib_section.h"
 #include "platform/module.h"
 #include "platform/strings.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace rendertest {
 

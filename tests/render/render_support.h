@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/device_context.h"
-#include "ui/core/res_manager.h"
 #include "ui/core/ui_app.h"
 #include "ui/render/render_host.h"
+#include "ui/resources/res_manager.h"
 
 namespace rendertest {
 

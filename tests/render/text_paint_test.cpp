@@ -5,8 +5,8 @@
 
 #include "platform/graphics.h"
 #include "tests/render/render_support.h"
-#include "ui/core/res_manager.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/res_manager.h"
 
 namespace {
 

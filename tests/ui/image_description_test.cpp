@@ -1,4 +1,4 @@
-#include "ui/core/image_description.h"
+#include "ui/resources/image_description.h"
 
 #include <gtest/gtest.h>
 

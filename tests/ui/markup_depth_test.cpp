@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/strings.h"
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/core/number_text.h"
+#include "ui/resources/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/core/res_manager.h"
+#include "ui/resources/res_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "platform/device_context.h"
 #include "platform/module.h"
 #include "platform/strings.h"
-#include "ui/core/markup.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/markup.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

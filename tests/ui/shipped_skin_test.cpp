@@ -7,9 +7,9 @@
 
 #include "platform/module.h"
 #include "platform/strings.h"
-#include "ui/core/markup.h"
-#include "ui/core/res_manager.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/markup.h"
+#include "ui/resources/res_manager.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

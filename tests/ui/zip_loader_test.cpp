@@ -1,4 +1,4 @@
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "test_app.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

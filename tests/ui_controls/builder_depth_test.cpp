@@ -10,7 +10,7 @@
 #include "ui/core/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace ctltest {
 namespace {

@@ -18,7 +18,7 @@
 #include "tests/support/xvfb_display.h"
 #include "ui/core/ui_app.h"
 #include "ui/core/ui_window.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the names above.
 #include <X11/Xlib.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/ui_window/window_harness.h"
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/paint_manager.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

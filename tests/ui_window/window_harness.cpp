@@ -12,7 +12,7 @@
 #include "ui/controls/list_header_item.h"
 #include "ui/controls/list_item.h"
 #include "ui/core/control.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace wintest {
 namespace {

@@ -30,7 +30,7 @@
 #include "ui/core/control.h"
 #include "ui/core/ui_app.h"
 #include "ui/core/ui_window.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tools/gallery/gallery_window.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/zip_loader.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"
-#include "ui/core/number_text.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/tab_layout.h"
 #include "ui/render/status_image.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 

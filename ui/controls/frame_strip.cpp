@@ -5,9 +5,9 @@
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/control.h"
-#include "ui/core/number_text.h"
 #include "ui/core/paint_manager.h"
-#include "ui/core/res_manager.h"
+#include "ui/resources/number_text.h"
+#include "ui/resources/res_manager.h"
 
 namespace norui {
 

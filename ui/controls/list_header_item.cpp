@@ -5,8 +5,8 @@
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "ui/core/attribute_values.h"
-#include "ui/core/number_text.h"
 #include "ui/core/paint_manager.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 

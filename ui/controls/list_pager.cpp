@@ -5,7 +5,7 @@
 #include "platform/strings.h"
 #include "ui/controls/button.h"
 #include "ui/controls/list.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 

@@ -2,7 +2,7 @@
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/number_text.h"
 
 #include <climits>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/container.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 

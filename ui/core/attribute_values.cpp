@@ -2,7 +2,7 @@
 
 #include "platform/device_context.h"
 #include "platform/strings.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 namespace {

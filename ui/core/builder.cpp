@@ -14,10 +14,10 @@
 #include "ui/core/attribute_values.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
-#include "ui/core/number_text.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/tab_layout.h"
 #include "ui/core/ui_app.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace norui {
 

@@ -6,9 +6,9 @@
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/control.h"
-#include "ui/core/markup.h"
-#include "ui/core/number_text.h"
 #include "ui/core/ui_app.h"
+#include "ui/resources/markup.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 namespace {

@@ -16,10 +16,10 @@
 #include "platform/window.h"
 #include "ui/controls/shadow.h"
 #include "ui/core/message_filters.h"
-#include "ui/core/resource_records.h"
 #include "ui/core/tooltip_window.h"
 #include "ui/core/ui_event.h"
 #include "ui/render/render_host.h"
+#include "ui/resources/resource_records.h"
 
 namespace norui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/strings.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 

@@ -13,9 +13,9 @@
 
 #include "platform/messages.h"
 #include "platform/module.h"
-#include "ui/core/res_loader.h"
-#include "ui/core/res_manager.h"
 #include "ui/core/std_timer.h"
+#include "ui/resources/res_loader.h"
+#include "ui/resources/res_manager.h"
 
 namespace norui {
 

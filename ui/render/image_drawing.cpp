@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "platform/graphics.h"
-#include "ui/core/res_manager.h"
 #include "ui/render/nine_grid.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/res_manager.h"
 
 namespace norui {
 

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "platform/strings.h"
-#include "ui/core/image_description.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/image_description.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 namespace {

@@ -1,7 +1,7 @@
 // The region of an image's visible pixels, for controls shaped by an image (`rgnimage`).
-#include "ui/core/res_manager.h"
 #include "ui/core/ui_app.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/res_manager.h"
 
 namespace norui {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/image_description.h"
-#include "ui/core/number_text.h"
-#include "ui/core/res_manager.h"
 #include "ui/render/markup_tags.h"
 #include "ui/render/text_paths.h"
 #include "ui/render/ui_render.h"
+#include "ui/resources/image_description.h"
+#include "ui/resources/number_text.h"
+#include "ui/resources/res_manager.h"
 
 namespace norui {
 namespace {

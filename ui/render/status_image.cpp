@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/core/image_description.h"
-#include "ui/core/number_text.h"
+#include "ui/resources/image_description.h"
+#include "ui/resources/number_text.h"
 
 namespace norui {
 namespace {

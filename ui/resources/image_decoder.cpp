@@ -1,4 +1,4 @@
-#include "ui/core/image_decoder.h"
+#include "ui/resources/image_decoder.h"
 
 #include <stb/stb_image.h>
 

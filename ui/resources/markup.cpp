@@ -1,4 +1,4 @@
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 #include <locale.h>
 #include <wctype.h>

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/module.h"
-#include "ui/core/image_decoder.h"
-#include "ui/core/res_loader.h"
-#include "ui/core/resource_records.h"
+#include "ui/resources/image_decoder.h"
+#include "ui/resources/res_loader.h"
+#include "ui/resources/resource_records.h"
 
 namespace norui {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "ui/core/resource_records.h"
+#include "ui/resources/resource_records.h"
 
 namespace norui {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "ui/core/markup.h"
+#include "ui/resources/markup.h"
 
 namespace norui {
 namespace {

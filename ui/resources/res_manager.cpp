@@ -1,4 +1,4 @@
-#include "ui/core/res_manager.h"
+#include "ui/resources/res_manager.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,10 +10,10 @@
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
-#include "ui/core/image_description.h"
-#include "ui/core/markup.h"
-#include "ui/core/number_text.h"
-#include "ui/core/zip_loader.h"
+#include "ui/resources/image_description.h"
+#include "ui/resources/markup.h"
+#include "ui/resources/number_text.h"
+#include "ui/resources/zip_loader.h"
 
 namespace norui {
 namespace {

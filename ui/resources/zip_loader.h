@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/core/res_loader.h"
+#include "ui/resources/res_loader.h"
 
 namespace norui {
 
