@@ -17,10 +17,10 @@
 #include "platform/window.h"
 #include "tests/flow/flow_world.h"
 #include "ui/controls/progress.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/core/ui_app.h"
 #include "ui/resources/zip_loader.h"
 

@@ -22,9 +22,9 @@
 #include "tests/support/xvfb_display.h"
 #include "tools/gallery/gallery_window.h"
 #include "ui/controls/list.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/core/ui_app.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/label.h"
 #include "ui/core/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
+#include "ui/core/label.h"
 #include "ui/resources/markup.h"
 
 namespace {

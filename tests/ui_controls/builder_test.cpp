@@ -8,10 +8,10 @@
 
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/label.h"
 #include "ui/core/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
+#include "ui/core/label.h"
 
 namespace {
 

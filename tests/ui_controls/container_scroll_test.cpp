@@ -9,9 +9,9 @@
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/render/ui_render.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/device_context.h"
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/label.h"
 #include "ui/controls/progress.h"
 #include "ui/core/control.h"
+#include "ui/core/label.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/ui_controls/list_fixture.h"
 #include "ui/controls/list_body.h"
 #include "ui/controls/list_header.h"
-#include "ui/controls/scroll_bar.h"
+#include "ui/core/scroll_bar.h"
 
 namespace {
 

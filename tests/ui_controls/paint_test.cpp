@@ -9,10 +9,10 @@
 #include "platform/device_context.h"
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/label.h"
 #include "ui/controls/progress.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
+#include "ui/core/label.h"
 #include "ui/render/ui_render.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
-#include "ui/controls/shadow.h"
+#include "ui/core/shadow.h"
 
 namespace {
 

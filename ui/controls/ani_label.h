@@ -6,7 +6,7 @@
 
 #include "ui/controls/animation.h"
 #include "ui/controls/frame_strip.h"
-#include "ui/controls/label.h"
+#include "ui/core/label.h"
 
 namespace norui {
 

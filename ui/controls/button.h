@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/controls/label.h"
+#include "ui/core/label.h"
 #include "ui/render/status_image.h"
 
 namespace norui {

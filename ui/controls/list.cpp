@@ -6,7 +6,7 @@
 #include "ui/controls/list_body.h"
 #include "ui/controls/list_header.h"
 #include "ui/controls/list_pager.h"
-#include "ui/controls/scroll_bar.h"
+#include "ui/core/scroll_bar.h"
 
 namespace norui {
 

@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "platform/strings.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/render/ui_render.h"
 
 namespace norui {

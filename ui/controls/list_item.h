@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/label.h"
 #include "ui/controls/list_interfaces.h"
 #include "ui/core/container.h"
+#include "ui/core/label.h"
 
 namespace norui {
 

@@ -5,7 +5,7 @@
 #include "ui/controls/list.h"
 #include "ui/controls/list_body.h"
 #include "ui/controls/list_header.h"
-#include "ui/controls/scroll_bar.h"
+#include "ui/core/scroll_bar.h"
 
 namespace norui {
 

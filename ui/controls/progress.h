@@ -3,7 +3,7 @@
 // in proportion to a value inside a range.
 #include <string_view>
 
-#include "ui/controls/label.h"
+#include "ui/core/label.h"
 
 namespace norui {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/strings.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/resources/number_text.h"
 
 namespace norui {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/label.h"
+#include "ui/core/label.h"
 
 namespace norui {
 

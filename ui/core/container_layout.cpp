@@ -1,8 +1,8 @@
 // The layouts of a container: fill, horizontal, vertical and tile, chosen by the layout flags.
 #include <algorithm>
 
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
+#include "ui/core/scroll_bar.h"
 
 namespace norui {
 

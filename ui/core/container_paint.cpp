@@ -1,7 +1,7 @@
 // Painting a container's children: clipped to the content, floating ones to the container, and the
 // scroll bars over everything.
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/render/ui_render.h"
 
 namespace norui {

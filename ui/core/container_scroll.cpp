@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "platform/messages.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 
 namespace norui {
 

@@ -6,9 +6,9 @@
 #include "platform/message_queue.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
-#include "ui/controls/shadow.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/shadow.h"
 
 namespace norui {
 namespace {

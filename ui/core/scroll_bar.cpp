@@ -1,4 +1,4 @@
-#include "ui/controls/scroll_bar.h"
+#include "ui/core/scroll_bar.h"
 
 #include <algorithm>
 

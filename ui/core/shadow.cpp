@@ -1,4 +1,4 @@
-#include "ui/controls/shadow.h"
+#include "ui/core/shadow.h"
 
 #include <algorithm>
 

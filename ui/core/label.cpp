@@ -1,4 +1,4 @@
-#include "ui/controls/label.h"
+#include "ui/core/label.h"
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"

@@ -1,7 +1,7 @@
 // The procedure installed on a window with a shadow: the owner's moves, sizes, stacking, showing and
 // activation reach the shadow before the owner's own procedure sees them.
 #include "platform/message_queue.h"
-#include "ui/controls/shadow.h"
+#include "ui/core/shadow.h"
 
 namespace norui {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "platform/window.h"
-#include "ui/controls/scroll_bar.h"
 #include "ui/core/container.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 
 namespace norui {
 
