@@ -103,6 +103,8 @@ class CUIRender {
   // The guard's own clip again.
   static void UseItemClip(platform::HDC hdc, CUIRenderClip& clip);
 
+  // These two stand on the layer above the engine, in ui/core, where their definitions live: the
+  // region reads the application's skin, the snapshot paints a control tree.
   // The region of the image's pixels that are not fully transparent, or null.
   static platform::HRGN RegionFromImageAlpha(std::u16string_view name);
   // A picture of the control as it paints now: its window's root (else its parent, else the control

@@ -1,4 +1,5 @@
-// The region of an image's visible pixels, for controls shaped by an image (`rgnimage`).
+// The region of an image's visible pixels, for controls shaped by an image (`rgnimage`): a render
+// operation on the application's skin, so it lives beside the application object.
 #include "ui/core/ui_app.h"
 #include "ui/render/ui_render.h"
 #include "ui/resources/res_manager.h"

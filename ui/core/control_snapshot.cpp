@@ -1,4 +1,5 @@
-// Control snapshots for transition effects.
+// Control snapshots for transition effects: a render operation that paints a control tree, so it
+// lives with the controls rather than in the render engine.
 #include "ui/core/control.h"
 #include "ui/core/paint_manager.h"
 #include "ui/render/ui_render.h"
