@@ -24,10 +24,10 @@
 #include "platform/program_start.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
-#include "ui/controls/extended_controls.h"
 #include "ui/controls/progress.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
+#include "ui/extended/extended_controls.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "tests/support/subprocess.h"
 #include "tests/support/xvfb_display.h"
 #include "tools/gallery/gallery_window.h"
-#include "ui/controls/list.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/scroll_bar.h"
 #include "ui/core/ui_app.h"
+#include "ui/extended/list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The sliding tab layout: page offsets frame by frame in both directions and on both axes, the
 // snap and the notifications at the end, a layout pass during the slide, and the plain selection.
-#include "ui/controls/ani_tab_layout.h"
+#include "ui/extended/ani_tab_layout.h"
 
 #include <gtest/gtest.h>
 

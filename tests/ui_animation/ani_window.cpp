@@ -1,7 +1,7 @@
 #include "tests/ui_animation/ani_window.h"
 
 #include "platform/strings.h"
-#include "ui/controls/extended_controls.h"
+#include "ui/extended/extended_controls.h"
 
 namespace anitest {
 

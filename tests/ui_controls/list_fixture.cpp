@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/strings.h"
-#include "ui/controls/list_header_item.h"
-#include "ui/controls/list_item.h"
+#include "ui/extended/list_header_item.h"
+#include "ui/extended/list_item.h"
 
 namespace listtest {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_interfaces.h"
 #include "ui/core/builder.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_interfaces.h"
 
 namespace listtest {
 

@@ -6,10 +6,10 @@
 
 #include "platform/strings.h"
 #include "tests/ui_controls/list_fixture.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_header_item.h"
-#include "ui/controls/list_item.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_header_item.h"
+#include "ui/extended/list_item.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "tests/ui_controls/list_fixture.h"
 #include "ui/controls/button.h"
-#include "ui/controls/list_pager.h"
+#include "ui/extended/list_pager.h"
 
 namespace {
 

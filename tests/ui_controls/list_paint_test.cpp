@@ -8,8 +8,8 @@
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
 #include "tests/ui_controls/list_fixture.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_item.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_item.h"
 #include "ui/render/ui_render.h"
 
 namespace {

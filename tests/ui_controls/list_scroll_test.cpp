@@ -6,9 +6,9 @@
 #include <string>
 
 #include "tests/ui_controls/list_fixture.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_header.h"
 #include "ui/core/scroll_bar.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
 
 namespace {
 

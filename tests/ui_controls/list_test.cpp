@@ -7,11 +7,11 @@
 
 #include "platform/messages.h"
 #include "tests/ui_controls/list_fixture.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_header_item.h"
-#include "ui/controls/list_item.h"
-#include "ui/controls/list_pager.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_header_item.h"
+#include "ui/extended/list_item.h"
+#include "ui/extended/list_pager.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_header.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_header.h"
 
 namespace {
 

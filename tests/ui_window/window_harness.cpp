@@ -8,10 +8,10 @@
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_header_item.h"
-#include "ui/controls/list_item.h"
 #include "ui/core/control.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_header_item.h"
+#include "ui/extended/list_item.h"
 #include "ui/resources/zip_loader.h"
 
 namespace wintest {

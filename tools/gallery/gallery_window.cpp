@@ -5,10 +5,10 @@
 
 #include "platform/message_queue.h"
 #include "platform/strings.h"
-#include "ui/controls/extended_controls.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_interfaces.h"
 #include "ui/core/control.h"
+#include "ui/extended/extended_controls.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_interfaces.h"
 
 bool CGalleryWindow::IsCaptionBlocker(norui::CUIControl* control) const {
   return control != nullptr && control->GetInterface(u"Button") != nullptr;

@@ -6,8 +6,6 @@
 
 #include "platform/strings.h"
 #include "ui/controls/button.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_item.h"
 #include "ui/controls/progress.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/container.h"
@@ -17,6 +15,8 @@
 #include "ui/core/scroll_bar.h"
 #include "ui/core/tab_layout.h"
 #include "ui/core/ui_app.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_item.h"
 #include "ui/resources/number_text.h"
 
 namespace norui {

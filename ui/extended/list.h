@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/controls/list_interfaces.h"
 #include "ui/core/container.h"
+#include "ui/extended/list_interfaces.h"
 
 namespace norui {
 

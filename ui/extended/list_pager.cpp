@@ -1,10 +1,10 @@
-#include "ui/controls/list_pager.h"
+#include "ui/extended/list_pager.h"
 
 #include <string>
 
 #include "platform/strings.h"
 #include "ui/controls/button.h"
-#include "ui/controls/list.h"
+#include "ui/extended/list.h"
 #include "ui/resources/number_text.h"
 
 namespace norui {

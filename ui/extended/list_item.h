@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/list_interfaces.h"
 #include "ui/core/container.h"
 #include "ui/core/label.h"
+#include "ui/extended/list_interfaces.h"
 
 namespace norui {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "ui/controls/animation.h"
-#include "ui/controls/frame_strip.h"
 #include "ui/core/label.h"
+#include "ui/extended/frame_strip.h"
 
 namespace norui {
 

@@ -6,7 +6,7 @@
 
 #include "ui/controls/animation.h"
 #include "ui/controls/button.h"
-#include "ui/controls/frame_strip.h"
+#include "ui/extended/frame_strip.h"
 
 namespace norui {
 

@@ -2,10 +2,10 @@
 // body's horizontal position, and a selected row is scrolled into view.
 #include <algorithm>
 
-#include "ui/controls/list.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_header.h"
 #include "ui/core/scroll_bar.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
 
 namespace norui {
 

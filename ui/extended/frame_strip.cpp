@@ -1,4 +1,4 @@
-#include "ui/controls/frame_strip.h"
+#include "ui/extended/frame_strip.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/controls/ani_tab_layout.h"
+#include "ui/extended/ani_tab_layout.h"
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"

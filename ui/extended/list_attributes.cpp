@@ -2,11 +2,11 @@
 #include <string>
 
 #include "platform/strings.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_pager.h"
 #include "ui/core/attribute_values.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_pager.h"
 
 namespace norui {
 

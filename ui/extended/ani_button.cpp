@@ -1,4 +1,4 @@
-#include "ui/controls/ani_button.h"
+#include "ui/extended/ani_button.h"
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"

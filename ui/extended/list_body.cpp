@@ -1,11 +1,11 @@
-#include "ui/controls/list_body.h"
+#include "ui/extended/list_body.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ui/controls/list.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_interfaces.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_interfaces.h"
 
 namespace norui {
 

@@ -1,12 +1,12 @@
-#include "ui/controls/list.h"
+#include "ui/extended/list.h"
 
 #include <algorithm>
 
 #include "platform/strings.h"
-#include "ui/controls/list_body.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_pager.h"
 #include "ui/core/scroll_bar.h"
+#include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_pager.h"
 
 namespace norui {
 

@@ -1,4 +1,4 @@
-#include "ui/controls/list_item.h"
+#include "ui/extended/list_item.h"
 
 #include <type_traits>
 

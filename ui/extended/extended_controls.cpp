@@ -1,13 +1,13 @@
-#include "ui/controls/extended_controls.h"
+#include "ui/extended/extended_controls.h"
 
 #include "platform/strings.h"
-#include "ui/controls/ani_button.h"
-#include "ui/controls/ani_label.h"
-#include "ui/controls/ani_tab_layout.h"
-#include "ui/controls/list.h"
-#include "ui/controls/list_header.h"
-#include "ui/controls/list_header_item.h"
-#include "ui/controls/list_item.h"
+#include "ui/extended/ani_button.h"
+#include "ui/extended/ani_label.h"
+#include "ui/extended/ani_tab_layout.h"
+#include "ui/extended/list.h"
+#include "ui/extended/list_header.h"
+#include "ui/extended/list_header_item.h"
+#include "ui/extended/list_item.h"
 
 namespace norui {
 

@@ -1,4 +1,4 @@
-#include "ui/controls/ani_label.h"
+#include "ui/extended/ani_label.h"
 
 #include "platform/strings.h"
 #include "ui/core/attribute_values.h"

@@ -1,4 +1,4 @@
-#include "ui/controls/list_header_item.h"
+#include "ui/extended/list_header_item.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/controls/list_header.h"
+#include "ui/extended/list_header.h"
 
 #include <algorithm>
 
