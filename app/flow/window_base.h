@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/core/ui_window.h"
+#include "ui/builder/ui_window.h"
 
 class CWindowBase : public norui::CUIWindow {
  public:

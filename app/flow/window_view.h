@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/flow/upgrade_view.h"
-#include "ui/core/ui_window.h"
+#include "ui/builder/ui_window.h"
 
 class CWindowView : public IUpgradeView {
  public:

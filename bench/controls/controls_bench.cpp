@@ -11,7 +11,7 @@
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "platform/window.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/control.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"

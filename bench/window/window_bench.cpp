@@ -26,9 +26,9 @@
 #include "platform/settings.h"
 #include "platform/window.h"
 #include "tools/update_server/update_server.h"
+#include "ui/builder/ui_window.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
-#include "ui/core/ui_window.h"
 #include "ui/resources/zip_loader.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 
 #include "app/flow/main_frame.h"
 #include "platform/strings.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/label.h"

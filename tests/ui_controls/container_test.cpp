@@ -7,7 +7,7 @@
 
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/tab_layout.h"
 

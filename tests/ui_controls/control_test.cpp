@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 

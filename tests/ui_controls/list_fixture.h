@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/extended/list.h"
 #include "ui/extended/list_interfaces.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/render/ui_render.h"

@@ -10,7 +10,7 @@
 #include "platform/device_context.h"
 #include "platform/headless/offscreen.h"
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/scroll_bar.h"
 #include "ui/render/ui_render.h"

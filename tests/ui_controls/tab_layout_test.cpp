@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui_controls/harness.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/control.h"
 #include "ui/core/tab_layout.h"
 

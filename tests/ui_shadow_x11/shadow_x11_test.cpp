@@ -16,8 +16,8 @@
 #include "platform/tick.h"
 #include "platform/window.h"
 #include "tests/support/xvfb_display.h"
+#include "ui/builder/ui_window.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/ui_window.h"
 #include "ui/resources/zip_loader.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the names above.

@@ -7,10 +7,10 @@
 
 #include "platform/headless/offscreen.h"
 #include "platform/window.h"
+#include "ui/builder/ui_window.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/ui_window.h"
 
 namespace wintest {
 

@@ -27,9 +27,9 @@
 #include "tests/support/xvfb_display.h"
 #include "tests/support/screen.h"
 #include "tools/update_server/update_server.h"
+#include "ui/builder/ui_window.h"
 #include "ui/core/control.h"
 #include "ui/core/ui_app.h"
-#include "ui/core/ui_window.h"
 #include "ui/resources/zip_loader.h"
 
 namespace {

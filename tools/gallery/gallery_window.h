@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ui/core/ui_window.h"
+#include "ui/builder/ui_window.h"
 
 class CGalleryWindow : public norui::CUIWindow {
  public:

@@ -1,4 +1,4 @@
-#include "ui/core/ui_window.h"
+#include "ui/builder/ui_window.h"
 
 #include "platform/message_queue.h"
 #include "ui/core/control.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/messages.h"
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/std_window.h"

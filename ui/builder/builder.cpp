@@ -1,4 +1,4 @@
-#include "ui/core/builder.h"
+#include "ui/builder/builder.h"
 
 #include <memory>
 #include <string>
