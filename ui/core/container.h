@@ -210,9 +210,9 @@ class CUIContainer : public IUIContainer, public CUILabel {
 
  private:
   // Each places the children in the content rectangle (already less the visible scroll bars),
-  // shifted by the scroll position, then processes the scroll bars.
-  void LayoutHorizontal(const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
-  void LayoutVertical(const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
+  // shifted by the scroll position, then processes the scroll bars. A line is a horizontal or a
+  // vertical layout.
+  void LayoutLine(bool vertical, const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
   void LayoutTile(const platform::RECT& content, platform::SIZE scroll, platform::SIZE range);
   bool IsDragging() const { return (buttonState_ & kSeparatorDragging) != 0; }
   // The draggable strip of the width (horizontal) or height separator on the rectangle.

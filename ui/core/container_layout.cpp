@@ -25,6 +25,36 @@ int ClampHeight(const CUIControl& c, int cy) {
 
 bool TakesPart(const CUIControl& c) { return c.IsVisible() && !c.IsFloat(); }
 
+// The direction of a horizontal or vertical layout: the main axis runs along the line of children,
+// the cross axis across it. Everything the layout reads or makes goes through it, so that one
+// algorithm serves both directions.
+struct Axis {
+  bool vertical;
+
+  int Main(SIZE s) const { return vertical ? s.cy : s.cx; }
+  int Cross(SIZE s) const { return vertical ? s.cx : s.cy; }
+  SIZE Size(int main, int cross) const { return vertical ? SIZE{cross, main} : SIZE{main, cross}; }
+  int MainStart(const RECT& r) const { return vertical ? r.top : r.left; }
+  int MainEnd(const RECT& r) const { return vertical ? r.bottom : r.right; }
+  int CrossStart(const RECT& r) const { return vertical ? r.left : r.top; }
+  int CrossEnd(const RECT& r) const { return vertical ? r.right : r.bottom; }
+  int MainExtent(const RECT& r) const { return MainEnd(r) - MainStart(r); }
+  int CrossExtent(const RECT& r) const { return CrossEnd(r) - CrossStart(r); }
+  RECT Rect(int main, int cross, int mainSize, int crossSize) const {
+    return vertical ? RECT{cross, main, cross + crossSize, main + mainSize}
+                    : RECT{main, cross, main + mainSize, cross + crossSize};
+  }
+  int ClampMain(const CUIControl& c, int size) const { return vertical ? ClampHeight(c, size) : ClampWidth(c, size); }
+  int ClampCross(const CUIControl& c, int size) const { return vertical ? ClampWidth(c, size) : ClampHeight(c, size); }
+  uint32_t MainCentre() const { return vertical ? kLayoutVCenter : kLayoutCenter; }
+  uint32_t MainFar() const { return vertical ? kLayoutBottom : kLayoutRight; }
+  uint32_t CrossCentre() const { return vertical ? kLayoutCenter : kLayoutVCenter; }
+  uint32_t CrossFar() const { return vertical ? kLayoutRight : kLayoutBottom; }
+  // The cross size a child asks for, 0 to stretch: a row takes the child's fixed height, a column
+  // the width it estimates (which a text may widen).
+  int CrossWish(const CUIControl& c, SIZE estimated) const { return vertical ? estimated.cx : c.GetFixedHeight(); }
+};
+
 }  // namespace
 
 void CUIContainer::SetPos(const RECT& rect) {
@@ -37,9 +67,9 @@ void CUIContainer::SetPos(const RECT& rect) {
     const SIZE scroll = CUIContainer::GetScrollPos();
     const SIZE range = CUIContainer::GetScrollRange();
     if (layout_ & kLayoutHorizontal) {
-      LayoutHorizontal(content, scroll, range);
+      LayoutLine(false, content, scroll, range);
     } else if (layout_ & kLayoutVertical) {
-      LayoutVertical(content, scroll, range);
+      LayoutLine(true, content, scroll, range);
     } else {
       LayoutTile(content, scroll, range);
     }
@@ -51,76 +81,13 @@ void CUIContainer::SetPos(const RECT& rect) {
   }
 }
 
-
-void CUIContainer::LayoutHorizontal(const RECT& content, SIZE scroll, SIZE range) {
-  const int w = content.right - content.left;
-  const int h = content.bottom - content.top + range.cy;
-
-  int adjustables = 0;
-  int fixedSum = 0;
-  int count = 0;
-  for (CUIControl* child : items_) {
-    if (!TakesPart(*child)) continue;
-    const RECT m = child->GetMargin();
-    SIZE sz = child->EstimateSize(SIZE{w, h}, sizeChanged_);
-    if (sz.cx == 0) {
-      ++adjustables;
-    } else {
-      sz.cx = ClampWidth(*child, sz.cx);
-    }
-    fixedSum += m.left + m.right + sz.cx;
-    ++count;
-  }
-  fixedSum += childPadding_ * (count - 1);
-  int share = 0;
-  if (adjustables > 0) share = std::max(0, (w - fixedSum) / adjustables);
-
-  int x = content.left - scroll.cx;
-  const int y = content.top - scroll.cy;
-  int remaining = w;
-  int total = 0;
-  int maxHeight = 0;
-  for (CUIControl* child : items_) {
-    if (!child->IsVisible()) continue;
-    if (child->IsFloat()) {
-      child->SetPos(content);
-      continue;
-    }
-    const RECT m = child->GetMargin();
-    const SIZE sz = child->EstimateSize(SIZE{remaining, h}, sizeChanged_);
-    const int cx = ClampWidth(*child, sz.cx != 0 ? sz.cx : share);
-    const int fixedHeight = child->GetFixedHeight();
-    const int cy = ClampHeight(*child, fixedHeight != 0 ? fixedHeight : h - m.top - m.bottom);
-    int dx = m.left;
-    int dy = m.top;
-    if (horizontalScrollBar_ == nullptr) {
-      if (layout_ & kLayoutCenter) {
-        dx += (w - fixedSum) / 2;
-      } else if (layout_ & kLayoutRight) {
-        dx += w - fixedSum;
-      }
-    }
-    if (verticalScrollBar_ == nullptr) {
-      if (layout_ & kLayoutVCenter) {
-        dy += (h - cy) / 2;
-      } else if (layout_ & kLayoutBottom) {
-        dy += h - cy;
-        if (fixedHeight != 0) dy -= m.bottom;
-      }
-    }
-    child->SetPos(RECT{x + dx, y + dy, x + dx + cx, y + dy + cy});
-    const int step = childPadding_ + m.left + m.right + cx;
-    x += step;
-    remaining -= step;
-    total += m.left + m.right + cx;
-    maxHeight = std::max(maxHeight, static_cast<int>(m.top + m.bottom + cy));
-  }
-  ProcessScrollBar(content, childPadding_ * (count - 1) + total, maxHeight);
-}
-
-void CUIContainer::LayoutVertical(const RECT& content, SIZE scroll, SIZE range) {
-  const int w = content.right - content.left + range.cx;
-  const int h = content.bottom - content.top;
+void CUIContainer::LayoutLine(bool vertical, const RECT& content, SIZE scroll, SIZE range) {
+  const Axis axis{vertical};
+  const int main = axis.MainExtent(content);
+  const int cross = axis.CrossExtent(content) + axis.Cross(range);
+  // Alignment along an axis needs the container to have no scroll bar in that direction.
+  const bool mainBar = (vertical ? verticalScrollBar_ : horizontalScrollBar_) != nullptr;
+  const bool crossBar = (vertical ? horizontalScrollBar_ : verticalScrollBar_) != nullptr;
 
   int adjustables = 0;
   int fixedSum = 0;
@@ -128,24 +95,25 @@ void CUIContainer::LayoutVertical(const RECT& content, SIZE scroll, SIZE range) 
   for (CUIControl* child : items_) {
     if (!TakesPart(*child)) continue;
     const RECT m = child->GetMargin();
-    SIZE sz = child->EstimateSize(SIZE{w, h}, sizeChanged_);
-    if (sz.cy == 0) {
+    const SIZE sz = child->EstimateSize(axis.Size(main, cross), sizeChanged_);
+    int size = axis.Main(sz);
+    if (size == 0) {
       ++adjustables;
     } else {
-      sz.cy = ClampHeight(*child, sz.cy);
+      size = axis.ClampMain(*child, size);
     }
-    fixedSum += m.top + m.bottom + sz.cy;
+    fixedSum += axis.MainStart(m) + axis.MainEnd(m) + size;
     ++count;
   }
   fixedSum += childPadding_ * (count - 1);
   int share = 0;
-  if (adjustables > 0) share = std::max(0, (h - fixedSum) / adjustables);
+  if (adjustables > 0) share = std::max(0, (main - fixedSum) / adjustables);
 
-  const int x = content.left - scroll.cx;
-  int y = content.top - scroll.cy;
-  int remaining = h;
+  int position = axis.MainStart(content) - axis.Main(scroll);
+  const int crossPosition = axis.CrossStart(content) - axis.Cross(scroll);
+  int remaining = main;
   int total = 0;
-  int maxWidth = 0;
+  int maxCross = 0;
   for (CUIControl* child : items_) {
     if (!child->IsVisible()) continue;
     if (child->IsFloat()) {
@@ -153,34 +121,37 @@ void CUIContainer::LayoutVertical(const RECT& content, SIZE scroll, SIZE range) 
       continue;
     }
     const RECT m = child->GetMargin();
-    const SIZE sz = child->EstimateSize(SIZE{w, remaining}, sizeChanged_);
-    const int cy = ClampHeight(*child, sz.cy != 0 ? sz.cy : share);
-    const int cx = ClampWidth(*child, sz.cx != 0 ? sz.cx : w - m.left - m.right);
-    int dx = m.left;
-    int dy = m.top;
-    if (horizontalScrollBar_ == nullptr) {
-      if (layout_ & kLayoutCenter) {
-        dx += (w - cx) / 2;
-      } else if (layout_ & kLayoutRight) {
-        dx += w - cx;
-        if (sz.cx != 0) dx -= m.right;
+    const SIZE sz = child->EstimateSize(axis.Size(remaining, cross), sizeChanged_);
+    const int size = axis.ClampMain(*child, axis.Main(sz) != 0 ? axis.Main(sz) : share);
+    const int wish = axis.CrossWish(*child, sz);
+    const int crossSize =
+        axis.ClampCross(*child, wish != 0 ? wish : cross - axis.CrossStart(m) - axis.CrossEnd(m));
+    int offset = axis.MainStart(m);
+    int crossOffset = axis.CrossStart(m);
+    if (!mainBar) {
+      if (layout_ & axis.MainCentre()) {
+        offset += (main - fixedSum) / 2;
+      } else if (layout_ & axis.MainFar()) {
+        offset += main - fixedSum;
       }
     }
-    if (verticalScrollBar_ == nullptr) {
-      if (layout_ & kLayoutVCenter) {
-        dy += (h - fixedSum) / 2;
-      } else if (layout_ & kLayoutBottom) {
-        dy += h - fixedSum;
+    if (!crossBar) {
+      if (layout_ & axis.CrossCentre()) {
+        crossOffset += (cross - crossSize) / 2;
+      } else if (layout_ & axis.CrossFar()) {
+        crossOffset += cross - crossSize;
+        if (wish != 0) crossOffset -= axis.CrossEnd(m);
       }
     }
-    child->SetPos(RECT{x + dx, y + dy, x + dx + cx, y + dy + cy});
-    const int step = childPadding_ + m.top + m.bottom + cy;
-    y += step;
+    child->SetPos(axis.Rect(position + offset, crossPosition + crossOffset, size, crossSize));
+    const int step = childPadding_ + axis.MainStart(m) + axis.MainEnd(m) + size;
+    position += step;
     remaining -= step;
-    total += m.top + m.bottom + cy;
-    maxWidth = std::max(maxWidth, static_cast<int>(m.left + m.right + cx));
+    total += axis.MainStart(m) + axis.MainEnd(m) + size;
+    maxCross = std::max(maxCross, axis.CrossStart(m) + axis.CrossEnd(m) + crossSize);
   }
-  ProcessScrollBar(content, maxWidth, childPadding_ * (count - 1) + total);
+  const SIZE required = axis.Size(childPadding_ * (count - 1) + total, maxCross);
+  ProcessScrollBar(content, required.cx, required.cy);
 }
 
 void CUIContainer::LayoutTile(const RECT& content, SIZE scroll, SIZE range) {
