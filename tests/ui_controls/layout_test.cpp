@@ -9,6 +9,7 @@
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
+#include "ui/core/attribute_values.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 
@@ -114,6 +115,119 @@ TEST(Layouts, ChildRectanglesOfOneLevel) {
     ASSERT_NE(root.get(), nullptr) << c.name;
     root->SetPos(c.area);
     EXPECT_EQ(Texts(ChildRects(root.get())), Texts(c.expected)) << c.name;
+  }
+}
+
+// A case of a line layout written for a row: "@" marks the words that change with the axis
+// (@Layout, @width, @height, @minwidth, @maxwidth, @minheight, @maxheight, @center, @vcenter,
+// @right, @bottom, and @margin or @padding with their four numbers), and the rectangles are the
+// row's. The column of the same case exchanges the axes of markup, area and results.
+struct LineCase {
+  const char* name;
+  const char16_t* markup;
+  RECT area;
+  std::vector<RECT> expected;
+};
+
+RECT Along(bool vertical, const RECT& r) { return vertical ? RECT{r.top, r.left, r.bottom, r.right} : r; }
+
+std::u16string LineMarkup(bool vertical, std::u16string_view markup) {
+  static const std::pair<std::u16string_view, std::u16string_view> kWords[] = {
+      {u"minwidth", u"minheight"}, {u"maxwidth", u"maxheight"}, {u"minheight", u"minwidth"},
+      {u"maxheight", u"maxwidth"}, {u"width", u"height"},       {u"height", u"width"},
+      {u"vcenter", u"center"},     {u"center", u"vcenter"},     {u"right", u"bottom"},
+      {u"bottom", u"right"},
+  };
+  std::u16string out;
+  for (size_t i = 0; i < markup.size();) {
+    if (markup[i] != u'@') {
+      out += markup[i++];
+      continue;
+    }
+    const std::u16string_view rest = markup.substr(++i);
+    if (rest.starts_with(u"Layout")) {
+      out += vertical ? u"VerticalLayout" : u"HorizontalLayout";
+      i += 6;
+      continue;
+    }
+    if (rest.starts_with(u"margin=\"") || rest.starts_with(u"padding=\"")) {
+      // Four numbers: a column takes top, left, bottom, right of the row's left, top, right, bottom.
+      const size_t open = rest.find(u'"');
+      const size_t close = rest.find(u'"', open + 1);
+      const RECT r = ParseRect(rest.substr(open + 1, close - open - 1));
+      const RECT t = Along(vertical, r);
+      out.append(rest.substr(0, open + 1));
+      out += platform::Utf8ToUtf16(std::to_string(t.left) + "," + std::to_string(t.top) + "," +
+                                   std::to_string(t.right) + "," + std::to_string(t.bottom));
+      i += close;
+      continue;
+    }
+    for (const auto& [row, column] : kWords) {
+      if (!rest.starts_with(row)) continue;
+      out.append(vertical ? column : row);
+      i += row.size();
+      break;
+    }
+  }
+  return out;
+}
+
+// Plain controls estimate their fixed size, so a row and a column of them agree case by case.
+TEST(Layouts, LineCasesHoldAlongBothAxes) {
+  const LineCase cases[] = {
+      {"centred line of two fixed children",
+       u"<@Layout layout=\"@center,@vcenter\" childdistance=\"10\"><Control @width=\"100\" @height=\"40\"/>"
+       u"<Control @width=\"100\" @height=\"40\"/></@Layout>",
+       {0, 0, 400, 130},
+       {{95, 45, 195, 85}, {205, 45, 305, 85}}},
+      {"two adjustables share 301 pixels; the odd one stays empty",
+       u"<@Layout><Control/><Control/></@Layout>",
+       {0, 0, 301, 20},
+       {{0, 0, 150, 20}, {150, 0, 300, 20}}},
+      {"padding larger than the free space gives a share of 0, then the minimum applies",
+       u"<@Layout childdistance=\"200\"><Control @width=\"50\"/><Control @minwidth=\"30\"/></@Layout>",
+       {0, 0, 200, 10},
+       {{0, 0, 50, 10}, {250, 0, 280, 10}}},
+      {"fixed, stretched, clamped by minimum and maximum",
+       u"<@Layout><Control @width=\"40\"/><Control @maxwidth=\"50\"/><Control @width=\"10\" @minwidth=\"25\"/>"
+       u"<Control/></@Layout>",
+       {10, 20, 310, 60},
+       {{10, 20, 50, 60}, {50, 20, 100, 60}, {100, 20, 125, 60}, {125, 20, 242, 60}}},
+      {"margins, inset and fixed cross sizes aligned to both far ends",
+       u"<@Layout @padding=\"5,5,5,5\" layout=\"@right,@bottom\"><Control @width=\"20\" @height=\"10\" "
+       u"@margin=\"2,0,3,4\"/><Control @width=\"30\"/></@Layout>",
+       {0, 0, 100, 50},
+       {{42, 31, 62, 41}, {65, 5, 95, 45}}},
+      {"maximum cross size of a stretched child, centred across",
+       u"<@Layout layout=\"@vcenter\"><Control @width=\"10\" @maxheight=\"20\"/></@Layout>",
+       {0, 0, 50, 100},
+       {{0, 40, 10, 60}}},
+      {"a stretched cross size is centred after its margin",
+       u"<@Layout layout=\"@center,@vcenter\" childdistance=\"4\"><Control @width=\"30\" @height=\"100\"/>"
+       u"<Control @width=\"20\" @margin=\"0,10,0,10\"/></@Layout>",
+       {0, 0, 100, 200},
+       {{23, 50, 53, 150}, {57, 20, 77, 200}}},
+      {"adjustables with a minimum, and a fixed cross size at the far end less its margin",
+       u"<@Layout layout=\"@bottom\"><Control @width=\"10\" @height=\"50\" @margin=\"0,0,0,6\"/>"
+       u"<Control @minwidth=\"70\"/><Control/></@Layout>",
+       {0, 0, 100, 100},
+       {{0, 44, 10, 94}, {10, 0, 80, 100}, {80, 0, 125, 100}}},
+      {"maximum cross size and invisible children skipped",
+       u"<@Layout><Control @maxheight=\"30\"/><Control visible=\"false\" @width=\"50\"/><Control @width=\"10\"/>"
+       u"</@Layout>",
+       {0, 0, 100, 60},
+       {{0, 0, 90, 30}, {0, 0, 0, 0}, {90, 0, 100, 60}}},
+  };
+  for (const bool vertical : {false, true}) {
+    for (const LineCase& c : cases) {
+      const std::u16string markup = LineMarkup(vertical, c.markup);
+      Tree root(markup);
+      ASSERT_NE(root.get(), nullptr) << platform::Utf16ToUtf8(markup);
+      root->SetPos(Along(vertical, c.area));
+      std::vector<RECT> expected;
+      for (const RECT& r : c.expected) expected.push_back(Along(vertical, r));
+      EXPECT_EQ(Texts(ChildRects(root.get())), Texts(expected)) << c.name << ": " << platform::Utf16ToUtf8(markup);
+    }
   }
 }
 
