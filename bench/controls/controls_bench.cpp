@@ -11,11 +11,11 @@
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "platform/window.h"
+#include "tests/support/surface.h"
 #include "ui/builder/builder.h"
 #include "ui/core/control.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"
-#include "ui/render/ui_render.h"
 #include "ui/resources/zip_loader.h"
 
 namespace {
@@ -106,18 +106,13 @@ void BM_PaintMainWindow(benchmark::State& state) {
   if (!BuildMainWindow(manager)) state.SkipWithError("the main layout did not build");
   norui::CUIControl* root = manager.GetRoot();
   root->SetPos(platform::RECT{0, 0, 500, 408});
-  platform::HDC dc = platform::CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  platform::HBITMAP surface = norui::CUIRender::CreateDib32(dc, 500, -408, &bits);
-  platform::SelectObject(dc, surface);
+  testsupport::Surface surface(500, 408);
   const platform::RECT all{0, 0, 500, 408};
   for (auto _ : state) {
-    platform::FillPixels(dc, all, 0);
-    root->DoPaint(dc, all, 0);
+    platform::FillPixels(surface.dc(), all, 0);
+    root->DoPaint(surface.dc(), all, 0);
     platform::GdiFlush();
   }
-  platform::DeleteDC(dc);
-  platform::DeleteObject(surface);
   manager.DetachWindow();
 }
 BENCHMARK(BM_PaintMainWindow)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 
 #include "platform/device_context.h"
 #include "platform/module.h"
+#include "tests/support/surface.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"
 #include "ui/render/ui_render.h"
@@ -41,26 +42,16 @@ class Window {
     app_.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
     ok_ = app_.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
     ok_ = ok_ && pm_.SetDefaultFont(u"", 12, false, false, false);
-    bitmap_ = platform::CreateBitmap32(kWidth, kHeight);
-    dc_ = platform::CreateCompatibleDC(nullptr);
-    old_ = platform::SelectObject(dc_, bitmap_);
-  }
-  ~Window() {
-    platform::SelectObject(dc_, old_);
-    platform::DeleteDC(dc_);
-    platform::DeleteObject(bitmap_);
   }
   bool ok() const { return ok_; }
-  platform::HDC dc() const { return dc_; }
+  platform::HDC dc() const { return surface_.dc(); }
   norui::CUIPaintManager* pm() { return &pm_; }
 
  private:
   BenchApp app_;
   norui::CUIPaintManager pm_;
   bool ok_ = false;
-  platform::HBITMAP bitmap_ = nullptr;
-  platform::HBITMAP old_ = nullptr;
-  platform::HDC dc_ = nullptr;
+  testsupport::Surface surface_{kWidth, kHeight};
 };
 
 bool Image(Window& w, const RECT& rc, std::u16string_view description) {

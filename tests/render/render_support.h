@@ -1,12 +1,13 @@
 #pragma once
-// What the render tests share: an offscreen surface with readable pixels, and a host that plays the
-// window's paint manager over a real resource manager (the test skin or the shipped one).
+// What the render tests share: the offscreen surface, and a host that plays the window's paint
+// manager over a real resource manager (the test skin or the shipped one).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/device_context.h"
+#include "tests/support/surface.h"
 #include "ui/core/ui_app.h"
 #include "ui/render/render_host.h"
 #include "ui/resources/res_manager.h"
@@ -15,33 +16,8 @@ namespace rendertest {
 
 using platform::RECT;
 
-// A 32-bit DIB section selected into its own DC; pixels are premultiplied 0xAARRGGBB.
-class Surface {
- public:
-  Surface(int width, int height, uint32_t fill = 0);
-  ~Surface();
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  platform::HDC dc() const { return dc_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  uint32_t at(int x, int y) const;
-  void Fill(uint32_t argb);
-  // The bounding box of pixels that differ from argb (empty when none do).
-  RECT InkBox(uint32_t argb) const;
-  int CountNot(uint32_t argb) const;
-  // Pixels of one row from x0 to x1 (exclusive).
-  std::vector<uint32_t> Row(int y, int x0, int x1) const;
-
- private:
-  int width_;
-  int height_;
-  uint32_t* bits_ = nullptr;
-  platform::HBITMAP bitmap_ = nullptr;
-  platform::HBITMAP old_ = nullptr;
-  platform::HDC dc_ = nullptr;
-};
+// The pixel tests draw into the shared offscreen surface.
+using testsupport::Surface;
 
 // An application object (the one GetUIApp answers while it lives) for what takes its skin.
 class TestApp : public norui::CUIApp {

@@ -77,10 +77,4 @@ int Recorder::Count(std::u16string_view type) const {
   return n;
 }
 
-std::string Text(const platform::RECT& r) {
-  std::string text = std::to_string(r.left);
-  for (const int32_t value : {r.top, r.right, r.bottom}) text.append(",").append(std::to_string(value));
-  return text;
-}
-
 }  // namespace ctltest

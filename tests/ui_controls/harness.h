@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "tests/support/surface.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/ui_app.h"
 #include "ui/core/ui_event.h"
@@ -49,6 +50,6 @@ class Recorder : public norui::IUINotify {
 };
 
 // Rectangles print as l,t,r,b in failure messages.
-std::string Text(const platform::RECT& r);
+using testsupport::Text;
 
 }  // namespace ctltest

@@ -5,12 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/bitmap.h"
 #include "platform/device_context.h"
+#include "tests/support/surface.h"
 #include "tests/ui_controls/list_fixture.h"
 #include "ui/extended/list_body.h"
 #include "ui/extended/list_item.h"
-#include "ui/render/ui_render.h"
 
 namespace {
 
@@ -19,38 +18,7 @@ using listtest::ListWindow;
 using listtest::MakeEvent;
 using platform::RECT;
 
-class Surface {
- public:
-  Surface(int width, int height) {
-    dc_ = platform::CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CUIRender::CreateDib32(dc_, width, -height, &bits);
-    platform::SelectObject(dc_, bitmap_);
-  }
-  ~Surface() {
-    platform::DeleteDC(dc_);
-    platform::DeleteObject(bitmap_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-  platform::HDC dc() const { return dc_; }
-  uint32_t At(int x, int y) const {
-    platform::GdiFlush();
-    return bitmap_->pixel(x, y);
-  }
-  // Pixels of the rectangle for which the test holds.
-  int Count(const RECT& r, const std::function<bool(uint32_t)>& test) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) n += test(At(x, y)) ? 1 : 0;
-    }
-    return n;
-  }
-
- private:
-  platform::HDC dc_ = nullptr;
-  platform::HBITMAP bitmap_ = nullptr;
-};
+using testsupport::Surface;
 
 int Red(uint32_t c) { return (c >> 16) & 0xFF; }
 int Green(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -75,9 +43,9 @@ TEST(ListPaint, RowsShowTheirStateColoursAndTheirColumnTexts) {
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
 
   // Backgrounds at the rows' right ends, where no text is: selected, alternate, hot.
-  EXPECT_EQ(s.At(295, 30), 0xFF0000FFu);
-  EXPECT_EQ(s.At(295, 50), 0xFFEEEEEEu);
-  EXPECT_EQ(s.At(295, 70), 0xFF00FF00u);
+  EXPECT_EQ(s.at(295, 30), 0xFF0000FFu);
+  EXPECT_EQ(s.at(295, 50), 0xFFEEEEEEu);
+  EXPECT_EQ(s.at(295, 70), 0xFF00FF00u);
 
   // Texts in both columns, in the state's colour, and nothing after the last column.
   for (int row = 0; row < 3; ++row) {
@@ -92,7 +60,7 @@ TEST(ListPaint, RowsShowTheirStateColoursAndTheirColumnTexts) {
     };
     EXPECT_GT(textInColumn(0, 100, shaded[row]), 5) << "row " << row;
     EXPECT_GT(textInColumn(100, 180, shaded[row]), 5) << "row " << row;
-    const uint32_t background = s.At(295, top + 10);
+    const uint32_t background = s.at(295, top + 10);
     EXPECT_EQ(textInColumn(180, 300, [&](uint32_t c) { return c != background; }), 0) << "row " << row;
   }
 }
@@ -103,7 +71,7 @@ TEST(ListPaint, OneColumnDrawsTheRowsOwnTextAndADisabledRowItsColours) {
                RECT{0, 0, 200, 40}, 200, 40);
   Surface s(200, 40);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 200, 40}, 0);
-  EXPECT_EQ(s.At(190, 10), 0xFF808080u);
+  EXPECT_EQ(s.at(190, 10), 0xFF808080u);
   EXPECT_GT(s.Count(RECT{0, 0, 100, 20}, [](uint32_t c) { return Green(c) > 200 && Red(c) < 100; }), 5);
 }
 
@@ -112,9 +80,9 @@ TEST(ListPaint, TheLineSeparatesRowsWithoutImages) {
                300, 100);
   Surface s(300, 100);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
-  EXPECT_EQ(s.At(250, 24 + 19), 0xFF123456u);  // the first row's last pixel row
-  EXPECT_EQ(s.At(250, 24 + 18), 0xFFFFFFFFu);
-  EXPECT_EQ(s.At(250, 24 + 20), 0xFFFFFFFFu);
+  EXPECT_EQ(s.at(250, 24 + 19), 0xFF123456u);  // the first row's last pixel row
+  EXPECT_EQ(s.at(250, 24 + 18), 0xFFFFFFFFu);
+  EXPECT_EQ(s.at(250, 24 + 20), 0xFFFFFFFFu);
 }
 
 TEST(ListPaint, AnImageThatCannotBeDrawnIsForgottenAndTheLineTakesItsPlace) {
@@ -123,7 +91,7 @@ TEST(ListPaint, AnImageThatCannotBeDrawnIsForgottenAndTheLineTakesItsPlace) {
   Surface s(300, 100);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
   EXPECT_TRUE(w.list()->GetListInfo()->bkImage.empty());
-  EXPECT_EQ(s.At(250, 24 + 19), 0xFF123456u);
+  EXPECT_EQ(s.at(250, 24 + 19), 0xFF123456u);
 }
 
 TEST(ListPaint, ColumnsBeyondTheThirtySecondDrawNoText) {
@@ -174,10 +142,10 @@ TEST(HeaderPaint, TheSeparatorStripIsLeftToTheSeparatorImage) {
                RECT{0, 0, 200, 40}, 200, 40);
   Surface s(200, 40);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 200, 40}, 0);
-  EXPECT_NE(s.At(50, 10), 0u);   // the first column's normal image
-  EXPECT_EQ(s.At(98, 10), 0u);   // its separator strip: no image
-  EXPECT_NE(s.At(150, 10), 0u);  // the second column
-  EXPECT_NE(s.At(198, 10), 0u);  // its separator image
+  EXPECT_NE(s.at(50, 10), 0u);   // the first column's normal image
+  EXPECT_EQ(s.at(98, 10), 0u);   // its separator strip: no image
+  EXPECT_NE(s.at(150, 10), 0u);  // the second column
+  EXPECT_NE(s.at(198, 10), 0u);  // its separator image
 }
 
 }  // namespace
@@ -192,15 +160,15 @@ TEST(ListPaint, AStateImageReplacesTheLineAndTheForeImageCoversEveryRow) {
   ASSERT_TRUE(w.list()->SelectItem(1));
   Surface s(300, 100);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
-  EXPECT_EQ(s.At(150, 24 + 19), 0xFF123456u);        // row 0: the line
-  EXPECT_NE(s.At(150, 44 + 10), 0xFFFFFFFFu);        // row 1: the selected image over the colour
-  EXPECT_NE(s.At(150, 44 + 19), 0xFF123456u);        // and no line
+  EXPECT_EQ(s.at(150, 24 + 19), 0xFF123456u);        // row 0: the line
+  EXPECT_NE(s.at(150, 44 + 10), 0xFFFFFFFFu);        // row 1: the selected image over the colour
+  EXPECT_NE(s.at(150, 44 + 19), 0xFF123456u);        // and no line
   EXPECT_EQ(w.list()->GetListInfo()->selectedImage, cell);
 
   w.list()->SetAttribute(u"itemforeimage", cell);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
-  EXPECT_NE(s.At(150, 24 + 10), 0xFFFFFFFFu);
-  EXPECT_NE(s.At(150, 64 + 10), 0xFFFFFFFFu);
+  EXPECT_NE(s.at(150, 24 + 10), 0xFFFFFFFFu);
+  EXPECT_NE(s.at(150, 64 + 10), 0xFFFFFFFFu);
 }
 
 }  // namespace

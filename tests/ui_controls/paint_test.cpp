@@ -5,47 +5,21 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/bitmap.h"
 #include "platform/device_context.h"
 #include "platform/strings.h"
+#include "tests/support/surface.h"
 #include "tests/ui_controls/harness.h"
 #include "ui/controls/progress.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/label.h"
-#include "ui/render/ui_render.h"
 
 namespace {
 
 using namespace norui;
 using platform::RECT;
 
-// A transparent 32-bit surface of the window's size.
-class Surface {
- public:
-  Surface(int width, int height) : width_(width), height_(height) {
-    dc_ = platform::CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CUIRender::CreateDib32(dc_, width, -height, &bits);
-    platform::SelectObject(dc_, bitmap_);
-  }
-  ~Surface() {
-    platform::DeleteDC(dc_);
-    platform::DeleteObject(bitmap_);
-  }
-  platform::HDC dc() const { return dc_; }
-  uint32_t At(int x, int y) const {
-    platform::GdiFlush();
-    return bitmap_->pixel(x, y);
-  }
-  void Clear() { platform::FillPixels(dc_, RECT{0, 0, width_, height_}, 0); }
-
- private:
-  int width_;
-  int height_;
-  platform::HDC dc_ = nullptr;
-  platform::HBITMAP bitmap_ = nullptr;
-};
+using testsupport::Surface;
 
 class Painting : public ::testing::Test {
  protected:
@@ -68,27 +42,27 @@ TEST_F(Painting, LayersInTheirOrderInsideThePaintRectangle) {
   auto* control = Root<CUIControl>(RECT{10, 10, 60, 40});
   control->SetBkColor(0xFF102030);
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(10, 10), 0xFF102030u);
-  EXPECT_EQ(surface_.At(59, 39), 0xFF102030u);
-  EXPECT_EQ(surface_.At(60, 40), 0u);
-  EXPECT_EQ(surface_.At(9, 10), 0u);
+  EXPECT_EQ(surface_.at(10, 10), 0xFF102030u);
+  EXPECT_EQ(surface_.at(59, 39), 0xFF102030u);
+  EXPECT_EQ(surface_.at(60, 40), 0u);
+  EXPECT_EQ(surface_.at(9, 10), 0u);
 
   // The foreground colour covers the background; only the paint rectangle is touched.
-  surface_.Clear();
+  surface_.Fill(0);
   control->SetForeColor(0xFF405060);
   control->DoPaint(surface_.dc(), RECT{0, 0, 30, 100}, 0);
-  EXPECT_EQ(surface_.At(29, 20), 0xFF405060u);
-  EXPECT_EQ(surface_.At(30, 20), 0u);
+  EXPECT_EQ(surface_.at(29, 20), 0xFF405060u);
+  EXPECT_EQ(surface_.at(30, 20), 0u);
 
   // A border of 2 pixels in its colour, on the item's edge.
-  surface_.Clear();
+  surface_.Fill(0);
   control->SetForeColor(0);
   control->SetBorderSize(2);
   control->SetBorderColor(0xFFFF0000);
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(10, 25), 0xFFFF0000u);
-  EXPECT_EQ(surface_.At(35, 10), 0xFFFF0000u);
-  EXPECT_EQ(surface_.At(35, 25), 0xFF102030u);
+  EXPECT_EQ(surface_.at(10, 25), 0xFFFF0000u);
+  EXPECT_EQ(surface_.at(35, 10), 0xFFFF0000u);
+  EXPECT_EQ(surface_.at(35, 25), 0xFF102030u);
 }
 
 TEST_F(Painting, ABackgroundImageThatCannotBeDrawnIsForgotten) {
@@ -99,7 +73,7 @@ TEST_F(Painting, ABackgroundImageThatCannotBeDrawnIsForgotten) {
   control->SetBkImage(u"IDB_Icon");
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   EXPECT_EQ(control->GetBkImage(), u"IDB_Icon");
-  EXPECT_NE(surface_.At(53, 53), 0u);
+  EXPECT_NE(surface_.at(53, 53), 0u);
 }
 
 TEST_F(Painting, ChildrenAreClippedToTheContentAndFloatingOnesToTheContainer) {
@@ -118,10 +92,10 @@ TEST_F(Painting, ChildrenAreClippedToTheContentAndFloatingOnesToTheContainer) {
   inside->SetPos(RECT{0, 0, 100, 100});  // wider than the content: clipped at 10,10
   EXPECT_EQ(floating->GetPos(), (RECT{150, 0, 200, 20}));
   root->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(5, 50), 0u);
-  EXPECT_EQ(surface_.At(10, 50), 0xFF00FF00u);
-  EXPECT_EQ(surface_.At(50, 95), 0u);
-  EXPECT_EQ(surface_.At(195, 5), 0xFF0000FFu);  // outside the content, inside the container
+  EXPECT_EQ(surface_.at(5, 50), 0u);
+  EXPECT_EQ(surface_.at(10, 50), 0xFF00FF00u);
+  EXPECT_EQ(surface_.at(50, 95), 0u);
+  EXPECT_EQ(surface_.at(195, 5), 0xFF0000FFu);  // outside the content, inside the container
 }
 
 TEST_F(Painting, HiddenChildrenAndChildrenOutsideThePaintRectangleAreNotPainted) {
@@ -132,7 +106,7 @@ TEST_F(Painting, HiddenChildrenAndChildrenOutsideThePaintRectangleAreNotPainted)
   root->SetPos(RECT{0, 0, 200, 100});
   hidden->SetVisible(false);
   root->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(50, 50), 0u);
+  EXPECT_EQ(surface_.at(50, 50), 0u);
 }
 
 TEST_F(Painting, ThePaintCacheRedrawsFromItsCopyUntilTheControlChanges) {
@@ -140,13 +114,13 @@ TEST_F(Painting, ThePaintCacheRedrawsFromItsCopyUntilTheControlChanges) {
   control->SetMemCache(true);
   control->SetBkColor(0xFF102030);
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(20, 20), 0xFF102030u);
-  surface_.Clear();
+  EXPECT_EQ(surface_.at(20, 20), 0xFF102030u);
+  surface_.Fill(0);
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(20, 20), 0xFF102030u);
+  EXPECT_EQ(surface_.at(20, 20), 0xFF102030u);
   control->SetBkColor(0xFF405060);  // invalidates, which marks the cache dirty
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(20, 20), 0xFF405060u);
+  EXPECT_EQ(surface_.at(20, 20), 0xFF405060u);
   control->SetMemCache(false);
 }
 
@@ -157,17 +131,17 @@ TEST_F(Painting, TheIconGoesIntoTheIconRectangle) {
   label->SetIconAlign(kIconAlignRight | kIconAlignBottom);
   label->SetIconMargin(RECT{0, 0, 4, 4});
   label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(170, 70), 0u);
-  EXPECT_NE(surface_.At(186, 86), 0u);
-  EXPECT_EQ(surface_.At(197, 97), 0u);
+  EXPECT_EQ(surface_.at(170, 70), 0u);
+  EXPECT_NE(surface_.at(186, 86), 0u);
+  EXPECT_EQ(surface_.at(197, 97), 0u);
 
   // A broken disabled icon falls back to the icon and is not tried again.
-  surface_.Clear();
+  surface_.Fill(0);
   label->SetDisabledIconImage(u"IDB_Broken");
   label->SetEnabled(false);
   label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   EXPECT_TRUE(label->GetDisabledIconImage().empty());
-  EXPECT_NE(surface_.At(186, 86), 0u);
+  EXPECT_NE(surface_.at(186, 86), 0u);
 }
 
 // The middle pixel of a shipped image, as the plain drawing path shows it.
@@ -188,17 +162,17 @@ TEST_F(Painting, TheProgressBarFillsItsShareOfTheTrack) {
     int filledTo;  // the first column of the track
   };
   for (const Case& c : {Case{0, 0}, Case{50, 100}, Case{100, 200}}) {
-    surface_.Clear();
+    surface_.Fill(0);
     bar->SetValue(c.value);
     bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
     for (int x = 4; x < 196; x += 8) {
       const bool filled = x < c.filledTo - 2;
       const bool bare = x >= c.filledTo + 2;
       if (filled) {
-        EXPECT_EQ(surface_.At(x, 2), fill) << "value " << c.value << " x " << x;
+        EXPECT_EQ(surface_.at(x, 2), fill) << "value " << c.value << " x " << x;
       }
       if (bare) {
-        EXPECT_EQ(surface_.At(x, 2), track) << "value " << c.value << " x " << x;
+        EXPECT_EQ(surface_.at(x, 2), track) << "value " << c.value << " x " << x;
       }
     }
   }
@@ -217,21 +191,21 @@ TEST_F(Painting, TheProgressBarRepairsItsRangeWhenPainted) {
   bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   EXPECT_EQ(bar->GetValue(), 51);
   // A vertical bar at a quarter fills the lowest quarter.
-  surface_.Clear();
+  surface_.Fill(0);
   bar->SetMinValue(0);
   bar->SetMaxValue(100);
   bar->SetValue(25);
   bar->SetHorizontal(false);
   bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   const uint32_t fill = ImageColour(u"IDB_PROGRESS_GREEN");
-  EXPECT_EQ(surface_.At(100, 35), fill);
-  EXPECT_EQ(surface_.At(100, 25), 0u);
+  EXPECT_EQ(surface_.at(100, 35), fill);
+  EXPECT_EQ(surface_.at(100, 25), 0u);
   // Extreme ranges do not overflow.
   bar->SetMinValue(-2147483647 - 1);
   bar->SetMaxValue(2147483647);
   bar->SetValue(2147483647);
   bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
-  EXPECT_EQ(surface_.At(100, 20), fill);
+  EXPECT_EQ(surface_.at(100, 20), fill);
   bar->SetMinValue(2147483647);
   bar->SetMaxValue(2147483647);
   bar->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
@@ -252,7 +226,7 @@ TEST_F(Painting, AnEffectThatReachedItsTargetEndsAtTheNextPaint) {
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   EXPECT_FALSE(control->GetEffect(nullptr));
   EXPECT_EQ(recorder.Count(u"effectfinish"), 1);
-  EXPECT_EQ(surface_.At(10, 10), 0xFF102030u);  // the layers are painted again
+  EXPECT_EQ(surface_.at(10, 10), 0xFF102030u);  // the layers are painted again
 }
 
 TEST_F(Painting, AFadeEffectDrawsItsSnapshotWithTheReachedAlpha) {
@@ -265,7 +239,7 @@ TEST_F(Painting, AFadeEffectDrawsItsSnapshotWithTheReachedAlpha) {
   control->Event(tick);  // a tenth of the way: alpha about 25
   control->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   ASSERT_TRUE(control->GetEffect(nullptr));
-  const uint32_t pixel = surface_.At(10, 10);
+  const uint32_t pixel = surface_.at(10, 10);
   EXPECT_GE(pixel >> 24, 20u);
   EXPECT_LE(pixel >> 24, 30u);
   EXPECT_NE(pixel & 0xFFFFFF, 0u);  // the snapshot's colour, premultiplied
@@ -295,7 +269,7 @@ Extent Find(const Surface& surface, const RECT& area, uint32_t colour, int toler
   Extent e;
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
-      if (!Near(surface.At(x, y), colour, tolerance)) continue;
+      if (!Near(surface.at(x, y), colour, tolerance)) continue;
       e.left = std::min(e.left, x);
       e.right = std::max(e.right, x);
       e.top = std::min(e.top, y);
@@ -322,7 +296,7 @@ TEST_F(Painting, LabelTextFollowsItsAlignment) {
   for (const Case& c : cases) {
     label->SetTextStyle(0x24);
     label->SetAttribute(u"textstyle", c.style);
-    surface_.Clear();
+    surface_.Fill(0);
     label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
     const Extent text = Find(surface_, RECT{0, 0, 200, 60}, 0xFF000000);
     ASSERT_FALSE(text.empty()) << platform::Utf16ToUtf8(c.style);
@@ -336,7 +310,7 @@ TEST_F(Painting, LabelTextFollowsItsAlignment) {
   // The text margin moves the text's rectangle.
   label->SetAttribute(u"textstyle", u"left,top");
   label->SetTextMargin(RECT{50, 20, 0, 0});
-  surface_.Clear();
+  surface_.Fill(0);
   label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   const Extent moved = Find(surface_, RECT{0, 0, 200, 60}, 0xFF000000);
   EXPECT_GE(moved.left, 50);
@@ -366,7 +340,7 @@ TEST_F(Painting, TextShadowCopiesGoWhereTheOffsetsSay) {
   label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   EXPECT_TRUE(Find(surface_, RECT{0, 0, 200, 60}, 0xFFFF0000, 80).empty());  // all offsets 0: no copy
   label->SetTextShadowOffset(0, 0, 0, 3);
-  surface_.Clear();
+  surface_.Fill(0);
   label->DoPaint(surface_.dc(), RECT{0, 0, 200, 100}, 0);
   // Smoothed glyph edges blend the colours: near enough counts.
   const Extent shadow = Find(surface_, RECT{0, 0, 200, 60}, 0xFFFF0000, 80);

@@ -158,10 +158,4 @@ platform::LRESULT HitTest(platform::HWND hwnd, int x, int y) {
   return platform::SendMessageW(hwnd, platform::kWmNcHitTest, 0, platform::MakePointLParam(screen.x, screen.y));
 }
 
-std::string Text(const platform::RECT& r) {
-  std::string text = std::to_string(r.left);
-  for (const int32_t value : {r.top, r.right, r.bottom}) text.append(",").append(std::to_string(value));
-  return text;
-}
-
 }  // namespace wintest

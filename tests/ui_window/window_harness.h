@@ -7,6 +7,7 @@
 
 #include "platform/headless/offscreen.h"
 #include "platform/window.h"
+#include "tests/support/surface.h"
 #include "ui/builder/ui_window.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
@@ -86,6 +87,6 @@ bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 20000);
 platform::POINT ScreenPoint(platform::HWND hwnd, int x, int y);
 platform::LRESULT HitTest(platform::HWND hwnd, int x, int y);
 // Rectangles print as l,t,r,b in failure messages.
-std::string Text(const platform::RECT& r);
+using testsupport::Text;
 
 }  // namespace wintest
