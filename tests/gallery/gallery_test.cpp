@@ -19,12 +19,12 @@
 #include "platform/window.h"
 #include "tests/support/screen.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/ui_app.h"
 #include "tests/support/xvfb_display.h"
 #include "tools/gallery/gallery_window.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/scroll_bar.h"
-#include "ui/core/ui_app.h"
 #include "ui/extended/list.h"
 
 namespace {
@@ -58,10 +58,7 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-class LayoutApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
+using LayoutApp = testsupport::TestApp;
 
 // The places of the controls the tests use, in window coordinates.
 struct Places {

@@ -4,7 +4,6 @@
 
 #include "platform/module.h"
 #include "platform/strings.h"
-#include "ui/resources/zip_loader.h"
 
 namespace rendertest {
 
@@ -18,8 +17,7 @@ std::unique_ptr<norui::CUIResManager> LoadTestSkin() {
 
 std::unique_ptr<norui::CUIResManager> LoadShippedSkin() {
   auto manager = std::make_unique<norui::CUIResManager>();
-  manager->SetLoader(std::make_unique<norui::CUIZipLoader>());
-  if (!manager->Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN")) return nullptr;
+  if (!testsupport::UseShippedSkin(*manager)) return nullptr;
   return manager;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/device_context.h"
 #include "tests/support/surface.h"
-#include "ui/core/ui_app.h"
+#include "tests/support/ui_app.h"
 #include "ui/render/render_host.h"
 #include "ui/resources/res_manager.h"
 
@@ -20,10 +20,7 @@ using platform::RECT;
 using testsupport::Surface;
 
 // An application object (the one GetUIApp answers while it lives) for what takes its skin.
-class TestApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
+using testsupport::TestApp;
 
 // The test skin's folder as a resource manager's root.
 std::u16string TestSkinRoot();

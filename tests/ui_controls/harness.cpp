@@ -6,7 +6,6 @@
 #include "platform/module.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
-#include "ui/resources/zip_loader.h"
 
 namespace ctltest {
 namespace {
@@ -35,11 +34,7 @@ TestApp& App() {
   return app;
 }
 
-void UseShippedSkin() {
-  norui::CUIResManager& resources = App().GetResourceManager();
-  resources.SetLoader(std::make_unique<norui::CUIZipLoader>());
-  resources.Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
-}
+void UseShippedSkin() { testsupport::UseShippedSkin(App().GetResourceManager()); }
 
 void UseFolderSkin(const std::vector<std::pair<std::string, std::string>>& files) {
   static std::unique_ptr<testsupport::TempDir> folder;

@@ -6,16 +6,13 @@
 
 #include "platform/window.h"
 #include "tests/support/surface.h"
+#include "tests/support/ui_app.h"
 #include "ui/core/paint_manager.h"
-#include "ui/core/ui_app.h"
 #include "ui/core/ui_event.h"
 
 namespace ctltest {
 
-class TestApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
+using testsupport::TestApp;
 
 // The program's application object, initialised on first use.
 TestApp& App();

@@ -15,10 +15,9 @@
 #include "platform/module.h"
 #include "platform/tick.h"
 #include "platform/window.h"
+#include "tests/support/ui_app.h"
 #include "tests/support/xvfb_display.h"
 #include "ui/builder/ui_window.h"
-#include "ui/core/ui_app.h"
-#include "ui/resources/zip_loader.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the names above.
 #include <X11/Xlib.h>
@@ -31,21 +30,14 @@ namespace {
 using norui::CUIShadow;
 using platform::HWND;
 
-class TestApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
-
 // The private X server and the X11 backend on it, chosen before the first window call.
 bool StartDesktop() {
   static const bool started = [] {
     if (testsupport::SharedXvfbDisplay().empty()) return false;
     setenv("VESK_WINDOW_BACKEND", "x11", 1);
-    static TestApp app;
+    static testsupport::TestApp app;
     app.Init(platform::ProgramModule());
-    app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
-    return platform::WindowBackendName() == "x11" &&
-           app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
+    return platform::WindowBackendName() == "x11" && testsupport::UseShippedSkin(app.GetResourceManager());
   }();
   return started;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 
 #include "platform/message_queue.h"
 #include "platform/module.h"
@@ -12,7 +11,6 @@
 #include "ui/extended/list.h"
 #include "ui/extended/list_header_item.h"
 #include "ui/extended/list_item.h"
-#include "ui/resources/zip_loader.h"
 
 namespace wintest {
 namespace {
@@ -27,8 +25,7 @@ TestApp& App() {
   static TestApp app;
   static const bool initialised = [] {
     app.Init(platform::ProgramModule());
-    app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
-    app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
+    testsupport::UseShippedSkin(app.GetResourceManager());
     app.AddMessageLoop(&Loop());
     return true;
   }();

@@ -8,17 +8,14 @@
 #include "platform/headless/offscreen.h"
 #include "platform/window.h"
 #include "tests/support/surface.h"
+#include "tests/support/ui_app.h"
 #include "ui/builder/ui_window.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
-#include "ui/core/ui_app.h"
 
 namespace wintest {
 
-class TestApp : public norui::CUIApp {
- public:
-  int Run() override { return 0; }
-};
+using testsupport::TestApp;
 
 // The program's application object with the shipped skin, and a message loop for this thread.
 TestApp& App();
