@@ -1,5 +1,5 @@
 #pragma once
-// The text form of the per-user registry (one file, format in the README), read into sections and
+// The text form of the per-user registry (one file, format in platform/README.md), read into sections and
 // values and written back. Lines that are not understood (comments, hand-made mistakes) are kept
 // as they stand, in place.
 #include <string>
