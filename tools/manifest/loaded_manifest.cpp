@@ -10,15 +10,17 @@
 
 namespace {
 
+using platform::kDesBlockSize;
+
 // A published body deciphers to a marked text followed by fewer than eight zero bytes of filling.
-std::optional<std::string> PublishedText(const std::string& bytes, const DesKey& key) {
-  if (bytes.empty() || bytes.size() % 8 != 0) return std::nullopt;
+std::optional<std::string> PublishedText(const std::string& bytes, const platform::DesKey& key) {
+  if (bytes.empty() || bytes.size() % kDesBlockSize != 0) return std::nullopt;
   const std::optional<std::string> deciphered = DecipherManifestBody(bytes, key);
   if (!deciphered) return std::nullopt;
   std::optional<std::string> plain = PlainText(*deciphered);
   if (!plain) return std::nullopt;
   const std::string_view filling = std::string_view(*deciphered).substr(plain->size());
-  if (filling.size() >= 8 || filling.find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
+  if (filling.size() >= kDesBlockSize || filling.find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
   return plain;
 }
 
@@ -37,7 +39,7 @@ std::unique_ptr<LoadedManifest> ReadManifestText(const std::string& path, const 
                                                  std::string& error) {
   auto manifest = std::make_unique<LoadedManifest>();
   manifest->path = path;
-  const DesKey key = ManifestDesKey(keyText);
+  const platform::DesKey key = ManifestDesKey(keyText);
   if (std::optional<std::string> published = PublishedText(bytes, key)) {
     manifest->plain = std::move(*published);
     manifest->body = bytes;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/manifest/des_cipher.h"
 #include "app/manifest/manifest_contents.h"
 #include "app/manifest/manifest_reader.h"
 #include "app/manifest/update_entry.h"
