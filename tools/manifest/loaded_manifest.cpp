@@ -32,7 +32,7 @@ int LoadedManifest::LineAtOffset(ptrdiff_t offset) const {
   return 1 + static_cast<int>(std::count(documentText.begin(), documentText.begin() + static_cast<ptrdiff_t>(end), '\n'));
 }
 
-int LoadedManifest::LineOf(pugi::xml_node node) const { return LineAtOffset(node.offset_debug()); }
+int LoadedManifest::LineOf(platform::XmlNode node) const { return LineAtOffset(node.SourceOffset()); }
 
 std::unique_ptr<LoadedManifest> ReadManifestText(const std::string& path, const std::string& bytes,
                                                  const std::string& keyText, const std::u16string& downloadBase,
@@ -57,8 +57,8 @@ std::unique_ptr<LoadedManifest> ReadManifestText(const std::string& path, const 
   reader.SetDeciphering(true);
   manifest->found = ReadManifest(reader, manifest->body, downloadBase, manifest->texts, manifest->entries);
   manifest->documentText = reader.DocumentText(manifest->body.data(), manifest->body.size());
-  for (pugi::xml_node node : reader.Root().children()) {
-    const bool history = platform::EqualsIgnoreCaseAscii(platform::Utf8ToUtf16(node.name()), u"history");
+  for (platform::XmlNode node = reader.Root().FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+    const bool history = platform::EqualsIgnoreCaseAscii(node.Name(), u"history");
     if (!history) manifest->entryLines.push_back(manifest->LineOf(node));
   }
   return manifest;
