@@ -6,11 +6,18 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
+#include "platform/linux/file_descriptor.h"
 #include "platform/strings.h"
 
 namespace platform {
+namespace {
+
+std::u16string SystemReason(int error) { return Utf8ToUtf16(std::error_code(error, std::generic_category()).message()); }
+
+}  // namespace
 
 std::optional<uint64_t> FileSize(std::u16string_view path) {
   struct stat info {};
@@ -57,6 +64,71 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path, uint
   }
   close(fd);
   return bytes;
+}
+
+std::FILE* OpenRegularFileForUpdate(std::u16string_view path, bool truncate, uint64_t& size) {
+  if (path.empty()) return nullptr;
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+  const int fd = open(Utf16ToUtf8(path).c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, "r+b");
+  if (!stream) {
+    close(fd);
+    return nullptr;
+  }
+  size = static_cast<uint64_t>(info.st_size);
+  return stream;
+}
+
+bool SeekStream(std::FILE* stream, int64_t offset) {
+  return stream && offset >= 0 && fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool SyncStream(std::FILE* stream) { return stream && std::fflush(stream) == 0 && fsync(fileno(stream)) == 0; }
+
+std::optional<std::string> ReadWholeFile(std::u16string_view path, std::u16string& reason) {
+  const FileDescriptor fd(open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    reason = SystemReason(errno);
+    return std::nullopt;
+  }
+  std::string contents;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = SystemReason(errno);
+      return std::nullopt;
+    }
+    if (got == 0) return contents;
+    contents.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+bool WriteFileThroughTemporary(std::u16string_view path, std::u16string_view temporary, std::string_view data,
+                               std::u16string& reason) {
+  const std::string target = Utf16ToUtf8(path);
+  const std::string part = Utf16ToUtf8(temporary);
+  FileDescriptor fd(open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.get() < 0) {
+    reason = SystemReason(errno);
+    return false;
+  }
+  const bool written = WriteAll(fd.get(), data.data(), data.size());
+  const int writeError = errno;
+  const bool closed = fd.Close();
+  if (!written || !closed || rename(part.c_str(), target.c_str()) != 0) {
+    reason = SystemReason(!written ? writeError : errno);
+    unlink(part.c_str());
+    return false;
+  }
+  return true;
 }
 
 std::u16string GetFullPathNameW(std::u16string_view path) {

@@ -1,10 +1,11 @@
-#include "app/manifest/des_cipher.h"
+#include "platform/des_cipher.h"
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
 #include <memory>
 
+namespace platform {
 namespace {
 
 // OpenSSL 3 keeps single DES in its legacy provider; the default provider stays loaded beside it so
@@ -43,7 +44,7 @@ struct ContextFree {
 }  // namespace
 
 bool DesEcb(DesDirection direction, const DesKey& key, const uint8_t* in, size_t length, uint8_t* out) {
-  if (length % 8 != 0) return false;
+  if (length % kDesBlockSize != 0) return false;
   const EVP_CIPHER* cipher = DesEcbCipher();
   if (!cipher) return false;
   std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
@@ -65,3 +66,5 @@ bool DesEcb(DesDirection direction, const DesKey& key, const uint8_t* in, size_t
   int tail = 0;
   return EVP_CipherFinal_ex(context.get(), out + length, &tail) == 1 && tail == 0;
 }
+
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/manifest/des_cipher.h"
+#include "platform/des_cipher.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,10 @@
 #include <vector>
 
 namespace {
+
+using platform::DesDirection;
+using platform::DesEcb;
+using platform::DesKey;
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
   std::vector<uint8_t> bytes;
