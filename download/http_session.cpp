@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "download/transport_options.h"
+#include "platform/linux/curl_transport.h"
 #include "download/url_parts.h"
 #include "platform/code_page.h"
 #include "platform/strings.h"
@@ -215,7 +215,7 @@ HINTERNET OpenRequest(HINTERNET handle, std::u16string_view objectName, std::u16
 
   CURL* easy = request->easy;
   curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
-  SetTransportOptions(easy);  // a proxy's CONNECT answer is never taken for the server's head
+  platform::SetTransportOptions(easy);  // a proxy's CONNECT answer is never taken for the server's head
   curl_easy_setopt(easy, CURLOPT_USERAGENT, connection->userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, nullptr);  // the body as stored, byte ranges line up

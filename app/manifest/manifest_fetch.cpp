@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "download/transport_options.h"
+#include "platform/linux/curl_transport.h"
 #include "platform/settings.h"
 #include "platform/tick.h"
 #include "platform/wipe_memory.h"
@@ -44,7 +44,7 @@ bool RequestManifestBody(const std::string& url, std::string& body) {
   if (!headers || !curl_slist_append(headers, "Cache-Control: no-cache")) return false;
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  httpsession::SetTransportOptions(e);
+  platform::SetTransportOptions(e);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   // A redirect loop must end: libcurl follows without limit unless told.
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "download/transport_options.h"
+#include "platform/linux/curl_transport.h"
 #include "platform/settings.h"
 #include "platform/tick.h"
 
@@ -55,7 +55,7 @@ bool PackageFetcher::Fetch(const std::string& address, std::string& file, std::s
   const std::string url = address + "?skq=" + std::to_string(static_cast<int32_t>(platform::GetTickCount()));
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  httpsession::SetTransportOptions(e);
+  platform::SetTransportOptions(e);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, platform::GetSettingPositive("VESK_MANIFEST_CONNECT_TIMEOUT"));
