@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "download/http_session.h"
 #include "download/lib_file.h"
 #include "download/lib_thread_task.h"
+#include "platform/http_session.h"
 #include "platform/messages.h"
 
 class CDownTask : public CLibThreadTask {
@@ -75,7 +75,7 @@ class CDownTask : public CLibThreadTask {
   int32_t RunAddress(int redirectsLeft);
   // Reads the body into data until it is whole (total reached, or without a length its end) or
   // the transfer breaks, stops or the data cannot be written, posting the speed about once a second.
-  Received Receive(httpsession::HINTERNET request, CLibFile& data, bool lengthKnown);
+  Received Receive(platform::HINTERNET request, CLibFile& data, bool lengthKnown);
   // Notify with the run's downloaded and total bytes.
   int Report(int32_t status, const char16_t* message, double speed = 0, std::u16string_view speedText = u"");
   bool RemoveFile(const std::u16string& path);

@@ -2,7 +2,7 @@
 // What every request of the upgrader, the manifest's and the downloads', does alike over libcurl.
 #include <curl/curl.h>
 
-namespace httpsession {
+namespace platform {
 
 // http and https only, no signals. Proxies are the environment's (http_proxy, https_proxy,
 // all_proxy, no_proxy), and a proxy's own answer to a tunnel request (CONNECT) never reaches the
@@ -11,4 +11,4 @@ namespace httpsession {
 // the signer check.
 void SetTransportOptions(CURL* easy);
 
-}  // namespace httpsession
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "download/transport_options.h"
+#include "platform/linux/curl_transport.h"
 
 #include <cstdlib>
 
-namespace httpsession {
+namespace platform {
 
 void SetTransportOptions(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -16,4 +16,4 @@ void SetTransportOptions(CURL* easy) {
   if (const char* folder = std::getenv("SSL_CERT_DIR"); folder && *folder) curl_easy_setopt(easy, CURLOPT_CAPATH, folder);
 }
 
-}  // namespace httpsession
+}  // namespace platform
