@@ -120,7 +120,7 @@ void CDownTask::SetUrl(std::u16string_view url) { url_ = Cut(url, kUrlUnits); }
 
 void CDownTask::SetDestination(std::u16string_view destination) { destination_ = Cut(destination, kDestinationUnits); }
 
-void CDownTask::SetExtraText(std::u16string_view text) { extra_text_ = Cut(text, kExtraTextUnits); }
+void CDownTask::SetExtraText(std::u16string_view text) { extraText_ = Cut(text, kExtraTextUnits); }
 
 int32_t CDownTask::Stop() {
   stop_ = 1;
@@ -146,7 +146,7 @@ int CDownTask::Notify(int32_t status, int64_t downloaded, int64_t total, double 
   record->total = total;
   record->status = status;
   CopyField(record->speedText, speedText);
-  CopyField(record->extraText, extra_text_);
+  CopyField(record->extraText, extraText_);
   if (!platform::PostMessageW(window_, message_, reinterpret_cast<platform::WPARAM>(record), 0)) {
     delete record;  // nobody will receive it
     return 0;
@@ -175,7 +175,7 @@ int CDownTask::Report(int32_t status, const char16_t* message, double speed, std
 bool CDownTask::RemoveFile(const std::u16string& path) { return remover_ ? remover_(path) : platform::DeleteFileW(path); }
 
 int32_t CDownTask::RunAddress(int redirectsLeft) {
-  if (cache_buster_) {
+  if (cacheBuster_) {
     const std::u16string tick = platform::Utf8ToUtf16(std::to_string(platform::GetTickCount()));
     const std::u16string busted = AddQueryParameter(url_, tick);
     if (busted.size() < kUrlUnits) url_ = busted;
@@ -266,7 +266,7 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     if (code == 302) {
       if (redirectsLeft == 0) return fail(AddressError(code).c_str());
       url_ = Cut(platform::GetLocation(h.request), kUrlUnits);
-      cache_buster_ = false;
+      cacheBuster_ = false;
       h.Close();
       return RunAddress(redirectsLeft - 1);
     }

@@ -53,7 +53,7 @@ class CDownTask : public CLibThreadTask {
   void SetUrl(std::u16string_view url);
   void SetDestination(std::u16string_view destination);
   void SetExtraText(std::u16string_view text);
-  void SetCacheBuster(bool on) { cache_buster_ = on; }
+  void SetCacheBuster(bool on) { cacheBuster_ = on; }
   // A paused run ends its transfer and leaves the files; a cancelled one also removes them.
   void SetPauseFlag(bool on) { pause_ = on ? 1 : 0; }
   void SetCancelFlag(bool on) { cancel_ = on ? 1 : 0; }
@@ -66,7 +66,7 @@ class CDownTask : public CLibThreadTask {
   const std::u16string& GetId() const { return id_; }
   const std::u16string& GetUrl() const { return url_; }
   const std::u16string& GetDestination() const { return destination_; }
-  bool GetCacheBuster() const { return cache_buster_; }
+  bool GetCacheBuster() const { return cacheBuster_; }
   bool GetPauseFlag() const { return pause_ != 0; }
 
  private:
@@ -82,11 +82,11 @@ class CDownTask : public CLibThreadTask {
 
   platform::HWND window_ = nullptr;
   platform::UINT message_ = 0;
-  bool cache_buster_ = false;
+  bool cacheBuster_ = false;
   std::u16string id_;
   std::u16string url_;
   std::u16string destination_;
-  std::u16string extra_text_;
+  std::u16string extraText_;
   std::function<bool(const std::u16string&)> remover_;
   // The run's bytes stored in the data file and the expected size (0 while unknown).
   uint64_t downloaded_ = 0;

@@ -46,7 +46,7 @@ FILE* CLibFile::Open(std::u16string_view path, bool truncate) {
   // The C library ignores the size unless it is handed the buffer as well.
   if (!buffer_) buffer_ = std::make_unique<char[]>(kStreamBuffer);
   std::setvbuf(file_, buffer_.get(), _IOFBF, kStreamBuffer);
-  stream_offset_ = 0;
+  streamOffset_ = 0;
   return file_;
 }
 
@@ -54,14 +54,14 @@ int CLibFile::Write(const void* data, uint32_t size) {
   if (!data || size == 0) return -1;
   Locked locked(lock_);
   if (!file_) return -1;
-  if (stream_offset_ != position_ && !platform::SeekStream(file_, position_)) {
-    stream_offset_ = -1;
+  if (streamOffset_ != position_ && !platform::SeekStream(file_, position_)) {
+    streamOffset_ = -1;
     position_ += size;
     return 0;
   }
   const size_t written = std::fwrite(data, size, 1, file_);
   position_ += size;
-  stream_offset_ = written == 1 ? position_ : -1;
+  streamOffset_ = written == 1 ? position_ : -1;
   return static_cast<int>(written);
 }
 
@@ -69,7 +69,7 @@ int CLibFile::Read(void* data, uint32_t size) {
   if (!data || size == 0) return -1;
   Locked locked(lock_);
   if (!file_) return -1;
-  stream_offset_ = -1;
+  streamOffset_ = -1;
   if (!platform::SeekStream(file_, 0)) return 0;
   const uint32_t wanted = std::min<uint32_t>(size, std::numeric_limits<int>::max());
   return static_cast<int>(std::fread(data, 1, wanted, file_));
@@ -85,7 +85,7 @@ bool CLibFile::Close() {
   }
   file_ = nullptr;
   position_ = 0;
-  stream_offset_ = -1;
+  streamOffset_ = -1;
   return stored;
 }
 
