@@ -80,8 +80,7 @@ TEST(ProductVersion, TheFixedRecordGivesBothVersions) {
 
 TEST(ProductVersion, TheRunningProgramAndItsFileCarryTheBuiltVersion) {
   EXPECT_EQ(GetProductVersion(), platform::Utf8ToUtf16(VESK_BUILT_VERSION));
-  EXPECT_EQ(GetProductVersion(platform::Utf8ToUtf16(platform::ExecutablePath())),
-            platform::Utf8ToUtf16(VESK_BUILT_VERSION));
+  EXPECT_EQ(GetProductVersion(platform::ExecutablePath()), platform::Utf8ToUtf16(VESK_BUILT_VERSION));
 }
 
 TEST(ProductVersion, AProgramWithAVersionOfItsOwn) {
