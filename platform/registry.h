@@ -71,6 +71,6 @@ long FlushRegistryKey(const RegistryKeyHandle& key);
 std::vector<uint8_t> RegistryTextData(std::u16string_view text);
 
 // Where the current user's registry lives; the empty text when there is no home folder.
-std::string RegistryFilePath();
+std::u16string RegistryFilePath();
 
 }  // namespace platform

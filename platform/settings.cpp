@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/settings_defaults.h"
 #include "platform/strings.h"
@@ -14,7 +15,7 @@ namespace platform {
 namespace {
 
 std::mutex g_pathMutex;
-std::optional<std::string> g_pathOverride;
+std::optional<std::u16string> g_pathOverride;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -24,9 +25,9 @@ std::string_view Trim(std::string_view s) {
 
 // "NAME=value" lines; blank lines, "#" and ";" comments and "[section]" headers are skipped.
 std::optional<std::string> ReadFromFile(std::string_view name) {
-  const std::string path = SettingsFilePath();
+  const std::u16string path = SettingsFilePath();
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path);
+  std::ifstream in(ToFsPath(path));
   if (!in) return std::nullopt;
   std::optional<std::string> found;
   std::string line;
@@ -57,17 +58,17 @@ std::optional<long> PositiveNumber(std::string_view text) {
 
 }  // namespace
 
-std::string SettingsFilePath() {
+std::u16string SettingsFilePath() {
   {
     std::lock_guard lock(g_pathMutex);
     if (g_pathOverride) return *g_pathOverride;
   }
-  const std::string folder = ExecutableDirectory();
+  const std::u16string folder = ExecutableDirectory();
   if (folder.empty()) return {};
-  return folder == "/" ? "/upgrade.ini" : folder + "/upgrade.ini";
+  return PathAppend(folder, u"upgrade.ini");
 }
 
-void SetSettingsFilePathForTesting(std::optional<std::string> path) {
+void SetSettingsFilePathForTesting(std::optional<std::u16string> path) {
   std::lock_guard lock(g_pathMutex);
   g_pathOverride = std::move(path);
 }

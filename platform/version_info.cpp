@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/resources.h"
+#include "platform/strings.h"
 
 namespace platform {
 namespace {
@@ -285,8 +286,8 @@ std::optional<FixedVersion> ReadExecutableVersion(std::span<const uint8_t> image
   return ReadVersion(MemorySource(image));
 }
 
-std::optional<FixedVersion> ReadExecutableVersion(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<FixedVersion> ReadExecutableVersion(std::u16string_view path) {
+  const int fd = open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st{};
   std::optional<FixedVersion> version;

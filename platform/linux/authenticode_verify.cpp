@@ -83,7 +83,7 @@ SignatureError CheckImageDigest(const FileReader& file, const PeSignatureLayout&
 
 }  // namespace
 
-SignatureError VerifyEmbeddedSignature(const std::string& path) {
+SignatureError VerifyEmbeddedSignature(std::u16string_view path) {
   FileReader file;
   if (!file.Open(path)) return SignatureError::kFileUnreadable;
   PeSignatureLayout layout;

@@ -6,14 +6,16 @@
 
 #include <cerrno>
 
+#include "platform/strings.h"
+
 namespace platform {
 
 FileReader::~FileReader() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool FileReader::Open(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool FileReader::Open(std::u16string_view path) {
+  fd_ = open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat st;
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -36,18 +36,19 @@ std::string XdgFolder(const char* variable, const char* underHome) {
 
 }  // namespace
 
-std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+std::u16string UserConfigFolder() { return Utf8ToUtf16(XdgFolder("XDG_CONFIG_HOME", "/.config")); }
 
-std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+std::u16string UserDataFolder() { return Utf8ToUtf16(XdgFolder("XDG_DATA_HOME", "/.local/share")); }
 
 std::u16string LocalAppDataFolder() {
-  const std::string folder = UserDataFolder();
+  const std::u16string folder = UserDataFolder();
   if (folder.empty() || !CreateFolderTree(folder)) return {};
-  return Utf8ToUtf16(folder);
+  return folder;
 }
 
-bool CreateFolderTree(const std::string& path) {
-  if (path.empty()) return false;
+bool CreateFolderTree(std::u16string_view folder) {
+  if (folder.empty()) return false;
+  const std::string path = Utf16ToUtf8(folder);
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;

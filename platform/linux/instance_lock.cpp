@@ -41,9 +41,9 @@ std::string ResolvedFolder(const std::string& folder) {
 // does not. The address is a digest, so that a name of any length fits a socket address whole.
 std::optional<std::string> ScopedAddress(const std::string& name) {
   std::string scope = name;
-  for (const std::string& folder : {UserConfigFolder(), UserDataFolder()}) {
+  for (const std::u16string& folder : {UserConfigFolder(), UserDataFolder()}) {
     scope += '\0';
-    scope += ResolvedFolder(folder);
+    scope += ResolvedFolder(Utf16ToUtf8(folder));
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <mutex>
 
+#include "platform/strings.h"
+
 namespace platform {
 namespace {
 
@@ -20,24 +22,29 @@ std::string SelfLink() {
 
 }  // namespace
 
-std::string ExecutablePath() {
+std::u16string ExecutablePath() {
   char buffer[PATH_MAX];
   const ssize_t n = readlink(SelfLink().c_str(), buffer, sizeof buffer);
   // A full buffer may hold a cut path; a relative one would name a file of the current directory.
   if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
-  return std::string(buffer, static_cast<size_t>(n));
+  return Utf8ToUtf16(std::string_view(buffer, static_cast<size_t>(n)));
 }
 
-std::string ExecutableDirectory() {
-  const std::string path = ExecutablePath();
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::u16string ExecutableDirectory() {
+  const std::u16string path = ExecutablePath();
+  const size_t slash = path.rfind(kPathSeparator);
+  if (slash == std::u16string::npos) return {};
+  return slash == 0 ? std::u16string(1, kPathSeparator) : path.substr(0, slash);
 }
 
-void SetExecutableLinkForTesting(std::string link) {
+void SetExecutableLinkForTesting(std::u16string link) {
   std::lock_guard lock(g_linkMutex);
-  g_linkOverride = std::move(link);
+  g_linkOverride = Utf16ToUtf8(link);
 }
+
+// Our own conversion rather than the library's, which throws on an unpaired surrogate.
+std::filesystem::path ToFsPath(std::u16string_view path) { return std::filesystem::path(Utf16ToUtf8(path)); }
+
+std::u16string FromFsPath(const std::filesystem::path& path) { return Utf8ToUtf16(path.native()); }
 
 }  // namespace platform

@@ -16,7 +16,7 @@
 namespace platform {
 namespace {
 
-std::string FolderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+std::u16string FolderOf(std::u16string_view file) { return std::u16string(file.substr(0, file.rfind(u'/'))); }
 
 // Paths are "\"-separated names; no empty name, no control characters.
 bool IsValidPath(std::u16string_view path) {
@@ -74,8 +74,9 @@ long Save(const std::string& file, const RegistryDocument& doc) {
 // every change, so it cannot carry the lock). `change` answers a result code and whether it
 // changed the document.
 long Modify(const std::function<long(RegistryDocument&, bool*)>& change) {
-  const std::string file = RegistryFilePath();
-  if (file.empty() || !CreateFolderTree(FolderOf(file))) return kErrorWriteFault;
+  const std::u16string path = RegistryFilePath();
+  if (path.empty() || !CreateFolderTree(FolderOf(path))) return kErrorWriteFault;
+  const std::string file = Utf16ToUtf8(path);
   const FileDescriptor lock(open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.get() < 0) return kErrorWriteFault;
   while (flock(lock.get(), LOCK_EX) != 0) {
@@ -89,17 +90,17 @@ long Modify(const std::function<long(RegistryDocument&, bool*)>& change) {
 }
 
 long LoadCurrent(RegistryDocument* doc) {
-  const std::string file = RegistryFilePath();
-  if (file.empty()) return kErrorFileNotFound;
-  return Load(file, doc);
+  const std::u16string path = RegistryFilePath();
+  if (path.empty()) return kErrorFileNotFound;
+  return Load(Utf16ToUtf8(path), doc);
 }
 
 }  // namespace
 
-std::string RegistryFilePath() {
-  const std::string config = UserConfigFolder();
+std::u16string RegistryFilePath() {
+  const std::u16string config = UserConfigFolder();
   if (config.empty()) return {};
-  return config + "/Lorvane/Vesk/registry.ini";
+  return config + u"/Lorvane/Vesk/registry.ini";
 }
 
 long CreateRegistryKey(RegistryRoot root, std::u16string_view path, uint32_t access, RegistryKeyHandle* key) {
@@ -161,7 +162,8 @@ long FlushRegistryKey(const RegistryKeyHandle& key) {
   RegistryDocument doc;
   if (const long status = LoadCurrent(&doc); status != kErrorSuccess) return status;
   if (!doc.KeyExists(key.path)) return kErrorKeyDeleted;
-  const FileDescriptor folder(open(FolderOf(RegistryFilePath()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string folderName = Utf16ToUtf8(FolderOf(RegistryFilePath()));
+  const FileDescriptor folder(open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0 || fsync(folder.get()) != 0) return kErrorWriteFault;
   return kErrorSuccess;
 }

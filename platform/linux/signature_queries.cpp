@@ -18,7 +18,7 @@ PKCS7_SIGNER_INFO* SignerAt(const SignedMessage& message, size_t index) {
 
 }  // namespace
 
-SignatureError QueryEmbeddedSignature(const std::string& path, SignedMessage& message) {
+SignatureError QueryEmbeddedSignature(std::u16string_view path, SignedMessage& message) {
   FileReader file;
   if (!file.Open(path)) return SignatureError::kFileUnreadable;
   PeSignatureLayout layout;
