@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/authenticode.h"
-#include "platform/linux/file_reader.h"
+#include "platform/file_reader.h"
 #include "platform/linux/openssl_handles.h"
-#include "platform/linux/pe_signature_layout.h"
+#include "platform/portable/pe_signature_layout.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/file_reader.h"
+#include "platform/file_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/linux/der_reader.h"
+#include "platform/portable/der_reader.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/authenticode.h"
-#include "platform/linux/file_reader.h"
+#include "platform/file_reader.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/linux/pe_signature_layout.h"
+#include "platform/portable/pe_signature_layout.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/linux/der_reader.h"
+#include "platform/portable/der_reader.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/der_reader.h"
+#include "platform/portable/der_reader.h"
 
 namespace platform::der {
 

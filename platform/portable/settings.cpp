@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/paths.h"
-#include "platform/settings_defaults.h"
+#include "platform/portable/settings_defaults.h"
 #include "platform/strings.h"
 
 namespace platform {
