@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/font_handle.h"
-#include "platform/linux/gdi_objects.h"
-#include "platform/linux/pango_text.h"
+#include "platform/linux/cairo/gdi_objects.h"
+#include "platform/linux/cairo/pango_text.h"
 #include "platform/strings.h"
 
 namespace platform {

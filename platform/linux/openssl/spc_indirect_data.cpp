@@ -1,4 +1,4 @@
-#include "platform/linux/spc_indirect_data.h"
+#include "platform/linux/openssl/spc_indirect_data.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/linux/gdi_objects.h"
+#include "platform/linux/cairo/gdi_objects.h"
 
 namespace platform {
 namespace {

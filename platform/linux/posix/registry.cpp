@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "platform/folders.h"
-#include "platform/linux/file_descriptor.h"
-#include "platform/registry_document.h"
+#include "platform/linux/posix/file_descriptor.h"
+#include "platform/linux/posix/registry_document.h"
 #include "platform/strings.h"
 
 namespace platform {

@@ -1,12 +1,12 @@
-#include "platform/linux/signer_signature.h"
+#include "platform/linux/openssl/signer_signature.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include "platform/linux/digest_algorithms.h"
-#include "platform/linux/openssl_handles.h"
+#include "platform/linux/openssl/digest_algorithms.h"
+#include "platform/linux/openssl/openssl_handles.h"
 
 namespace platform {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/linux/gdi_objects.h"
-#include "platform/linux/pango_text.h"
+#include "platform/linux/cairo/gdi_objects.h"
+#include "platform/linux/cairo/pango_text.h"
 
 namespace platform {
 namespace {

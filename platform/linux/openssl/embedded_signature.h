@@ -5,7 +5,7 @@
 
 #include "platform/authenticode.h"
 #include "platform/file_reader.h"
-#include "platform/linux/openssl_handles.h"
+#include "platform/linux/openssl/openssl_handles.h"
 #include "platform/portable/pe_signature_layout.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/registry_document.h"
+#include "platform/linux/posix/registry_document.h"
 
 #include <charconv>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/device_context.h"
-#include "platform/linux/gdi_objects.h"
+#include "platform/linux/cairo/gdi_objects.h"
 
 namespace platform {
 namespace {

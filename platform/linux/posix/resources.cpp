@@ -69,7 +69,7 @@ std::span<const uint8_t> FindResourceW(std::u16string_view name, std::u16string_
 }  // namespace platform
 
 // Every module that embeds files carries this entry point: a loaded shared library is asked
-// through it for its own files (see platform/linux/module.cpp).
+// through it for its own files (see platform/linux/posix/module.cpp).
 extern "C" __attribute__((visibility("default"))) const uint8_t* vesk_platform_find_module_resource(
     const char16_t* name, size_t nameLength, const char16_t* type, size_t typeLength, size_t* size) {
   const void* base = platform::ModuleBaseOf(reinterpret_cast<const void*>(&vesk_platform_find_module_resource));

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/linux/file_descriptor.h"
+#include "platform/linux/posix/file_descriptor.h"
 #include "platform/strings.h"
 
 namespace platform {

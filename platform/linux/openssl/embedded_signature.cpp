@@ -1,4 +1,4 @@
-#include "platform/linux/embedded_signature.h"
+#include "platform/linux/openssl/embedded_signature.h"
 
 #include <openssl/err.h>
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/linux/embedded_signature.h"
+#include "platform/linux/openssl/embedded_signature.h"
 #include "platform/strings.h"
 
 namespace platform {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "platform/linux/digest_algorithms.h"
-#include "platform/linux/embedded_signature.h"
-#include "platform/linux/signer_signature.h"
-#include "platform/linux/spc_indirect_data.h"
+#include "platform/linux/openssl/digest_algorithms.h"
+#include "platform/linux/openssl/embedded_signature.h"
+#include "platform/linux/openssl/signer_signature.h"
+#include "platform/linux/openssl/spc_indirect_data.h"
 #include "platform/settings.h"
 
 namespace platform {

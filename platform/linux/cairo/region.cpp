@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/linux/gdi_objects.h"
+#include "platform/linux/cairo/gdi_objects.h"
 #include "platform/region.h"
 
 namespace platform {
