@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/window_system/window_backend.h"
+#include "platform/linux/window_system/x11/x11_keys.h"
 #include "platform/strings.h"
-#include "platform/x11/x11_keys.h"
-#include "platform/window_backend.h"
 
 namespace platform {
 namespace {

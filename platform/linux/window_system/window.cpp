@@ -8,10 +8,10 @@
 #include <mutex>
 
 #include "platform/device_context.h"
+#include "platform/linux/window_system/window_backend.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
-#include "platform/window_backend.h"
 
 namespace platform {
 namespace {

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
+#include "platform/linux/window_system/window_backend.h"
 #include "platform/region.h"
-#include "platform/window_backend.h"
 
 namespace platform {
 namespace {
