@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/window.h"
 #include "ui/core/control.h"
 #include "ui/core/message_loop.h"
