@@ -5,6 +5,7 @@
 #include "app/version_text.h"
 #include "app/windows_probe.h"
 #include "platform/path_append.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr int kNewWindowsCode = 23;
 
 std::u16string BrowserInstallFolder(std::u16string_view newPath, std::u16string_view path) {
   if (!newPath.empty()) return std::u16string(newPath);
-  const size_t versionFolder = path.find(u"/1.0.0.1");
+  const std::u16string versionFolderName = std::u16string(1, platform::kPathSeparator) + u"1.0.0.1";
+  const size_t versionFolder = path.find(versionFolderName);
   if (versionFolder != std::u16string_view::npos && versionFolder > 0) path = path.substr(0, versionFolder);
   return std::u16string(path);
 }

@@ -38,7 +38,7 @@ int IntegerValue(std::u16string_view text) {
 }  // namespace
 
 std::u16string GetProductVersion(std::u16string_view path) {
-  return Format(platform::ReadExecutableVersion(platform::Utf16ToUtf8(path)));
+  return Format(platform::ReadExecutableVersion(path));
 }
 
 std::u16string GetProductVersion() { return Format(platform::RunningProgramVersion()); }

@@ -2,21 +2,23 @@
 # Gives <target> its version record: a VS_VERSION_INFO block whose fixed information carries the
 # version (VESK_VERSION unless given) as both product and file version. The record sits in the ELF
 # section ".vesk_version", where a version reader finds it in the file, and is registered as the
-# embedded resource "#1" of type "#16" (RT_VERSION) for the running program.
+# embedded resource "#1" of type "#16" (RT_VERSION) for the running program. A Windows program
+# carries the same record as its VERSIONINFO resource 1, compiled by windres from the script that
+# vesk_version_script writes.
 function(vesk_embed_version target)
   cmake_parse_arguments(ARG "" "VERSION" "" ${ARGN})
   if(NOT ARG_VERSION)
     set(ARG_VERSION "${VESK_VERSION}")
   endif()
-  if(NOT ARG_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
-    message(FATAL_ERROR "vesk_embed_version: \"${ARG_VERSION}\" is not four dotted numbers")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
+  if(WIN32)
+    vesk_version_script(script "${ARG_VERSION}")
+    file(MAKE_DIRECTORY ${dir})
+    file(GENERATE OUTPUT ${dir}/${target}_version.rc CONTENT "${script}")
+    target_sources(${target} PRIVATE ${dir}/${target}_version.rc)
+    return()
   endif()
-  set(parts ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
-  foreach(part ${parts})
-    if(part GREATER 65535)
-      message(FATAL_ERROR "vesk_embed_version: each part of \"${ARG_VERSION}\" must fit 16 bits")
-    endif()
-  endforeach()
+  vesk_version_parts(vesk_embed_version "${ARG_VERSION}" parts)
   list(GET parts 0 a)
   list(GET parts 1 b)
   list(GET parts 2 c)
@@ -37,7 +39,6 @@ ${sym}_begin:
 ${sym}_end:
   .section .note.GNU-stack,\"\",@progbits
 ")
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
   file(MAKE_DIRECTORY ${dir})
   file(GENERATE OUTPUT ${dir}/${target}_version.S CONTENT "${asm}")
   file(GENERATE OUTPUT ${dir}/${target}_version.cpp CONTENT
@@ -53,4 +54,40 @@ const platform::EmbeddedResourceRegistration kRegistration(kVersion, 1);
 }  // namespace
 ")
   target_sources(${target} PRIVATE ${dir}/${target}_version.S ${dir}/${target}_version.cpp)
+endfunction()
+
+# vesk_version_script(<variable> <a.b.c.d>)
+# Sets <variable> to the resource script (.rc) of a Windows program's version record: VERSIONINFO
+# resource 1 with the fixed information of the Linux record (the version as both file and product
+# version, the flags mask 0x3F with no flag set, a Windows NT application) and, like that record, no
+# string table.
+function(vesk_version_script variable version)
+  vesk_version_parts(vesk_version_script "${version}" parts)
+  list(JOIN parts "," numbers)
+  set(${variable} "1 VERSIONINFO
+FILEVERSION ${numbers}
+PRODUCTVERSION ${numbers}
+FILEFLAGSMASK 0x3F
+FILEFLAGS 0x0
+FILEOS 0x40004
+FILETYPE 0x1
+FILESUBTYPE 0x0
+BEGIN
+END
+" PARENT_SCOPE)
+endfunction()
+
+# vesk_version_parts(<caller> <a.b.c.d> <variable>): the four numbers of a version, each of 16 bits;
+# stops at anything else.
+function(vesk_version_parts caller version variable)
+  if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "${caller}: \"${version}\" is not four dotted numbers")
+  endif()
+  set(parts ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+  foreach(part ${parts})
+    if(part GREATER 65535)
+      message(FATAL_ERROR "${caller}: each part of \"${version}\" must fit 16 bits")
+    endif()
+  endforeach()
+  set(${variable} ${parts} PARENT_SCOPE)
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "download/http_session.h"
 #include "download/url_parts.h"
+#include "platform/http_session.h"
 
 namespace httpsession {
 namespace {
@@ -21,13 +22,13 @@ bool LooksLikeHtml(const char* data, uint32_t size) {
 }
 
 struct Handles {
-  HINTERNET session = nullptr;
-  HINTERNET connection = nullptr;
-  HINTERNET request = nullptr;
+  platform::HINTERNET session = nullptr;
+  platform::HINTERNET connection = nullptr;
+  platform::HINTERNET request = nullptr;
   ~Handles() {
-    CloseHttpHandle(&request);
-    CloseHttpHandle(&connection);
-    CloseHttpHandle(&session);
+    platform::CloseHttpHandle(&request);
+    platform::CloseHttpHandle(&connection);
+    platform::CloseHttpHandle(&session);
   }
 };
 
@@ -35,13 +36,15 @@ int Check(std::u16string_view url, uint64_t* total, uint32_t* status, int timeou
   UrlParts parts;
   if (!CrackUrl(url, ICU_DECODE, &parts)) return 0;
   Handles h;
-  h.session = OpenSession(nullptr);
-  if (!h.session || !SetTimeouts(h.session, timeoutMs, timeoutMs, timeoutMs, timeoutMs)) return 0;
-  h.connection = Connect(h.session, parts.hostName, parts.port);
+  h.session = platform::OpenSession(nullptr);
+  if (!h.session || !platform::SetTimeouts(h.session, timeoutMs, timeoutMs, timeoutMs, timeoutMs)) return 0;
+  h.connection = platform::Connect(h.session, parts.hostName, parts.port);
   if (!h.connection) return 0;
-  h.request = OpenRequest(h.connection, parts.urlPath + parts.extraInfo, u"GET", nullptr, false, parts.port == 443);
+  h.request =
+      platform::OpenRequest(h.connection, parts.urlPath + parts.extraInfo, u"GET", nullptr, false, parts.port == 443);
   if (!h.request) return 0;
-  if (!AddRangeHeader(h.request, 0, 0) || !AddHeaders(h.request, kFixedRequestHeaders) || !SendRequest(h.request)) {
+  if (!AddRangeHeader(h.request, 0, 0) || !platform::AddHeaders(h.request, kFixedRequestHeaders) ||
+      !platform::SendRequest(h.request)) {
     return 0;
   }
   const uint32_t code = GetStatusCode(h.request);
@@ -51,14 +54,14 @@ int Check(std::u16string_view url, uint64_t* total, uint32_t* status, int timeou
     if (total) *total = *length;
     char block[kSniffBytes];
     uint32_t size = sizeof block;
-    if (!ReadData(h.request, block, &size) || size == 0) return 0;
+    if (!platform::ReadData(h.request, block, &size) || size == 0) return 0;
     return LooksLikeHtml(block, size) ? 0 : 1;
   }
   if (code == 302 && redirectsLeft > 0) {
-    const std::u16string location = GetLocation(h.request);
-    CloseHttpHandle(&h.request);
-    CloseHttpHandle(&h.connection);
-    CloseHttpHandle(&h.session);
+    const std::u16string location = platform::GetLocation(h.request);
+    platform::CloseHttpHandle(&h.request);
+    platform::CloseHttpHandle(&h.connection);
+    platform::CloseHttpHandle(&h.session);
     return Check(location, total, status, timeoutMs, redirectsLeft - 1);
   }
   if (status) *status = code;

@@ -14,6 +14,7 @@
 #include "download/speed_window.h"
 #include "download/url_parts.h"
 #include "platform/files.h"
+#include "platform/http_session.h"
 #include "platform/message_queue.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
@@ -50,8 +51,8 @@ std::u16string AddressError(uint32_t status) {
 }
 
 // One attempt and up to ten more with short pauses: set-up steps that may fail for a moment.
-HINTERNET WithRetries(const std::function<HINTERNET()>& attempt) {
-  HINTERNET handle = attempt();
+platform::HINTERNET WithRetries(const std::function<platform::HINTERNET()>& attempt) {
+  platform::HINTERNET handle = attempt();
   for (int i = 0; !handle && i < kSetUpRetries; ++i) {
     handle = attempt();
     if (!handle) platform::Sleep(kSetUpRetryPause);
@@ -60,14 +61,14 @@ HINTERNET WithRetries(const std::function<HINTERNET()>& attempt) {
 }
 
 struct Handles {
-  HINTERNET session = nullptr;
-  HINTERNET connection = nullptr;
-  HINTERNET request = nullptr;
+  platform::HINTERNET session = nullptr;
+  platform::HINTERNET connection = nullptr;
+  platform::HINTERNET request = nullptr;
   ~Handles() { Close(); }
   void Close() {
-    CloseHttpHandle(&request);
-    CloseHttpHandle(&connection);
-    CloseHttpHandle(&session);
+    platform::CloseHttpHandle(&request);
+    platform::CloseHttpHandle(&connection);
+    platform::CloseHttpHandle(&session);
   }
 };
 
@@ -83,9 +84,9 @@ bool WriteStateRecord(CLibFile& file, std::u16string_view id, uint64_t total) {
 
 // The first byte of a 206 answer's body, from "Content-Range: bytes first-last/size"; nullopt
 // when the header is missing or malformed.
-std::optional<uint64_t> ContentRangeStart(HINTERNET request) {
+std::optional<uint64_t> ContentRangeStart(platform::HINTERNET request) {
   std::u16string range;
-  if (!QueryHeaderText(request, WINHTTP_QUERY_CONTENT_RANGE, &range)) return std::nullopt;
+  if (!platform::QueryHeaderText(request, platform::kWinHttpQueryContentRange, &range)) return std::nullopt;
   const std::u16string_view unit = u"bytes ";
   if (range.size() <= unit.size() || !platform::EqualsIgnoreCaseAscii(std::u16string_view(range).substr(0, unit.size()), unit)) {
     return std::nullopt;
@@ -119,7 +120,7 @@ void CDownTask::SetUrl(std::u16string_view url) { url_ = Cut(url, kUrlUnits); }
 
 void CDownTask::SetDestination(std::u16string_view destination) { destination_ = Cut(destination, kDestinationUnits); }
 
-void CDownTask::SetExtraText(std::u16string_view text) { extra_text_ = Cut(text, kExtraTextUnits); }
+void CDownTask::SetExtraText(std::u16string_view text) { extraText_ = Cut(text, kExtraTextUnits); }
 
 int32_t CDownTask::Stop() {
   stop_ = 1;
@@ -145,7 +146,7 @@ int CDownTask::Notify(int32_t status, int64_t downloaded, int64_t total, double 
   record->total = total;
   record->status = status;
   CopyField(record->speedText, speedText);
-  CopyField(record->extraText, extra_text_);
+  CopyField(record->extraText, extraText_);
   if (!platform::PostMessageW(window_, message_, reinterpret_cast<platform::WPARAM>(record), 0)) {
     delete record;  // nobody will receive it
     return 0;
@@ -174,7 +175,7 @@ int CDownTask::Report(int32_t status, const char16_t* message, double speed, std
 bool CDownTask::RemoveFile(const std::u16string& path) { return remover_ ? remover_(path) : platform::DeleteFileW(path); }
 
 int32_t CDownTask::RunAddress(int redirectsLeft) {
-  if (cache_buster_) {
+  if (cacheBuster_) {
     const std::u16string tick = platform::Utf8ToUtf16(std::to_string(platform::GetTickCount()));
     const std::u16string busted = AddQueryParameter(url_, tick);
     if (busted.size() < kUrlUnits) url_ = busted;
@@ -234,24 +235,25 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     UrlParts parts;
     if (!CrackUrl(url_, 0, &parts)) return fail(kTextCrackFailed);
     Handles h;
-    h.session = WithRetries([] { return OpenSession(nullptr); });
+    h.session = WithRetries([] { return platform::OpenSession(nullptr); });
     if (!h.session) return fail(kTextOpenFailed);
-    SetTimeouts(h.session, 15000, 60000, 30000, 30000);
-    h.connection = WithRetries([&] { return Connect(h.session, parts.hostName, parts.port); });
+    platform::SetTimeouts(h.session, 15000, 60000, 30000, 30000);
+    h.connection = WithRetries([&] { return platform::Connect(h.session, parts.hostName, parts.port); });
     if (!h.connection) return fail(kTextConnectFailed);
     const std::u16string object = parts.urlPath + parts.extraInfo;
-    h.request = WithRetries([&] { return OpenRequest(h.connection, object, u"GET", nullptr, true, parts.port == 443); });
+    h.request = WithRetries(
+        [&] { return platform::OpenRequest(h.connection, object, u"GET", nullptr, true, parts.port == 443); });
     if (!h.request) return fail(kTextRequestFailed);
     // Stopping and cancelling end the wait for the server; a pause waits for its next bytes.
-    SetAbandonCheck(h.request, [this] { return stop_ != 0 || cancel_ != 0; });
+    platform::SetAbandonCheck(h.request, [this] { return stop_ != 0 || cancel_ != 0; });
     AddRangeHeader(h.request, downloaded_, 0);
-    AddHeaders(h.request, kFixedRequestHeaders);
+    platform::AddHeaders(h.request, kFixedRequestHeaders);
     if (broken) {
       Report(DOWN_STATUS_PROGRESS, kTextNoSpeed, 0, kTextNoSpeed);
     } else {
       Report(DOWN_STATUS_PREPARE, kTextPreparing);
     }
-    if (!SendRequest(h.request)) {
+    if (!platform::SendRequest(h.request)) {
       // Retried without limit while the server is away, but not once the task is told to stop.
       if (!CanContinue()) return 0;
       platform::Sleep(kRetryPause);
@@ -263,8 +265,8 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
     const uint32_t code = GetStatusCode(h.request);
     if (code == 302) {
       if (redirectsLeft == 0) return fail(AddressError(code).c_str());
-      url_ = Cut(GetLocation(h.request), kUrlUnits);
-      cache_buster_ = false;
+      url_ = Cut(platform::GetLocation(h.request), kUrlUnits);
+      cacheBuster_ = false;
       h.Close();
       return RunAddress(redirectsLeft - 1);
     }
@@ -315,17 +317,17 @@ int32_t CDownTask::RunAddress(int redirectsLeft) {
   return 0;
 }
 
-CDownTask::Received CDownTask::Receive(HINTERNET request, CLibFile& data, bool lengthKnown) {
+CDownTask::Received CDownTask::Receive(platform::HINTERNET request, CLibFile& data, bool lengthKnown) {
   CSpeedWindow speedWindow(platform::GetTickCount());
   char block[kBlockBytes];
   while (!lengthKnown || downloaded_ < total_) {
     if (!CanContinue()) return Received::kStopped;
     uint32_t size = sizeof block;
-    if (!ReadData(request, block, &size) || size == 0) {
+    if (!platform::ReadData(request, block, &size) || size == 0) {
       // A stop or cancel also ends the wait for bytes. Without a length, the body is whole when it
       // ended as its framing says; a body that ends before its length is a broken transfer.
       if (!CanContinue()) return Received::kStopped;
-      return !lengthKnown && BodyComplete(request) ? Received::kWhole : Received::kBroken;
+      return !lengthKnown && platform::BodyComplete(request) ? Received::kWhole : Received::kBroken;
     }
     if (data.Write(block, size) != 1) return Received::kWriteFailed;
     downloaded_ += size;

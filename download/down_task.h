@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "download/http_session.h"
 #include "download/lib_file.h"
 #include "download/lib_thread_task.h"
+#include "platform/http_session.h"
 #include "platform/messages.h"
 
 class CDownTask : public CLibThreadTask {
@@ -53,7 +53,7 @@ class CDownTask : public CLibThreadTask {
   void SetUrl(std::u16string_view url);
   void SetDestination(std::u16string_view destination);
   void SetExtraText(std::u16string_view text);
-  void SetCacheBuster(bool on) { cache_buster_ = on; }
+  void SetCacheBuster(bool on) { cacheBuster_ = on; }
   // A paused run ends its transfer and leaves the files; a cancelled one also removes them.
   void SetPauseFlag(bool on) { pause_ = on ? 1 : 0; }
   void SetCancelFlag(bool on) { cancel_ = on ? 1 : 0; }
@@ -66,7 +66,7 @@ class CDownTask : public CLibThreadTask {
   const std::u16string& GetId() const { return id_; }
   const std::u16string& GetUrl() const { return url_; }
   const std::u16string& GetDestination() const { return destination_; }
-  bool GetCacheBuster() const { return cache_buster_; }
+  bool GetCacheBuster() const { return cacheBuster_; }
   bool GetPauseFlag() const { return pause_ != 0; }
 
  private:
@@ -75,18 +75,18 @@ class CDownTask : public CLibThreadTask {
   int32_t RunAddress(int redirectsLeft);
   // Reads the body into data until it is whole (total reached, or without a length its end) or
   // the transfer breaks, stops or the data cannot be written, posting the speed about once a second.
-  Received Receive(httpsession::HINTERNET request, CLibFile& data, bool lengthKnown);
+  Received Receive(platform::HINTERNET request, CLibFile& data, bool lengthKnown);
   // Notify with the run's downloaded and total bytes.
   int Report(int32_t status, const char16_t* message, double speed = 0, std::u16string_view speedText = u"");
   bool RemoveFile(const std::u16string& path);
 
   platform::HWND window_ = nullptr;
   platform::UINT message_ = 0;
-  bool cache_buster_ = false;
+  bool cacheBuster_ = false;
   std::u16string id_;
   std::u16string url_;
   std::u16string destination_;
-  std::u16string extra_text_;
+  std::u16string extraText_;
   std::function<bool(const std::u16string&)> remover_;
   // The run's bytes stored in the data file and the expected size (0 while unknown).
   uint64_t downloaded_ = 0;

@@ -1,13 +1,8 @@
 #include "download/lib_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <limits>
 
-#include "platform/code_page.h"
 #include "platform/files.h"
 
 CLibFile::CLibLock::CLibLock() = default;
@@ -42,27 +37,16 @@ CLibFile::~CLibFile() { Close(); }
 
 FILE* CLibFile::Open(std::u16string_view path, bool truncate) {
   Close();
-  const std::string narrow = platform::Utf16ToAnsi(path);
   Locked locked(lock_);
   position_ = 0;
-  // Never through a symbolic link: one planted at the name must not send the bytes elsewhere.
-  const int fd = open(narrow.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  file_ = fdopen(fd, "r+b");
-  if (!file_) {
-    close(fd);
-    return nullptr;
-  }
-  position_ = info.st_size;
+  uint64_t size = 0;
+  file_ = platform::OpenRegularFileForUpdate(path, truncate, size);
+  if (!file_) return nullptr;
+  position_ = static_cast<int64_t>(size);
   // The C library ignores the size unless it is handed the buffer as well.
   if (!buffer_) buffer_ = std::make_unique<char[]>(kStreamBuffer);
   std::setvbuf(file_, buffer_.get(), _IOFBF, kStreamBuffer);
-  stream_offset_ = 0;
+  streamOffset_ = 0;
   return file_;
 }
 
@@ -70,14 +54,14 @@ int CLibFile::Write(const void* data, uint32_t size) {
   if (!data || size == 0) return -1;
   Locked locked(lock_);
   if (!file_) return -1;
-  if (stream_offset_ != position_ && fseeko(file_, static_cast<off_t>(position_), SEEK_SET) != 0) {
-    stream_offset_ = -1;
+  if (streamOffset_ != position_ && !platform::SeekStream(file_, position_)) {
+    streamOffset_ = -1;
     position_ += size;
     return 0;
   }
   const size_t written = std::fwrite(data, size, 1, file_);
   position_ += size;
-  stream_offset_ = written == 1 ? position_ : -1;
+  streamOffset_ = written == 1 ? position_ : -1;
   return static_cast<int>(written);
 }
 
@@ -85,8 +69,8 @@ int CLibFile::Read(void* data, uint32_t size) {
   if (!data || size == 0) return -1;
   Locked locked(lock_);
   if (!file_) return -1;
-  stream_offset_ = -1;
-  if (fseeko(file_, 0, SEEK_SET) != 0) return 0;
+  streamOffset_ = -1;
+  if (!platform::SeekStream(file_, 0)) return 0;
   const uint32_t wanted = std::min<uint32_t>(size, std::numeric_limits<int>::max());
   return static_cast<int>(std::fread(data, 1, wanted, file_));
 }
@@ -96,12 +80,12 @@ bool CLibFile::Close() {
   bool stored = true;
   if (file_) {
     // The buffered bytes reach the disk here: a full file system or a size limit shows now.
-    stored = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    stored = platform::SyncStream(file_);
     stored = std::fclose(file_) == 0 && stored;
   }
   file_ = nullptr;
   position_ = 0;
-  stream_offset_ = -1;
+  streamOffset_ = -1;
   return stored;
 }
 

@@ -50,6 +50,6 @@ class CLibFile {
   FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // the stream's buffer, outlives every stream that uses it
   int64_t position_ = 0;
-  int64_t stream_offset_ = -1;  // where the stream stands, -1 when unknown; saves a seek per write
+  int64_t streamOffset_ = -1;  // where the stream stands, -1 when unknown; saves a seek per write
   mutable CLibLock lock_;
 };

@@ -10,20 +10,20 @@ CLibThreadPool::~CLibThreadPool() { Shutdown(); }
 
 int CLibThreadPool::Init(int count) {
   if (count <= 0 || started_.load()) return 0;
-  live_workers_ = 0;
-  busy_workers_ = 0;
+  liveWorkers_ = 0;
+  busyWorkers_ = 0;
   {
-    std::lock_guard lock(signal_lock_);
-    task_count_ = 0;
+    std::lock_guard lock(signalLock_);
+    taskCount_ = 0;
     quit_ = false;
-    left_workers_ = 0;
+    leftWorkers_ = 0;
   }
   {
-    std::lock_guard lock(tasks_lock_);
+    std::lock_guard lock(tasksLock_);
     stopping_ = false;
   }
   {
-    std::lock_guard lock(workers_lock_);
+    std::lock_guard lock(workersLock_);
     for (int i = 0; i < count; ++i) {
       auto record = std::make_unique<Worker>();
       record->pool = this;
@@ -42,12 +42,12 @@ int CLibThreadPool::Init(int count) {
 int CLibThreadPool::AddTask(CLibThreadTask* task) {
   if (!started_.load() || !task) return 0;
   {
-    std::lock_guard lock(tasks_lock_);
+    std::lock_guard lock(tasksLock_);
     tasks_.push_back(task);
   }
   {
-    std::lock_guard lock(signal_lock_);
-    ++task_count_;
+    std::lock_guard lock(signalLock_);
+    ++taskCount_;
   }
   signal_.notify_one();
   return 1;
@@ -59,7 +59,7 @@ CLibThreadTask* CLibThreadPool::FindTask(const char16_t* name) {
 
 CLibThreadTask* CLibThreadPool::FindTask(const char16_t* name, const std::function<bool(CLibThreadTask&)>& accept) {
   if (!started_.load() || !name) return nullptr;
-  std::lock_guard lock(tasks_lock_);
+  std::lock_guard lock(tasksLock_);
   for (CLibThreadTask* task : tasks_) {
     if (task && platform::EqualsIgnoreCaseAscii(task->GetName(), name) && accept(*task)) return task;
   }
@@ -67,19 +67,19 @@ CLibThreadTask* CLibThreadPool::FindTask(const char16_t* name, const std::functi
 }
 
 std::unique_lock<std::recursive_mutex> CLibThreadPool::LockTasks() {
-  return std::unique_lock<std::recursive_mutex>(tasks_lock_);
+  return std::unique_lock<std::recursive_mutex>(tasksLock_);
 }
 
 void CLibThreadPool::AskWorkersToLeave() {
   {
-    std::lock_guard lock(tasks_lock_);
+    std::lock_guard lock(tasksLock_);
     stopping_ = true;
     for (CLibThreadTask* task : tasks_) {
       if (task && task->GetState() == 1) task->Stop();
     }
   }
   {
-    std::lock_guard lock(signal_lock_);
+    std::lock_guard lock(signalLock_);
     quit_ = true;
   }
   signal_.notify_all();
@@ -89,13 +89,13 @@ bool CLibThreadPool::ShutdownWithin(std::chrono::milliseconds bound) {
   if (!started_.load()) return true;
   size_t workers = 0;
   {
-    std::lock_guard lock(workers_lock_);
+    std::lock_guard lock(workersLock_);
     workers = workers_.size();
   }
   AskWorkersToLeave();
   {
-    std::unique_lock lock(signal_lock_);
-    if (!left_.wait_for(lock, bound, [&] { return left_workers_ >= workers; })) return false;
+    std::unique_lock lock(signalLock_);
+    if (!left_.wait_for(lock, bound, [&] { return leftWorkers_ >= workers; })) return false;
   }
   Shutdown();  // every worker has left: the joins return at once
   return true;
@@ -106,11 +106,11 @@ void CLibThreadPool::Shutdown() {
   AskWorkersToLeave();
   std::vector<std::unique_ptr<Worker>> workers;
   {
-    std::lock_guard lock(workers_lock_);
+    std::lock_guard lock(workersLock_);
     workers.swap(workers_);
   }
   for (auto& worker : workers) worker->thread.join();
-  std::lock_guard lock(tasks_lock_);
+  std::lock_guard lock(tasksLock_);
   std::vector<CLibThreadTask*> untaken;
   untaken.swap(tasks_);
   for (CLibThreadTask* task : untaken) {
@@ -119,21 +119,21 @@ void CLibThreadPool::Shutdown() {
 }
 
 bool CLibThreadPool::WaitForWork() {
-  std::unique_lock lock(signal_lock_);
-  signal_.wait(lock, [this] { return quit_ || task_count_ > 0; });
+  std::unique_lock lock(signalLock_);
+  signal_.wait(lock, [this] { return quit_ || taskCount_ > 0; });
   if (quit_) return false;  // quit is looked at first, as it comes first in the wait list
-  --task_count_;
+  --taskCount_;
   return true;
 }
 
 void CLibThreadPool::WorkerProc(Worker* record) {
   if (!record || !record->pool) return;
   CLibThreadPool& pool = *record->pool;
-  ++pool.live_workers_;
+  ++pool.liveWorkers_;
   while (pool.WaitForWork()) {
     CLibThreadTask* taken = nullptr;
     {
-      std::lock_guard lock(pool.tasks_lock_);
+      std::lock_guard lock(pool.tasksLock_);
       for (CLibThreadTask* task : pool.tasks_) {
         if (pool.stopping_) break;  // a count taken just before the shutdown starts nothing new
         if (task && task->GetState() == 0) {
@@ -144,18 +144,18 @@ void CLibThreadPool::WorkerProc(Worker* record) {
       }
     }
     if (!taken) continue;  // a count that finds no waiting task is used up without effect
-    ++pool.busy_workers_;
+    ++pool.busyWorkers_;
     taken->Run();
     {
-      std::lock_guard lock(pool.tasks_lock_);
+      std::lock_guard lock(pool.tasksLock_);
       const auto it = std::find(pool.tasks_.begin(), pool.tasks_.end(), taken);
       if (it != pool.tasks_.end()) pool.tasks_.erase(it);
       taken->SetState(0);
     }
-    --pool.busy_workers_;
+    --pool.busyWorkers_;
   }
-  --pool.live_workers_;
-  std::lock_guard lock(pool.signal_lock_);
-  ++pool.left_workers_;
+  --pool.liveWorkers_;
+  std::lock_guard lock(pool.signalLock_);
+  ++pool.leftWorkers_;
   pool.left_.notify_all();
 }

@@ -47,8 +47,8 @@ class CLibThreadPool {
   // Holds the tasks lock (recursive, so FindTask may run under it) for look-up-then-change steps.
   std::unique_lock<std::recursive_mutex> LockTasks();
 
-  int LiveWorkers() const { return live_workers_.load(); }
-  int BusyWorkers() const { return busy_workers_.load(); }
+  int LiveWorkers() const { return liveWorkers_.load(); }
+  int BusyWorkers() const { return busyWorkers_.load(); }
 
  private:
   struct Worker {
@@ -62,23 +62,23 @@ class CLibThreadPool {
   // Waits for the quit signal or a task count; false for quit.
   bool WaitForWork();
 
-  std::mutex workers_lock_;
+  std::mutex workersLock_;
   std::vector<std::unique_ptr<Worker>> workers_;
 
-  std::recursive_mutex tasks_lock_;
+  std::recursive_mutex tasksLock_;
   std::vector<CLibThreadTask*> tasks_;
-  bool stopping_ = false;  // guarded by tasks_lock_: set by Shutdown before it stops the running tasks
+  bool stopping_ = false;  // guarded by tasksLock_: set by Shutdown before it stops the running tasks
 
   // The task semaphore and the quit event share one mutex so that a worker waits for either.
-  std::mutex signal_lock_;
+  std::mutex signalLock_;
   std::condition_variable signal_;
-  int64_t task_count_ = 0;
+  int64_t taskCount_ = 0;
   bool quit_ = false;
-  // Workers that have left their loop, counted under signal_lock_ and announced on left_.
-  size_t left_workers_ = 0;
+  // Workers that have left their loop, counted under signalLock_ and announced on left_.
+  size_t leftWorkers_ = 0;
   std::condition_variable left_;
 
-  std::atomic<int> live_workers_{0};
-  std::atomic<int> busy_workers_{0};
+  std::atomic<int> liveWorkers_{0};
+  std::atomic<int> busyWorkers_{0};
   std::atomic<int> started_{0};
 };

@@ -114,21 +114,4 @@ std::u16string AddQueryParameter(std::u16string_view url, std::u16string_view pa
   return joined;
 }
 
-std::string EscapeObjectName(std::u16string_view objectName) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (const char c : platform::Utf16ToUtf8(objectName)) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool raw = byte > 0x20 && byte < 0x7F && std::string_view("\"<>\\^`{|}").find(c) == std::string_view::npos;
-    if (raw) {
-      escaped.push_back(c);
-    } else {
-      escaped.push_back('%');
-      escaped.push_back(kHex[byte >> 4]);
-      escaped.push_back(kHex[byte & 15]);
-    }
-  }
-  return escaped;
-}
-
 }  // namespace httpsession

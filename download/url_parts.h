@@ -31,8 +31,4 @@ bool CrackUrl(std::u16string_view url, uint32_t flags, UrlParts* parts);
 // which never goes out with a request.
 std::u16string AddQueryParameter(std::u16string_view url, std::u16string_view parameter);
 
-// The object name as it goes on the request line: bytes that may not appear there raw (spaces,
-// controls, non-ASCII) as %xx escapes; existing escapes stay as they are.
-std::string EscapeObjectName(std::u16string_view objectName);
-
 }  // namespace httpsession

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -64,10 +65,10 @@ class Certificate {
 // signature must verify, and the signer must chain to a trusted root (the system's store plus the
 // PEM bundle named by the setting VESK_TRUSTED_CERTS) with code-signing usage. Revocation is not
 // checked. The file is read in pieces, whatever its size.
-SignatureError VerifyEmbeddedSignature(const std::string& path);
+SignatureError VerifyEmbeddedSignature(std::u16string_view path);
 
 // Reads the signature embedded in the file without judging it.
-SignatureError QueryEmbeddedSignature(const std::string& path, SignedMessage& message);
+SignatureError QueryEmbeddedSignature(std::u16string_view path, SignedMessage& message);
 
 // The DER-encoded SignerInfo at index: its size first, then the bytes into a buffer of that size.
 SignatureError GetSignerInfoSize(const SignedMessage& message, size_t index, size_t& size);

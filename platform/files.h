@@ -1,6 +1,8 @@
 #pragma once
-// The file operations of the download engine and of the skin: size, delete, move, full path, read.
+// The file operations of the download engine, the skin and the maker's tool: size, delete, move,
+// full path, read, the download's open streams and whole-file reads and writes.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +27,32 @@ std::u16string GetFullPathNameW(std::u16string_view path);
 // (wide paths on Windows). nullopt when there is no such file, it is a folder or a device, it is
 // empty or larger than maxSize, or it cannot be read whole.
 std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path, uint64_t maxSize);
+
+// Opens the regular file at path for reading and writing as a binary C stream standing at offset
+// 0: created when missing, emptied when truncate is set, otherwise kept as it is; size receives its
+// size. Never through a symbolic link, so that one planted at the name cannot send the bytes
+// elsewhere. Null when the path is empty or names a link, a folder or anything else but a regular
+// file, or the file cannot be opened. The path is taken whole on every platform (wide on Windows),
+// so that a folder of any name works.
+std::FILE* OpenRegularFileForUpdate(std::u16string_view path, bool truncate, uint64_t& size);
+
+// Moves the stream to offset bytes from the start of its file, 64-bit so that files of 2 GiB and
+// more work; false when it cannot.
+bool SeekStream(std::FILE* stream, int64_t offset);
+
+// Writes out what the stream buffers and makes the file's data reach the disk; false when either
+// failed, so that bytes that never reached the file are not taken for stored.
+bool SyncStream(std::FILE* stream);
+
+// The whole contents of the file at path, an empty one included. nullopt when it cannot be opened
+// or read whole (a folder cannot be read); `reason` then holds the system's words for why.
+std::optional<std::string> ReadWholeFile(std::u16string_view path, std::u16string& reason);
+
+// Writes data to the new file `temporary` and renames that onto path, so that a failed write never
+// leaves a half-written file at path. A file that is at temporary already (another writer's) is
+// not touched: the write fails. On failure no temporary file is left behind and `reason` holds the
+// system's words for why.
+bool WriteFileThroughTemporary(std::u16string_view path, std::u16string_view temporary, std::string_view data,
+                               std::u16string& reason);
 
 }  // namespace platform

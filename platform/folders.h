@@ -7,18 +7,18 @@ namespace platform {
 
 // The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
 // "<home>/.config". The empty text when no home folder can be found. Not created here.
-std::string UserConfigFolder();
+std::u16string UserConfigFolder();
 
 // The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else "<home>/.local/share".
 // The empty text when no home folder can be found. Not created here.
-std::string UserDataFolder();
+std::u16string UserDataFolder();
 
 // The per-user, non-roaming application-data folder: UserDataFolder(), created (with its parents)
 // when missing. The empty text when it cannot be determined.
 std::u16string LocalAppDataFolder();
 
-// Creates a folder and its missing parents, private to the user (UTF-8 path); true when it exists after.
-bool CreateFolderTree(const std::string& path);
+// Creates a folder and its missing parents, private to the user; true when it exists after.
+bool CreateFolderTree(std::u16string_view path);
 
 // Creates one folder level; false when it exists already or its parent is missing.
 bool CreateDirectoryW(std::u16string_view path);

@@ -1,6 +1,6 @@
 #pragma once
 // The per-user registry: keys named by "\"-separated paths holding typed values. On this host it is
-// one text file, $XDG_CONFIG_HOME/Lorvane/Vesk/registry.ini (format in the README). Changes are
+// one text file, $XDG_CONFIG_HOME/Lorvane/Vesk/registry.ini (format in platform/README.md). Changes are
 // read-modify-write under an exclusive lock file and replace the file atomically, so a crash never
 // leaves it half written and processes changing different values all keep theirs.
 // Calls answer Win32 result codes; key and value names match without regard to ASCII case.
@@ -71,6 +71,6 @@ long FlushRegistryKey(const RegistryKeyHandle& key);
 std::vector<uint8_t> RegistryTextData(std::u16string_view text);
 
 // Where the current user's registry lives; the empty text when there is no home folder.
-std::string RegistryFilePath();
+std::u16string RegistryFilePath();
 
 }  // namespace platform

@@ -19,7 +19,7 @@ long GetSettingPositive(std::string_view name);
 // The settings file consulted before the environment: "upgrade.ini" beside the executable, and no
 // file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere;
 // nullopt gives the file beside the executable back.
-std::string SettingsFilePath();
-void SetSettingsFilePathForTesting(std::optional<std::string> path);
+std::u16string SettingsFilePath();
+void SetSettingsFilePathForTesting(std::optional<std::u16string> path);
 
 }  // namespace platform

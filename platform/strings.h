@@ -13,4 +13,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string ToLowerAscii(std::u16string_view text);
 bool EqualsIgnoreCaseAscii(std::u16string_view a, std::u16string_view b);
 
+// A letter or digit in the Unicode sense, as the C runtime's iswalnum answers for one UTF-16 unit
+// (a surrogate is neither). Linux: iswalnum_l in the C.UTF-8 locale; Windows: iswalnum, whose
+// wchar_t is this unit.
+bool IsAlphanumericUnit(char16_t c);
+
 }  // namespace platform

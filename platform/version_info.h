@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,8 +21,8 @@ struct FixedVersion {
 std::optional<FixedVersion> ParseVersionRecord(std::span<const uint8_t> record);
 // A whole executable image in memory.
 std::optional<FixedVersion> ReadExecutableVersion(std::span<const uint8_t> image);
-// An executable file (UTF-8 path); only regular files are read.
-std::optional<FixedVersion> ReadExecutableVersion(const std::string& path);
+// An executable file; only regular files are read.
+std::optional<FixedVersion> ReadExecutableVersion(std::u16string_view path);
 // The record embedded into the running program (cmake: vesk_embed_version).
 std::optional<FixedVersion> RunningProgramVersion();
 

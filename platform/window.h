@@ -283,7 +283,7 @@ struct MINMAXINFO {
 // Whether a compositor blends windows with what lies below them, the desktop composition of
 // Windows. On X11 that is a compositing manager owning the _NET_WM_CM_S<screen> selection; without
 // one the see-through pixels of a layered window show black. The offscreen desktop composes unless
-// a test says otherwise (platform/headless/offscreen.h).
+// a test says otherwise (platform/linux/window_system/headless/offscreen.h).
 bool IsCompositionEnabled();
 
 // Screen and desktop.

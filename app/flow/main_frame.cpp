@@ -21,6 +21,7 @@
 #include "download/down_notify.h"
 #include "platform/message_queue.h"
 #include "platform/path_append.h"
+#include "platform/paths.h"
 #include "platform/program_start.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
@@ -38,7 +39,7 @@ bool IsUpgraderEntry(const UpdateEntry& e) { return e.name == u"upgrade"; }
 
 void DeleteFileQuietly(const std::u16string& path) {
   std::error_code ec;
-  std::filesystem::remove(platform::Utf16ToUtf8(path), ec);
+  std::filesystem::remove(platform::ToFsPath(path), ec);
 }
 
 }  // namespace

@@ -1,19 +1,18 @@
 #include "app/install/leftover_folders.h"
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/install/installer_launch.h"
 #include "app/product_key.h"
 #include "platform/paths.h"
-#include "platform/strings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLeftoverNames[] = {"upgrade", "files"};
+constexpr std::u16string_view kLeftoverNames[] = {u"upgrade", u"files"};
 
 // What lies at path, links not followed; nullopt when that cannot be read.
 std::optional<fs::file_type> TypeAt(const fs::path& path) {
@@ -54,15 +53,13 @@ bool IsLeftover(const fs::path& folder, const LiveFiles& live) {
   return live.deferredInstaller.empty() || TypeAt(folder / live.deferredInstaller) == fs::file_type::not_found;
 }
 
-fs::path PathOf(const std::u16string& text) { return fs::path(platform::Utf16ToUtf8(text)); }
-
 }  // namespace
 
 bool RemoveLeftoverFolders(const fs::path& programFolder, const LiveFiles& live) {
   if (programFolder.empty()) return true;
   bool complete = true;
-  for (const char* name : kLeftoverNames) {
-    const fs::path folder = programFolder / name;
+  for (const std::u16string_view name : kLeftoverNames) {
+    const fs::path folder = programFolder / platform::ToFsPath(name);
     if (!IsLeftover(folder, live)) continue;
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -72,10 +69,10 @@ bool RemoveLeftoverFolders(const fs::path& programFolder, const LiveFiles& live)
 }
 
 bool RemoveLeftoverFoldersBesideProgram(const WorkingFolders& folders) {
-  const fs::path program = platform::ExecutablePath();
+  const fs::path program = platform::ToFsPath(platform::ExecutablePath());
   if (program.empty()) return true;
   LiveFiles live;
-  live.paths = {program, PathOf(folders.upgraderFolder), PathOf(folders.downloadFolder)};
-  live.deferredInstaller = PathOf(OpenProductKey().ReadString(kInstallerNameValue));
+  live.paths = {program, platform::ToFsPath(folders.upgraderFolder), platform::ToFsPath(folders.downloadFolder)};
+  live.deferredInstaller = platform::ToFsPath(OpenProductKey().ReadString(kInstallerNameValue));
   return RemoveLeftoverFolders(program.parent_path(), live);
 }

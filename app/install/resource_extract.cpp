@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
@@ -33,13 +34,13 @@ bool WriteWhole(const fs::path& path, std::span<const uint8_t> bytes) {
 }  // namespace
 
 bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std::u16string_view path) {
-  const fs::path file(platform::Utf16ToUtf8(path));
+  const fs::path file = platform::ToFsPath(path);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(file, ec)) && !DeleteFile(file)) {
     // Whatever holds the old file keeps it under the new name; nothing on this system removes it
     // at the next start, as Windows would.
-    const std::string aside =
-        file.string() + "." + std::to_string(static_cast<int32_t>(platform::GetTickCount())) + ".tmp";
+    fs::path aside = file;
+    aside += "." + std::to_string(static_cast<int32_t>(platform::GetTickCount())) + ".tmp";
     fs::rename(file, aside, ec);
     if (ec) return false;
   }

@@ -12,7 +12,6 @@
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/program_start.h"
-#include "platform/strings.h"
 #include "platform/tick.h"
 
 namespace fs = std::filesystem;
@@ -44,16 +43,16 @@ std::u16string SelfInstallTarget(std::u16string_view userDataPath) {
 
 void InstallSelf() {
   const std::u16string target = SelfInstallTarget(OpenProductKey().ReadString(kUserDataPathValue));
-  const std::string source = platform::ExecutablePath();
+  const std::u16string source = platform::ExecutablePath();
   if (target.empty() || source.empty()) return;
-  InstallSelfTo(platform::Utf8ToUtf16(source), target, CommandLine);
+  InstallSelfTo(source, target, CommandLine);
 }
 
 void InstallSelfTo(std::u16string_view source, std::u16string_view target, std::u16string_view parameters,
                    uint32_t oldCopyWaitLimitMs) {
   std::error_code ec;
   // Started from the installed place: this copy is already installed.
-  if (fs::equivalent(platform::Utf16ToUtf8(source), platform::Utf16ToUtf8(target), ec)) {
+  if (fs::equivalent(platform::ToFsPath(source), platform::ToFsPath(target), ec)) {
     platform::StartProgram(target, parameters);
     return;
   }

@@ -47,7 +47,7 @@ SignerVerdict ReadNames(const std::u16string& path) {
     return verdict;
   };
   platform::SignedMessage message;
-  SignatureError error = platform::QueryEmbeddedSignature(platform::Utf16ToUtf8(path), message);
+  SignatureError error = platform::QueryEmbeddedSignature(path, message);
   if (error != SignatureError::kNone) return failed(Step::kQuery, error);
 
   size_t size = 0;
@@ -86,7 +86,7 @@ bool ReadSignerInfo(const std::u16string& path, tagSignerInfo& record) {
 
 SignerVerdict ExamineSigner(const std::u16string& path) {
   SignerVerdict verdict;
-  verdict.error = platform::VerifyEmbeddedSignature(platform::Utf16ToUtf8(path));
+  verdict.error = platform::VerifyEmbeddedSignature(path);
   if (verdict.error != SignatureError::kNone) return verdict;
   verdict = ReadNames(path);
   if (verdict.step == Step::kPublisher &&

@@ -4,6 +4,10 @@
 
 namespace {
 
+using platform::DesDirection;
+using platform::DesKey;
+using platform::kDesBlockSize;
+
 const uint8_t* Bytes(std::string_view text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 uint8_t* Bytes(std::string& text) { return reinterpret_cast<uint8_t*>(text.data()); }
 
@@ -17,15 +21,15 @@ DesKey ManifestDesKey(std::string_view keyText) {
 
 std::optional<std::string> DecipherManifestBody(std::string_view body, const DesKey& key) {
   std::string plain(body.size(), '\0');
-  const size_t whole = body.size() - body.size() % 8;
-  if (!DesEcb(DesDirection::kDecipher, key, Bytes(body), whole, Bytes(plain))) return std::nullopt;
+  const size_t whole = body.size() - body.size() % kDesBlockSize;
+  if (!platform::DesEcb(DesDirection::kDecipher, key, Bytes(body), whole, Bytes(plain))) return std::nullopt;
   return plain;
 }
 
 std::optional<std::string> EncipherManifestText(std::string_view plain, const DesKey& key) {
   std::string filled(plain);
-  filled.resize((plain.size() + 7) / 8 * 8, '\0');
+  filled.resize((plain.size() + kDesBlockSize - 1) / kDesBlockSize * kDesBlockSize, '\0');
   std::string body(filled.size(), '\0');
-  if (!DesEcb(DesDirection::kEncipher, key, Bytes(filled), filled.size(), Bytes(body))) return std::nullopt;
+  if (!platform::DesEcb(DesDirection::kEncipher, key, Bytes(filled), filled.size(), Bytes(body))) return std::nullopt;
   return body;
 }

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/manifest/des_cipher.h"
+#include "platform/des_cipher.h"
 
 // The DES key of a key text: its first 8 bytes, zero-filled when the text is shorter.
-DesKey ManifestDesKey(std::string_view keyText);
+platform::DesKey ManifestDesKey(std::string_view keyText);
 
 // Deciphers every complete block of a body; the bytes of a trailing incomplete block, which has no
 // plaintext, become zero bytes. nullopt when the cipher is unavailable.
-std::optional<std::string> DecipherManifestBody(std::string_view body, const DesKey& key);
+std::optional<std::string> DecipherManifestBody(std::string_view body, const platform::DesKey& key);
 
 // The body the server publishes for a plain text. nullopt when the cipher is unavailable.
-std::optional<std::string> EncipherManifestText(std::string_view plain, const DesKey& key);
+std::optional<std::string> EncipherManifestText(std::string_view plain, const platform::DesKey& key);

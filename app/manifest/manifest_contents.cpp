@@ -9,38 +9,26 @@ namespace {
 
 using platform::EqualsIgnoreCaseAscii;
 using platform::ToLowerAscii;
+using platform::XmlNode;
+using platform::XmlNodeKind;
 
-// The node name a DOM gives each kind of node.
-std::u16string NodeName(pugi::xml_node node) {
-  switch (node.type()) {
-    case pugi::node_pcdata:
-      return u"#text";
-    case pugi::node_cdata:
-      return u"#cdata-section";
-    case pugi::node_comment:
-      return u"#comment";
-    default:
-      return platform::Utf8ToUtf16(node.name());
-  }
-}
-
-void AppendDescendantText(pugi::xml_node element, std::string& text) {
-  for (pugi::xml_node child : element.children()) {
-    if (child.type() == pugi::node_element) {
+void AppendDescendantText(XmlNode element, std::u16string& text) {
+  for (XmlNode child = element.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    if (child.Kind() == XmlNodeKind::kElement) {
       AppendDescendantText(child, text);
-    } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      text += child.value();
+    } else if (child.Kind() == XmlNodeKind::kText || child.Kind() == XmlNodeKind::kCData) {
+      text += child.Value();
     }
   }
 }
 
 // A DOM node's text content: the node's own value for text, comments and processing instructions,
 // and the text of all descendant text and CDATA nodes for an element.
-std::u16string TextContent(pugi::xml_node node) {
-  if (node.type() != pugi::node_element) return platform::Utf8ToUtf16(node.value());
-  std::string text;
+std::u16string TextContent(XmlNode node) {
+  if (node.Kind() != XmlNodeKind::kElement) return node.Value();
+  std::u16string text;
   AppendDescendantText(node, text);
-  return platform::Utf8ToUtf16(text);
+  return text;
 }
 
 // The value's leading decimal integer after white space, with an optional sign; 0 when there is
@@ -84,9 +72,9 @@ void SetAddress(UpdateEntry& entry, std::u16string_view value, std::u16string_vi
   entry.fileName = IsUsableFileName(name) ? name : entry.name + u".exe";
 }
 
-void FillEntry(UpdateEntry& entry, pugi::xml_node element, std::u16string_view downloadBase) {
-  for (pugi::xml_node child : element.children()) {
-    const std::u16string field = NodeName(child);
+void FillEntry(UpdateEntry& entry, XmlNode element, std::u16string_view downloadBase) {
+  for (XmlNode child = element.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    const std::u16string field = child.Name();
     const auto is = [&field](std::u16string_view name) { return EqualsIgnoreCaseAscii(field, name); };
     if (is(u"n")) {
       entry.nText = TextContent(child);
@@ -123,8 +111,8 @@ bool ReadManifest(ManifestReader& reader, std::string_view body, std::u16string_
   reader.Load(body.data(), body.size());
   reader.SetRootName(u"UpdateList");
   const bool found = reader.SelectRoot();
-  for (pugi::xml_node node : reader.Root().children()) {
-    const std::u16string name = NodeName(node);
+  for (XmlNode node = reader.Root().FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+    const std::u16string name = node.Name();
     if (EqualsIgnoreCaseAscii(name, u"history")) {
       texts.history = TextContent(node);
       continue;

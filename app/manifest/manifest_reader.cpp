@@ -9,11 +9,8 @@
 
 namespace {
 
-// Comments and processing instructions are nodes of the tree, as in a DOM document; whitespace-only
-// text between elements is dropped, as a DOM parser that does not preserve white space does. Text
-// outside the document element is kept only so that it can be refused (see IsOneDocument).
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
-                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
+using platform::XmlNode;
+using platform::XmlNodeKind;
 
 bool StartsWith(std::string_view data, std::string_view prefix) { return data.substr(0, prefix.size()) == prefix; }
 
@@ -40,13 +37,13 @@ std::u16string ManifestText(std::string_view data, std::string_view received) {
   return Utf16LeUntilZero(received);
 }
 
-// A DOM document has exactly one document element and no text beside it; pugixml would accept
-// several elements and stray text.
-bool IsOneDocument(const pugi::xml_document& document) {
+// A DOM document has exactly one document element and no text beside it; not every platform's
+// document refuses several elements and stray text itself.
+bool IsOneDocument(const platform::XmlDocument& document) {
   int elements = 0;
-  for (pugi::xml_node node : document.children()) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return false;
-    elements += node.type() == pugi::node_element;
+  for (XmlNode node = document.FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+    if (node.Kind() == XmlNodeKind::kText || node.Kind() == XmlNodeKind::kCData) return false;
+    elements += node.Kind() == XmlNodeKind::kElement;
   }
   return elements == 1;
 }
@@ -69,26 +66,22 @@ std::string ManifestReader::DocumentText(const void* bytes, size_t length) const
 }
 
 bool ManifestReader::Load(const void* bytes, size_t length) {
-  document_.reset();
-  root_ = pugi::xml_node();
-  const std::string text = DocumentText(bytes, length);
-  parsed_ = document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed_ || !IsOneDocument(document_)) {
-    document_.reset();
+  root_ = XmlNode();
+  if (!document_.Load(DocumentText(bytes, length)) || !IsOneDocument(document_)) {
+    document_.Clear();
     return false;
   }
   return true;
 }
 
 bool ManifestReader::SelectRoot() {
-  const std::string name = platform::Utf16ToUtf8(rootName_);
-  for (pugi::xml_node node : document_.children()) {
-    if (node.type() == pugi::node_element && name == node.name()) {
+  for (XmlNode node = document_.FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+    if (node.Kind() == XmlNodeKind::kElement && node.Name() == rootName_) {
       root_ = node;
       return true;
     }
   }
-  document_.reset();
-  root_ = document_.append_child(name.c_str());
+  document_.Clear();
+  root_ = document_.AppendElement(rootName_);
   return false;
 }

@@ -2,12 +2,12 @@
 // Holds the parsed manifest document: deciphers the received bytes, decodes them by their
 // byte-order mark and parses them into a DOM-like tree (comments, processing instructions and
 // CDATA kept as nodes).
-#include <pugixml.hpp>
-
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/xml_document.h"
 
 class ManifestReader {
  public:
@@ -33,21 +33,20 @@ class ManifestReader {
   std::string DocumentText(const void* bytes, size_t length) const;
   // The parser's verdict on the last Load; it succeeds for a well-formed text that is still refused
   // for holding more than one document element or text beside it.
-  const pugi::xml_parse_result& ParseResult() const { return parsed_; }
+  const platform::XmlParseVerdict& ParseResult() const { return document_.Verdict(); }
 
   // Selects the element named by the root name directly under the document (names compared
   // exactly). When there is none, the document is emptied and holds just a new empty element of
   // that name, which becomes the root; the result is then false.
   bool SelectRoot();
 
-  pugi::xml_node Root() const { return root_; }
-  const pugi::xml_document& Document() const { return document_; }
+  platform::XmlNode Root() const { return root_; }
+  const platform::XmlDocument& Document() const { return document_; }
 
  private:
-  pugi::xml_document document_;
+  platform::XmlDocument document_;
   std::u16string rootName_;
-  pugi::xml_node root_;
-  pugi::xml_parse_result parsed_;
+  platform::XmlNode root_;
   bool deciphering_ = false;
   std::array<char, 64> key_{};
 };

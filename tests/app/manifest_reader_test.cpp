@@ -8,8 +8,22 @@
 namespace {
 
 using namespace manifesttest;
+using platform::XmlNode;
+using platform::XmlNodeKind;
 
 constexpr std::string_view kManifest = "<UpdateList><upgrade><v>1.0.0.7</v></upgrade></UpdateList>";
+
+// The first text or CDATA of the first child element of parent named name; empty when there is none.
+std::string ChildText(XmlNode parent, std::u16string_view name) {
+  for (XmlNode child = parent.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    if (child.Kind() != XmlNodeKind::kElement || child.Name() != name) continue;
+    for (XmlNode text = child.FirstChild(); !text.IsNull(); text = text.NextSibling()) {
+      if (text.Kind() == XmlNodeKind::kText || text.Kind() == XmlNodeKind::kCData) return platform::Utf16ToUtf8(text.Value());
+    }
+    return "";
+  }
+  return "";
+}
 
 // Loads with deciphering on and reports the version of the first entry, or "no document".
 std::string LoadedVersion(std::string_view body, std::string_view key = kKey) {
@@ -19,7 +33,7 @@ std::string LoadedVersion(std::string_view body, std::string_view key = kKey) {
   if (!reader.Load(body.data(), body.size())) return "no document";
   reader.SetRootName(u"UpdateList");
   if (!reader.SelectRoot()) return "other root";
-  return reader.Root().first_child().child("v").text().get();
+  return ChildText(reader.Root().FirstChild(), u"v");
 }
 
 TEST(ManifestReader, TakesTheTextByItsByteOrderMark) {
@@ -73,7 +87,7 @@ TEST(ManifestReader, MalformedTextLeavesTheDocumentEmpty) {
     reader.SetDeciphering(true);
     const std::string body = Encipher(Utf8Text(xml));
     EXPECT_FALSE(reader.Load(body.data(), body.size()));
-    EXPECT_TRUE(reader.Document().first_child().empty());
+    EXPECT_TRUE(reader.Document().FirstChild().IsNull());
   }
 }
 
@@ -112,12 +126,15 @@ TEST(ManifestReader, SelectRootComparesTheNameExactly) {
     ASSERT_TRUE(reader.Load(plain.data(), plain.size()));
     reader.SetRootName(u"UpdateList");
     EXPECT_EQ(reader.SelectRoot(), c.found);
-    EXPECT_STREQ(reader.Root().name(), "UpdateList");
-    EXPECT_EQ(reader.Root() == reader.Document().document_element(), true);
+    EXPECT_EQ(reader.Root().Name(), u"UpdateList");
+    XmlNode element = reader.Document().FirstChild();
+    while (!element.IsNull() && element.Kind() != XmlNodeKind::kElement) element = element.NextSibling();
+    EXPECT_TRUE(reader.Root() == element);
     // A root that had to be made is empty and alone in the document.
     if (!c.found) {
-      EXPECT_TRUE(reader.Root().first_child().empty());
-      EXPECT_EQ(reader.Document().first_child(), reader.Document().last_child());
+      EXPECT_TRUE(reader.Root().FirstChild().IsNull());
+      EXPECT_TRUE(reader.Document().FirstChild() == reader.Root());
+      EXPECT_TRUE(reader.Root().NextSibling().IsNull());
     }
   }
 }

@@ -145,9 +145,11 @@ TEST_F(ManifestTool, BadInputGivesOneLineAndStatusOne) {
   Write("notxml.txt", "this is <not xml");
   Write("other.xml", "<Other/>");
   Write("empty.bin", "");
+  Write("plain.xml", kManifest);
+  Write("taken.bin.part", "another run's");
   struct Case {
     std::vector<std::string> args;
-    std::string_view mentions;
+    std::string mentions;
   } cases[] = {
       {{"show", Path("missing.bin")}, "missing.bin"},
       {{"show", Path("body.bin")}, "body.bin"},
@@ -157,6 +159,8 @@ TEST_F(ManifestTool, BadInputGivesOneLineAndStatusOne) {
       {{"encrypt", Path("other.xml"), Path("out.bin")}, "UpdateList"},
       {{"encrypt", Path("missing.xml"), Path("out.bin")}, "missing.xml"},
       {{"--key-file", Path("missing.key"), "show", Path("body.bin")}, "missing.key"},
+      {{"show", dir_.string()}, "Is a directory"},
+      {{"encrypt", Path("plain.xml"), Path("taken.bin")}, "cannot write " + Path("taken.bin") + ": File exists"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -170,6 +174,8 @@ TEST_F(ManifestTool, BadInputGivesOneLineAndStatusOne) {
   }
   EXPECT_FALSE(fs::exists(Path("out.bin")));
   EXPECT_FALSE(fs::exists(Path("out.xml")));
+  EXPECT_FALSE(fs::exists(Path("taken.bin")));
+  EXPECT_EQ(ReadBack("taken.bin.part"), "another run's");
 }
 
 TEST_F(ManifestTool, NoKeyAndWrongUsage) {

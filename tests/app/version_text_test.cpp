@@ -10,6 +10,7 @@
 #include "platform/strings.h"
 #include "platform/version_info.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -71,8 +72,20 @@ TEST(ProductVersion, ReadsTheProductVersionOfRealExecutables) {
   EXPECT_EQ(GetProductVersion(u"/dev/zero"), u"");                       // not a regular file
 }
 
+TEST(ProductVersion, ReadsExecutablesInFoldersOfAnyName) {
+  testsupport::TempDir root;
+  const std::vector<uint8_t> image = Bytes("version32.exe");
+  for (const std::u16string name : {u"测试 folder/版本.exe", u"Zoë/Ärger.exe", u"\U0001F600/x.exe"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    const std::filesystem::path file = root.path() / platform::ToFsPath(name);
+    std::filesystem::create_directories(file.parent_path());
+    testsupport::WriteFileContents(file, std::string(image.begin(), image.end()));
+    EXPECT_EQ(GetProductVersion(testsupport::PathText(file)), u"2.1.3.4");
+  }
+}
+
 TEST(ProductVersion, TheFixedRecordGivesBothVersions) {
-  const auto version = platform::ReadExecutableVersion(kFixtures + "version32.exe");
+  const auto version = platform::ReadExecutableVersion(platform::Utf8ToUtf16(kFixtures + "version32.exe"));
   ASSERT_TRUE(version);
   EXPECT_EQ(version->fileMs, (9u << 16) | 8);
   EXPECT_EQ(version->fileLs, (7u << 16) | 6);
@@ -80,8 +93,7 @@ TEST(ProductVersion, TheFixedRecordGivesBothVersions) {
 
 TEST(ProductVersion, TheRunningProgramAndItsFileCarryTheBuiltVersion) {
   EXPECT_EQ(GetProductVersion(), platform::Utf8ToUtf16(VESK_BUILT_VERSION));
-  EXPECT_EQ(GetProductVersion(platform::Utf8ToUtf16(platform::ExecutablePath())),
-            platform::Utf8ToUtf16(VESK_BUILT_VERSION));
+  EXPECT_EQ(GetProductVersion(platform::ExecutablePath()), platform::Utf8ToUtf16(VESK_BUILT_VERSION));
 }
 
 TEST(ProductVersion, AProgramWithAVersionOfItsOwn) {

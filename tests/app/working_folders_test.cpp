@@ -5,12 +5,13 @@
 #include <fstream>
 
 #include "app/product_key.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "tests/support/user_folders.h"
 
 namespace {
 
-std::u16string U(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+std::u16string U(const std::filesystem::path& path) { return platform::FromFsPath(path); }
 
 class WorkingFoldersTest : public ::testing::Test {
  protected:
@@ -49,6 +50,30 @@ TEST_F(WorkingFoldersTest, UserDataPathGivesTheUpgraderAndDownloadFolders) {
     EXPECT_EQ(folders.upgraderFolder, U(userData / "Default/upgrade/")) << stored;
     EXPECT_EQ(folders.downloadFolder, U(userData / "Default/upgrade/files")) << stored;
     EXPECT_TRUE(std::filesystem::is_directory(userData / "Default/upgrade/files"));
+  }
+}
+
+TEST_F(WorkingFoldersTest, FoldersOfAnyNameHoldTheWorkingFolders) {
+  for (const std::u16string name : {u"测试 folder", u"Zoë's Ärger", u"\U0001F600"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    // The browser's user-data folder, as the registry holds it.
+    const std::filesystem::path userData = home_.root() / platform::ToFsPath(name) / "User Data";
+    std::filesystem::create_directories(userData / "Default/upgrade");
+    SetUserData("UserData_Path=" + userData.string());
+    WorkingFolders folders = ResolveFolders();
+    EXPECT_EQ(folders.upgraderFolder, U(userData / "Default/upgrade/"));
+    EXPECT_EQ(folders.downloadFolder, U(userData / "Default/upgrade/files"));
+    EXPECT_TRUE(std::filesystem::is_directory(userData / "Default/upgrade/files"));
+
+    // The local application data, as the environment names it.
+    const std::filesystem::path appData = home_.root() / platform::ToFsPath(name) / "数据";
+    std::filesystem::create_directories(appData / "Lorvane/Vesk");
+    setenv("XDG_DATA_HOME", appData.c_str(), 1);
+    SetUserData("");
+    folders = ResolveFolders();
+    EXPECT_EQ(folders.upgraderFolder, U(appData / "Lorvane/Vesk/"));
+    EXPECT_EQ(folders.downloadFolder, U(appData / "Lorvane/Vesk/upgrade/"));
+    EXPECT_TRUE(std::filesystem::is_directory(appData / "Lorvane/Vesk/upgrade"));
   }
 }
 

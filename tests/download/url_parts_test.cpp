@@ -8,7 +8,6 @@ namespace {
 
 using httpsession::AddQueryParameter;
 using httpsession::CrackUrl;
-using httpsession::EscapeObjectName;
 using httpsession::ICU_DECODE;
 using httpsession::UrlParts;
 
@@ -66,11 +65,6 @@ TEST(UrlParts, RefusesWhatIsNoHttpAddress) {
   }
   UrlParts parts;
   EXPECT_TRUE(CrackUrl(u"http://h/" + std::u16string(510, u'a'), 0, &parts));  // 511 units fit
-}
-
-TEST(UrlParts, EscapesWhatMayNotStandOnTheRequestLine) {
-  EXPECT_EQ(EscapeObjectName(u"/a b/\u00fc?x=%41&y=\"<>\""), "/a%20b/%C3%BC?x=%41&y=%22%3C%3E%22");
-  EXPECT_EQ(EscapeObjectName(u"/plain/path.exe?skq=1"), "/plain/path.exe?skq=1");
 }
 
 TEST(UrlParts, AddsAQueryParameterOnceAndInFrontOfAFragment) {

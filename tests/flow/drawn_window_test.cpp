@@ -10,7 +10,7 @@
 
 #include "app/flow/main_frame.h"
 #include "app/mode_flags.h"
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "platform/module.h"
 #include "platform/tick.h"

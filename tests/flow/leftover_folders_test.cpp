@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeftoverFolders,
 
 // Restores the link that names the running executable when the test ends.
 struct UnreadableExecutableLink {
-  explicit UnreadableExecutableLink(const fs::path& missing) { platform::SetExecutableLinkForTesting(missing.string()); }
+  explicit UnreadableExecutableLink(const fs::path& missing) { platform::SetExecutableLinkForTesting(testsupport::PathText(missing)); }
   ~UnreadableExecutableLink() { platform::SetExecutableLinkForTesting({}); }
   UnreadableExecutableLink(const UnreadableExecutableLink&) = delete;
   UnreadableExecutableLink& operator=(const UnreadableExecutableLink&) = delete;
@@ -148,7 +148,7 @@ TEST_F(LeftoverFoldersOfTheFrame, WithoutTheProgramsFolderNothingIsRemovedInTheC
   WriteFileContents(current.path() / "upgrade" / "mine.txt", "a user's file");
   WriteFileContents(current.path() / "files" / "mine.txt", "a user's file");
   const UnreadableExecutableLink unreadable(current.path() / "no-such-link");
-  ASSERT_EQ(platform::ExecutableDirectory(), "");
+  ASSERT_EQ(platform::ExecutableDirectory(), u"");
   const fs::path before = fs::current_path();
   fs::current_path(current.path());
   SilentMode = true;

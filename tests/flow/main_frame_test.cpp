@@ -173,7 +173,7 @@ TEST_F(MainFrame, ASingleEntryLeavesTheVersionTitlesEmpty) {
 TEST_F(MainFrame, SilentCheckWithNothingToInstallEndsUnseenAndClearsOnlyFoldersBesideTheProgram) {
   InstallBrowser();
   PublishStandardManifest("a|b", kFixtureVersion);
-  const fs::path home = platform::ExecutableDirectory();
+  const fs::path home = platform::ToFsPath(platform::ExecutableDirectory());
   fs::create_directories(home / "upgrade" / "old");
   fs::create_directories(home / "files");
   // The current directory may be any folder of the user's.

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "platform/authenticode.h"
+#include "platform/strings.h"
 
 namespace {
 
 // One in-memory file, rewritten for every input.
 struct InputFile {
   int fd = memfd_create("authenticode-input", 0);
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  std::u16string path = platform::Utf8ToUtf16("/proc/self/fd/" + std::to_string(fd));
 };
 
-void ReadNames(const std::string& path) {
+void ReadNames(const std::u16string& path) {
   platform::SignedMessage message;
   if (platform::QueryEmbeddedSignature(path, message) != platform::SignatureError::kNone) return;
   size_t size = 0;

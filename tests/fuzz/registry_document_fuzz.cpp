@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/posix/registry_document.h"
 #include "platform/registry.h"
-#include "platform/registry_document.h"
 
 namespace {
 

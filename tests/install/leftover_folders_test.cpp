@@ -128,7 +128,7 @@ class BesideProgram : public testing::Test {
   void TearDown() override { platform::SetExecutableLinkForTesting({}); }
   void NameProgram(const fs::path& program) {
     fs::create_symlink(program, home_.root() / "self");
-    platform::SetExecutableLinkForTesting((home_.root() / "self").string());
+    platform::SetExecutableLinkForTesting(testsupport::PathText(home_.root() / "self"));
   }
 
   testsupport::TemporaryUserFolders home_;
@@ -159,7 +159,7 @@ TEST_F(BesideProgram, KeepsTheProgramTheWorkingFoldersAndTheWaitingInstaller) {
 TEST_F(BesideProgram, WithoutTheProgramsNameNothingIsRemovedInTheCurrentDirectory) {
   Folder(root_.path() / "upgrade");
   Folder(root_.path() / "files");
-  platform::SetExecutableLinkForTesting((root_.path() / "no such link").string());
+  platform::SetExecutableLinkForTesting(testsupport::PathText(root_.path() / "no such link"));
   const fs::path before = fs::current_path();
   fs::current_path(root_.path());
   const bool done = RemoveLeftoverFoldersBesideProgram({});

@@ -7,9 +7,11 @@
 #include <iterator>
 
 #include "app/product_key.h"
+#include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
 #include "tests/install/item_table.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
 
 namespace {
@@ -107,6 +109,18 @@ TEST_F(WriteLocalStorageFileTest, ReplacesAFileThatAnotherProcessHoldsOpen) {
   std::string old;
   std::getline(held, old);
   EXPECT_EQ(old, "the browser's own data");
+}
+
+TEST_F(WriteLocalStorageFileTest, WritesIntoAUserDataFolderOfAnyName) {
+  for (const std::u16string name : {u"测试 folder", u"Zoë's Ärger", u"\U0001F600"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    const fs::path userData = home_.root() / platform::ToFsPath(name) / "User Data";
+    const fs::path file = userData / "Default" / "Local Storage" / "https_start.vesk.example_0.localstorage";
+    testsupport::WriteFileContents(file, "the browser's own data");
+    SetUserData(platform::FromFsPath(userData));
+    WriteLocalStorageFile();
+    EXPECT_EQ(ReadBytes(file).size(), 3072u);
+  }
 }
 
 TEST_F(WriteLocalStorageFileTest, WithoutUserDataFolderNothingIsWritten) {

@@ -10,8 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/paths.h"
+#include "platform/strings.h"
 #include "tests/support/signing_fixtures.h"
 #include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 void PrintTo(SignatureError error, std::ostream* out) { *out << "error 0x" << std::hex << static_cast<unsigned>(error); }
@@ -23,6 +26,7 @@ namespace fs = std::filesystem;
 using platform::SignatureError;
 using testsupport::CertificateRequest;
 using testsupport::IssueCertificate;
+using testsupport::PathText;
 using testsupport::TestCertificate;
 
 const std::vector<std::pair<std::string, std::string>> kMaker = {{"CN", "Lorvane Network Technology Co., Ltd."},
@@ -142,7 +146,7 @@ TEST_F(Authenticode, TrustCheckOfSignedFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.file.empty()) << "signing failed";
-    EXPECT_EQ(platform::VerifyEmbeddedSignature(c.file.string()), c.expected);
+    EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(c.file)), c.expected);
   }
 }
 
@@ -154,35 +158,48 @@ TEST_F(Authenticode, AgreesWithOsslsigncode) {
   const fs::path sha1 = w.Signed("sha1.exe", w.pe32, Maker(), "sha1");
   for (const fs::path& file : {MakerSigned(), sha1, untrusted, changed}) {
     SCOPED_TRACE(file.filename().string());
-    EXPECT_EQ(platform::VerifyEmbeddedSignature(file.string()) == SignatureError::kNone,
+    EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(file)) == SignatureError::kNone,
               testsupport::OsslsigncodeVerifies(file, w.root));
+  }
+}
+
+TEST_F(Authenticode, SignedFilesInFoldersOfAnyName) {
+  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(MakerSigned());
+  for (const std::u16string name : {u"测试 folder/签名 setup.exe", u"Zoë/Ärger.exe", u"\U0001F600/x.exe"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    const fs::path file = world().Path("named") / platform::ToFsPath(name);
+    fs::create_directories(file.parent_path());
+    testsupport::WriteFileBytes(file, bytes);
+    EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(file)), SignatureError::kNone);
+    platform::SignedMessage message;
+    EXPECT_EQ(platform::QueryEmbeddedSignature(PathText(file), message), SignatureError::kNone);
   }
 }
 
 TEST_F(Authenticode, RootsComeFromTheConfiguredBundle) {
   unsetenv("VESK_TRUSTED_CERTS");
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(MakerSigned().string()), SignatureError::kUntrustedChain);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(MakerSigned())), SignatureError::kUntrustedChain);
   setenv("VESK_TRUSTED_CERTS", world().Path("no-such-bundle.pem").c_str(), 1);
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(MakerSigned().string()), SignatureError::kUntrustedChain);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(MakerSigned())), SignatureError::kUntrustedChain);
   const fs::path both = world().Path("both.pem");
   testsupport::WriteBundle(both, {&world().untrustedRoot, &world().root});
   setenv("VESK_TRUSTED_CERTS", both.c_str(), 1);
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(MakerSigned().string()), SignatureError::kNone);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(MakerSigned())), SignatureError::kNone);
 }
 
 TEST_F(Authenticode, DigestLeavesOutChecksumDirectoryEntryAndTable) {
   const fs::path checksum = Changed("checksum.exe", [](std::vector<uint8_t>& b) { Put32(b, OptionalHeader(b) + 64, 0x12345678); });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(checksum.string()), SignatureError::kNone);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(checksum)), SignatureError::kNone);
   // The byte next to the checksum is covered.
   const fs::path subsystem = Changed("subsystem.exe", [](std::vector<uint8_t>& b) { b.at(OptionalHeader(b) + 68) ^= 1; });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(subsystem.string()), SignatureError::kDigestMismatch);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(subsystem)), SignatureError::kDigestMismatch);
   // The directory entry before the certificate table's is covered.
   const fs::path exception = Changed("exception.exe", [](std::vector<uint8_t>& b) { b.at(CertificateDirectory(b) - 1) ^= 1; });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(exception.string()), SignatureError::kDigestMismatch);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(exception)), SignatureError::kDigestMismatch);
   // Padding after the signature inside the table is not: the table may be re-encoded freely.
   const fs::path reencoded = world().Path("reencoded.exe");
   testsupport::EditSignature(MakerSigned(), reencoded, [](PKCS7*) {});
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(reencoded.string()), SignatureError::kNone);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(reencoded)), SignatureError::kNone);
 }
 
 TEST_F(Authenticode, LargeFileIsDigestedInPieces) {
@@ -194,13 +211,13 @@ TEST_F(Authenticode, LargeFileIsDigestedInPieces) {
   testsupport::WriteFileBytes(plain, bytes);
   const fs::path signedFile = world().Signed("large.exe", plain, Maker());
   ASSERT_FALSE(signedFile.empty());
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(signedFile.string()), SignatureError::kNone);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(signedFile)), SignatureError::kNone);
 
   std::vector<uint8_t> changed = testsupport::ReadFileBytes(signedFile);
   changed.at(bytes.size() - 3) ^= 0x40;  // near the end of the overlay, just before the table
   const fs::path tampered = world().Path("large-changed.exe");
   testsupport::WriteFileBytes(tampered, changed);
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(tampered.string()), SignatureError::kDigestMismatch);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(tampered)), SignatureError::kDigestMismatch);
 }
 
 TEST_F(Authenticode, MalformedHeadersAndTables) {
@@ -245,9 +262,9 @@ TEST_F(Authenticode, MalformedHeadersAndTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = Changed("malformed.exe", c.edit);
-    EXPECT_EQ(platform::VerifyEmbeddedSignature(file.string()), c.expected);
+    EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(file)), c.expected);
     platform::SignedMessage message;
-    EXPECT_EQ(platform::QueryEmbeddedSignature(file.string(), message), c.expected);
+    EXPECT_EQ(platform::QueryEmbeddedSignature(PathText(file), message), c.expected);
     EXPECT_EQ(message.impl(), nullptr);
   }
 }
@@ -260,7 +277,7 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     unsigned char* data = const_cast<unsigned char*>(ASN1_STRING_get0_data(content));
     data[ASN1_STRING_length(content) - 1] ^= 1;
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(digest.string()), SignatureError::kBadSignature);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(digest)), SignatureError::kBadSignature);
 
   // The digest algorithm renamed to SHA-512/224 (one byte of its identifier), which is not accepted.
   const fs::path algorithm = world().Path("content-algorithm.exe");
@@ -273,7 +290,7 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
       if (std::equal(sha256, sha256 + 9, data + i)) data[i + 8] = 0x05;
     }
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(algorithm.string()), SignatureError::kUnsupportedDigest);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(algorithm)), SignatureError::kUnsupportedDigest);
 
   // Content of another type than the indirect data of an image.
   const fs::path plainData = world().Path("content-type.exe");
@@ -281,7 +298,7 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     ASN1_OBJECT_free(p7->d.sign->contents->type);
     p7->d.sign->contents->type = OBJ_txt2obj("1.3.6.1.4.1.311.2.1.5", 1);
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(plainData.string()), SignatureError::kMalformedSignature);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(plainData)), SignatureError::kMalformedSignature);
 
   // Authenticated attributes that name another content type, signed again by the signer's key.
   const fs::path contentType = world().Path("content-type-attribute.exe");
@@ -293,7 +310,7 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     signer->pkey = key;
     ASSERT_EQ(PKCS7_SIGNER_INFO_sign(signer), 1);
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(contentType.string()), SignatureError::kBadSignature);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(contentType)), SignatureError::kBadSignature);
   // The same re-signing with the attributes unchanged passes, so the content type alone made the difference.
   const fs::path resigned = world().Path("resigned.exe");
   testsupport::EditSignature(MakerSigned(), resigned, [key](PKCS7* p7) {
@@ -302,7 +319,7 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     signer->pkey = key;
     ASSERT_EQ(PKCS7_SIGNER_INFO_sign(signer), 1);
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(resigned.string()), SignatureError::kNone);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(resigned)), SignatureError::kNone);
 
   // A signer digest of MD5, with the messageDigest attribute made with it and signed again.
   const fs::path md5 = world().Path("signer-md5.exe");
@@ -330,11 +347,11 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     ASSERT_EQ(PKCS7_SIGNER_INFO_sign(signer), 1);
   };
   testsupport::EditSignature(rsaSigned, md5, [&](PKCS7* p7) { resignWith(p7, EVP_md5()); });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(md5.string()), SignatureError::kBadSignature);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(md5)), SignatureError::kBadSignature);
   // Made the same way with SHA-384, the signature passes: only the algorithm was refused.
   const fs::path sha384 = world().Path("signer-sha384.exe");
   testsupport::EditSignature(rsaSigned, sha384, [&](PKCS7* p7) { resignWith(p7, EVP_sha384()); });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(sha384.string()), SignatureError::kNone);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(sha384)), SignatureError::kNone);
 
   // The signer's certificate taken out of the signature.
   const fs::path noCertificate = world().Path("no-certificate.exe");
@@ -342,7 +359,7 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     sk_X509_pop_free(p7->d.sign->cert, X509_free);
     p7->d.sign->cert = nullptr;
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(noCertificate.string()), SignatureError::kBadSignature);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(noCertificate)), SignatureError::kBadSignature);
 
   // No signer at all.
   const fs::path noSigner = world().Path("no-signer.exe");
@@ -350,12 +367,12 @@ TEST_F(Authenticode, SignatureContentIsChecked) {
     sk_PKCS7_SIGNER_INFO_pop_free(p7->d.sign->signer_info, PKCS7_SIGNER_INFO_free);
     p7->d.sign->signer_info = sk_PKCS7_SIGNER_INFO_new_null();
   });
-  EXPECT_EQ(platform::VerifyEmbeddedSignature(noSigner.string()), SignatureError::kBadSignature);
+  EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(noSigner)), SignatureError::kBadSignature);
 }
 
 TEST_F(Authenticode, SignerInfoIsReadBySizeThenIntoABuffer) {
   platform::SignedMessage message;
-  ASSERT_EQ(platform::QueryEmbeddedSignature(MakerSigned().string(), message), SignatureError::kNone);
+  ASSERT_EQ(platform::QueryEmbeddedSignature(PathText(MakerSigned()), message), SignatureError::kNone);
   size_t size = 0;
   ASSERT_EQ(platform::GetSignerInfoSize(message, 0, size), SignatureError::kNone);
   ASSERT_GT(size, 64u);
@@ -416,7 +433,7 @@ TEST_F(Authenticode, SimpleDisplayNameRule) {
     ASSERT_FALSE(file.empty());
     platform::SignedMessage message;
     size_t size = 0;
-    ASSERT_EQ(platform::QueryEmbeddedSignature(file.string(), message), SignatureError::kNone);
+    ASSERT_EQ(platform::QueryEmbeddedSignature(PathText(file), message), SignatureError::kNone);
     ASSERT_EQ(platform::GetSignerInfoSize(message, 0, size), SignatureError::kNone);
     std::vector<uint8_t> buffer(size);
     ASSERT_EQ(platform::GetSignerInfo(message, 0, buffer), SignatureError::kNone);

@@ -11,6 +11,7 @@
 
 #include "platform/authenticode.h"
 #include "tests/support/signing_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 void PrintTo(SignatureError error, std::ostream* out);  // with the suite's other signature tests
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using platform::SignatureError;
 using testsupport::CertificateEntry;
 using testsupport::PaddedSignatureEntry;
+using testsupport::PathText;
 using testsupport::UnsignedPayload;
 
 std::vector<uint8_t> Joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
@@ -150,9 +152,9 @@ TEST_F(CertificateTable, OnlyOneEntryFilledBySignatureAndPaddingIsAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(platform::VerifyEmbeddedSignature(c.file.string()), c.expected);
+    EXPECT_EQ(platform::VerifyEmbeddedSignature(PathText(c.file)), c.expected);
     platform::SignedMessage message;
-    EXPECT_EQ(platform::QueryEmbeddedSignature(c.file.string(), message), c.expected);
+    EXPECT_EQ(platform::QueryEmbeddedSignature(PathText(c.file), message), c.expected);
     EXPECT_EQ(message.impl() != nullptr, c.expected == SignatureError::kNone);
     if (c.osslsigncode != kLoops) {
       EXPECT_EQ(testsupport::OsslsigncodeVerifies(c.file, world_->root), c.osslsigncode == kAccepts);

@@ -7,6 +7,7 @@
 
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/strings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,10 +38,27 @@ TEST_F(ExecutableFolder, TheSettingsFileBesideTheProgramIsRead) {
   // A link of our own that names a program file in a folder of its own stands for /proc/self/exe.
   testsupport::WriteFileContents(program_.path() / "upgrade.ini", "VESK_PRODUCT_SITE=https://beside.example\n");
   fs::create_symlink(program_.path() / "upgrade", program_.path() / "self");
-  platform::SetExecutableLinkForTesting((program_.path() / "self").string());
-  EXPECT_EQ(platform::ExecutablePath(), (program_.path() / "upgrade").string());
-  EXPECT_EQ(platform::ExecutableDirectory(), program_.path().string());
+  platform::SetExecutableLinkForTesting(testsupport::PathText(program_.path() / "self"));
+  EXPECT_EQ(platform::ExecutablePath(), testsupport::PathText(program_.path() / "upgrade"));
+  EXPECT_EQ(platform::ExecutableDirectory(), testsupport::PathText(program_.path()));
   EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), "https://beside.example");
+}
+
+TEST_F(ExecutableFolder, AFolderOfAnyNameHoldsTheProgramAndItsSettingsFile) {
+  const std::u16string names[] = {u"plain", u"测试 folder", u"Zoë's Ärger", u"\U0001F600"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(names[i]));
+    const fs::path folder = program_.path() / platform::ToFsPath(names[i]);
+    const std::string site = "https://case" + std::to_string(i) + ".example";
+    testsupport::WriteFileContents(folder / "upgrade.ini", "VESK_PRODUCT_SITE=" + site + "\n");
+    fs::create_symlink(folder / "upgrade", folder / "self");
+    platform::SetExecutableLinkForTesting(testsupport::PathText(folder / "self"));
+    const std::u16string expected = testsupport::PathText(program_.path()) + u"/" + names[i];
+    EXPECT_EQ(platform::ExecutableDirectory(), expected);
+    EXPECT_EQ(platform::ExecutablePath(), expected + u"/upgrade");
+    EXPECT_EQ(platform::SettingsFilePath(), expected + u"/upgrade.ini");
+    EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), site);
+  }
 }
 
 TEST_F(ExecutableFolder, AnUnreadableExecutableLinkGivesNoFolderAndNoSettingsFile) {
@@ -48,10 +66,10 @@ TEST_F(ExecutableFolder, AnUnreadableExecutableLinkGivesNoFolderAndNoSettingsFil
   for (const fs::path& link : {program_.path() / "missing", program_.path() / "relative"}) {
     SCOPED_TRACE(link);
     if (link.filename() == "relative") fs::create_symlink("upgrade", link);
-    platform::SetExecutableLinkForTesting(link.string());
-    EXPECT_EQ(platform::ExecutablePath(), "");
-    EXPECT_EQ(platform::ExecutableDirectory(), "");
-    EXPECT_EQ(platform::SettingsFilePath(), "");
+    platform::SetExecutableLinkForTesting(testsupport::PathText(link));
+    EXPECT_EQ(platform::ExecutablePath(), u"");
+    EXPECT_EQ(platform::ExecutableDirectory(), u"");
+    EXPECT_EQ(platform::SettingsFilePath(), u"");
     EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), builtIn);
   }
 }

@@ -1,8 +1,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,8 +18,30 @@
 
 namespace {
 
+using testsupport::FileContents;
 using testsupport::PathText;
 using testsupport::TempDir;
+
+// Files of this process may grow to limit bytes at most; a write beyond fails with EFBIG rather than
+// raising SIGXFSZ. For the child of a death test only.
+void LimitFileSize(rlim_t limit) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit size{limit, limit};
+  if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(2);
+}
+
+std::filesystem::path EmptyFolder(const std::filesystem::path& path) {
+  std::filesystem::create_directory(path);
+  return path;
+}
+
+// What a stream holds from its current position on.
+std::string RestOf(std::FILE* stream) {
+  std::string text;
+  char buffer[256];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) text.append(buffer, n);
+  return text;
+}
 
 TEST(Files, SizeIsForFilesOnly) {
   TempDir dir;
@@ -99,6 +125,151 @@ TEST(Files, FullPathsResolveDotsAgainstTheCurrentFolder) {
     EXPECT_EQ(platform::Utf16ToUtf8(platform::GetFullPathNameW(c.path)), c.full);
   }
   EXPECT_EQ(platform::GetFullPathNameW(u""), u"");
+}
+
+TEST(Files, OpenForUpdateTakesRegularFilesOnlyAndNeverFollowsALink) {
+  TempDir dir;
+  const auto target = dir.Write("target", "keep");
+  std::filesystem::create_symlink(target, dir.path() / "link");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::filesystem::path path;
+    bool truncate;
+    std::optional<std::string> contents;  // what the stream reads from offset 0; nullopt: no stream
+  } cases[] = {
+      {dir.path() / "new", false, ""},                               // created
+      {dir.Write("old", "0123456789"), false, "0123456789"},          // kept
+      {dir.Write("emptied", "0123456789"), true, ""},                 // emptied
+      {dir.Write("名字.dlsm", "abc"), false, "abc"},                  // a path beyond ASCII
+      {dir.path() / "link", false, std::nullopt},
+      {dir.path() / "link", true, std::nullopt},
+      {dir.path() / "dangling", false, std::nullopt},                 // makes nothing where it points
+      {dir.path() / "fifo", false, std::nullopt},
+      {dir.path(), false, std::nullopt},                              // a folder
+      {dir.path() / "no" / "such" / "folder", false, std::nullopt},
+      {"", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string() + (c.truncate ? " truncated" : ""));
+    uint64_t size = 12345;
+    std::FILE* stream = platform::OpenRegularFileForUpdate(PathText(c.path), c.truncate, size);
+    ASSERT_EQ(stream != nullptr, c.contents.has_value());
+    if (!stream) continue;
+    EXPECT_EQ(size, c.contents->size());
+    EXPECT_EQ(RestOf(stream), *c.contents);
+    EXPECT_EQ(std::fputs("+", stream) >= 0 && platform::SyncStream(stream), true);
+    EXPECT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(FileContents(c.path), *c.contents + "+");
+  }
+  EXPECT_EQ(FileContents(target), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+}
+
+TEST(Files, SeekReachesBeyondFourGigabytes) {
+  TempDir dir;
+  const auto path = dir.Write("big.dlsm", "");
+  constexpr int64_t kSize = 5ll * 1024 * 1024 * 1024;
+  std::filesystem::resize_file(path, kSize);  // sparse: takes no space
+  uint64_t size = 0;
+  std::FILE* stream = platform::OpenRegularFileForUpdate(PathText(path), false, size);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(size, static_cast<uint64_t>(kSize));
+  EXPECT_FALSE(platform::SeekStream(stream, -1));
+  ASSERT_TRUE(platform::SeekStream(stream, kSize));
+  EXPECT_EQ(std::fputs("end", stream), 1);
+  ASSERT_TRUE(platform::SeekStream(stream, kSize + 1));
+  EXPECT_EQ(RestOf(stream), "nd");
+  EXPECT_EQ(std::fclose(stream), 0);
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<uint64_t>(kSize + 3));
+}
+
+TEST(Files, SyncFailsWhenTheBufferedBytesCannotBeStored) {
+  TempDir dir;
+  const auto path = dir.Write("data.dlsm", "");
+  EXPECT_EXIT(
+      {
+        LimitFileSize(4);
+        uint64_t size = 0;
+        std::FILE* stream = platform::OpenRegularFileForUpdate(PathText(path), false, size);
+        if (!stream || std::fputs("more than four bytes", stream) < 0) _exit(3);
+        const bool synced = platform::SyncStream(stream);
+        std::fclose(stream);
+        _exit(synced ? 4 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(Files, ReadWholeTakesAnyFileAndSaysWhyItCannot) {
+  TempDir dir;
+  const std::string binary("\x00\xff\x10zip\x00", 7);
+  struct Case {
+    std::filesystem::path path;
+    std::optional<std::string> contents;
+    std::string reason;
+  } cases[] = {
+      {dir.Write("a.bin", binary), binary, ""},
+      {dir.Write("empty", ""), "", ""},
+      {dir.Write("名字.xml", "<UpdateList/>"), "<UpdateList/>", ""},
+      {dir.Write("large", std::string(200000, 'x')), std::string(200000, 'x'), ""},
+      {dir.path() / "missing", std::nullopt, "No such file or directory"},
+      {dir.path(), std::nullopt, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::u16string reason;
+    const std::optional<std::string> contents = platform::ReadWholeFile(PathText(c.path), reason);
+    EXPECT_EQ(contents, c.contents);
+    EXPECT_EQ(platform::Utf16ToUtf8(reason), c.reason);
+  }
+}
+
+TEST(Files, WriteThroughTemporaryReplacesTheFileOrLeavesEverythingAsItWas) {
+  TempDir dir;
+  const auto path = dir.Write("vesk.xml", "old");
+  const auto part = dir.path() / "vesk.xml.part";
+  std::u16string reason;
+  ASSERT_TRUE(platform::WriteFileThroughTemporary(PathText(path), PathText(part), std::string("new\0", 4), reason));
+  EXPECT_EQ(FileContents(path), std::string("new\0", 4));
+  EXPECT_FALSE(std::filesystem::exists(part));
+
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    std::filesystem::path part;
+    std::string reason;
+  } cases[] = {
+      {"another writer's temporary file", path, dir.Write("taken.part", "other"), "File exists"},
+      {"a folder in the way", EmptyFolder(dir.path() / "folder"), dir.path() / "folder.part", "Is a directory"},
+      {"no such folder", dir.path() / "no" / "x", dir.path() / "no" / "x.part", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool partThere = std::filesystem::exists(c.part);
+    const std::string partBefore = FileContents(c.part);
+    EXPECT_FALSE(platform::WriteFileThroughTemporary(PathText(c.path), PathText(c.part), "data", reason));
+    EXPECT_EQ(platform::Utf16ToUtf8(reason), c.reason);
+    EXPECT_EQ(std::filesystem::exists(c.part), partThere);
+    EXPECT_EQ(FileContents(c.part), partBefore);
+  }
+  EXPECT_EQ(FileContents(path), std::string("new\0", 4));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "folder"));
+}
+
+TEST(Files, WriteThroughTemporaryThatCannotStoreTheBytesLeavesNoTemporaryFile) {
+  TempDir dir;
+  const auto path = dir.Write("vesk.xml", "old");
+  const auto part = dir.path() / "vesk.xml.part";
+  EXPECT_EXIT(
+      {
+        LimitFileSize(4);
+        std::u16string reason;
+        const bool written = platform::WriteFileThroughTemporary(PathText(path), PathText(part), "more than four", reason);
+        _exit(!written && reason == u"File too large" ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(part));
+  EXPECT_EQ(FileContents(path), "old");
 }
 
 }  // namespace

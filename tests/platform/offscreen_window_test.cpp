@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/device_context.h"
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/tick.h"
 #include "platform/window.h"
 

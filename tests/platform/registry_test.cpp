@@ -42,14 +42,14 @@ class RegistryStore : public ::testing::Test {
 };
 
 TEST_F(RegistryStore, LivesInTheUserConfigFolder) {
-  EXPECT_EQ(RegistryFilePath(), home_.registryFile().string());
+  EXPECT_EQ(RegistryFilePath(), testsupport::PathText(home_.registryFile()));
   // A relative XDG_CONFIG_HOME does not count; the home folder's ".config" does.
   const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
   setenv("HOME", home_.root().c_str(), 1);
-  const std::string path = RegistryFilePath();
+  const std::u16string path = RegistryFilePath();
   setenv("HOME", oldHome.c_str(), 1);
-  EXPECT_EQ(path, (home_.root() / ".config/Lorvane/Vesk/registry.ini").string());
+  EXPECT_EQ(path, testsupport::PathText(home_.root() / ".config/Lorvane/Vesk/registry.ini"));
 }
 
 TEST_F(RegistryStore, CreatedKeysAndTheirParentsExistOthersDoNot) {

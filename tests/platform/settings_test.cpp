@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/paths.h"
+
 namespace {
 
 class SettingsTest : public ::testing::Test {
@@ -13,7 +15,7 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("vesk-settings-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    platform::SetSettingsFilePathForTesting((dir_ / "upgrade.ini").string());
+    platform::SetSettingsFilePathForTesting(platform::FromFsPath(dir_ / "upgrade.ini"));
     unsetenv("VESK_PRODUCT_SITE");
     unsetenv("VESK_WOW64");
   }

@@ -34,4 +34,19 @@ TEST(Strings, AsciiCaseRulesLeaveOtherLettersAlone) {
   EXPECT_FALSE(platform::EqualsIgnoreCaseAscii(u"abc", u"abcd"));
 }
 
+TEST(Strings, AlphanumericUnitsAreUnicodeLettersAndDigits) {
+  struct Case {
+    char16_t unit;
+    bool alphanumeric;
+  } cases[] = {
+      {u'a', true},       {u'Z', true},       {u'7', true},  {u'\u00E9', true},           {u'\u4E2D', true},
+      {u'\u0663', true},  // Arabic-Indic digit three
+      {u' ', false},      {u'_', false},      {u'-', false}, {u'\u3000', false},          // ideographic space
+      {u'\u00A0', false}, {u'\0', false},     {char16_t{0xD800}, false}, {char16_t{0xDC00}, false},  // surrogates
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsAlphanumericUnit(c.unit), c.alphanumeric) << "U+" << std::hex << int{c.unit};
+  }
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/window_backend.h"
+#include "platform/linux/window_system/window_backend.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {

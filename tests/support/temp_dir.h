@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/strings.h"
+#include "platform/paths.h"
 
 namespace testsupport {
 
@@ -49,7 +49,7 @@ inline std::string PatternBytes(size_t size) {
 }
 
 // A path as the UTF-16 text the code under test takes.
-inline std::u16string PathText(const std::filesystem::path& path) { return platform::Utf8ToUtf16(path.string()); }
+inline std::u16string PathText(const std::filesystem::path& path) { return platform::FromFsPath(path); }
 
 // A file's bytes; empty when it cannot be read.
 inline std::string FileContents(const std::filesystem::path& path) {

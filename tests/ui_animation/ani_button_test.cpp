@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_animation/ani_window.h"
 #include "ui/core/control.h"

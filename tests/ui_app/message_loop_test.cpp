@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "platform/tick.h"
 #include "platform/window.h"

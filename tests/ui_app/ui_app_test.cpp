@@ -49,7 +49,7 @@ TEST(UIApp, InstanceAndPaths) {
   EXPECT_EQ(app.GetInstance(), platform::ProgramModule());
   EXPECT_EQ(app.GetResourceInstance(), platform::ProgramModule());
   const std::u16string path = app.GetInstancePath();
-  EXPECT_EQ(path, platform::Utf8ToUtf16(platform::ExecutableDirectory()) + u"/");
+  EXPECT_EQ(path, platform::ExecutableDirectory() + u"/");
 
   int other = 0;
   app.SetResourceInstance(&other);
@@ -105,7 +105,7 @@ tagSkinInfo Skin(int kind, const std::u16string& name, const std::u16string& typ
 
 // A path relative to the program's folder.
 std::u16string FromProgramFolder(const std::filesystem::path& target) {
-  return platform::Utf8ToUtf16(std::filesystem::relative(target, platform::ExecutableDirectory()).string());
+  return platform::FromFsPath(std::filesystem::relative(target, platform::ToFsPath(platform::ExecutableDirectory())));
 }
 
 TEST(UIAppSkins, EachKindLoadsTheShippedSkin) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/offscreen.h"
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/window.h"
 #include "tests/support/surface.h"
 #include "tests/support/ui_app.h"

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "app/version_text.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "tools/manifest/commands.h"
 #include "tools/manifest/loaded_manifest.h"
@@ -47,10 +48,11 @@ bool ReleaseText(const ReleaseDescription& release, const std::filesystem::path&
   text += "  <history>" + Escaped(history) + "</history>\n";
   bool complete = true;
   for (const ReleaseEntry& entry : release.entries) {
-    const std::filesystem::path package = folder / entry.file;
+    // The description is UTF-8 text; its file names reach the file system through UTF-16.
+    const std::filesystem::path package = folder / platform::ToFsPath(platform::Utf8ToUtf16(entry.file));
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(package, error);
-    const std::string version = platform::Utf16ToUtf8(GetProductVersion(platform::Utf8ToUtf16(package.string())));
+    const std::string version = platform::Utf16ToUtf8(GetProductVersion(platform::FromFsPath(package)));
     if (error) {
       problems.Error(entry.line, "the package " + package.string() + " cannot be read: " + error.message());
       complete = false;

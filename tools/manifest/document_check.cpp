@@ -15,6 +15,8 @@
 namespace {
 
 using platform::Utf16ToUtf8;
+using platform::XmlNode;
+using platform::XmlNodeKind;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -66,16 +68,33 @@ std::string ClosestEntryName(const std::string& name) {
 }
 
 // A DOM's text content of an element: all descendant text and CDATA.
-void AppendText(pugi::xml_node node, std::string& text) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element) AppendText(child, text);
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+void AppendText(XmlNode node, std::u16string& text) {
+  for (XmlNode child = node.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    if (child.Kind() == XmlNodeKind::kElement) AppendText(child, text);
+    if (child.Kind() == XmlNodeKind::kText || child.Kind() == XmlNodeKind::kCData) text += child.Value();
   }
 }
-std::string TextOf(pugi::xml_node node) {
-  std::string text;
+std::string TextOf(XmlNode node) {
+  std::u16string text;
   AppendText(node, text);
-  return text;
+  return Utf16ToUtf8(text);
+}
+
+std::string NameOf(XmlNode node) { return Utf16ToUtf8(node.Name()); }
+
+bool HasChildElement(XmlNode node) {
+  for (XmlNode child = node.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    if (child.Kind() == XmlNodeKind::kElement) return true;
+  }
+  return false;
+}
+
+// The value of the first attribute of that name; empty when there is none.
+std::string AttributeOf(XmlNode node, std::u16string_view name) {
+  for (const platform::XmlAttribute& attribute : node.Attributes()) {
+    if (attribute.name == name) return Utf16ToUtf8(attribute.value);
+  }
+  return "";
 }
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
@@ -86,13 +105,13 @@ bool IsWholeNumber(std::string_view text, bool signAllowed) {
 }
 
 // What a non-element node directly under UpdateList becomes, as the upgrader names it.
-const char* NodeKind(pugi::xml_node node) {
-  switch (node.type()) {
-    case pugi::node_comment:
+const char* NodeKind(XmlNode node) {
+  switch (node.Kind()) {
+    case XmlNodeKind::kComment:
       return "a comment";
-    case pugi::node_cdata:
+    case XmlNodeKind::kCData:
       return "a CDATA section";
-    case pugi::node_pi:
+    case XmlNodeKind::kProcessingInstruction:
       return "a processing instruction";
     default:
       return "text";
@@ -121,11 +140,11 @@ class DocumentChecker {
 
  private:
   void ReportNoDocument() {
-    const pugi::xml_parse_result& parsed = m_.reader.ParseResult();
-    if (!parsed) {
-      problems_.Error(m_.LineAtOffset(parsed.offset), std::string("not well-formed XML: ") + parsed.description() +
+    const platform::XmlParseVerdict& parsed = m_.reader.ParseResult();
+    if (!parsed.ok) {
+      problems_.Error(m_.LineAtOffset(parsed.offset), "not well-formed XML: " + Utf16ToUtf8(parsed.description) +
                                                           "; the upgrader reads no entry at all");
-    } else if (m_.reader.Document().first_child().empty()) {
+    } else if (m_.reader.Document().FirstChild().IsNull()) {
       problems_.Error(0, "no UpdateList document: more than one top-level element, or text beside it");
     } else {
       problems_.Error(0, "the root element is not UpdateList (written exactly so); the upgrader reads no entry at all");
@@ -133,9 +152,9 @@ class DocumentChecker {
   }
 
   void CheckDeclaration() {
-    for (pugi::xml_node node : m_.reader.Document().children()) {
-      if (node.type() != pugi::node_declaration) continue;
-      const std::string encoding = Lower(node.attribute("encoding").value());
+    for (XmlNode node = m_.reader.Document().FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+      if (node.Kind() != XmlNodeKind::kDeclaration) continue;
+      const std::string encoding = Lower(AttributeOf(node, u"encoding"));
       const bool utf16 = IsUtf16LeText(m_.plain);
       // The reader takes the encoding from the mark; a declared Unicode encoding is harmless.
       if (!encoding.empty() && encoding != "utf-8" && encoding != "utf-16") {
@@ -148,16 +167,16 @@ class DocumentChecker {
   void CheckChildren() {
     size_t index = 0;  // into the entries, which hold every child but history
     int histories = 0;
-    for (pugi::xml_node node : m_.reader.Root().children()) {
+    for (XmlNode node = m_.reader.Root().FirstChild(); !node.IsNull(); node = node.NextSibling()) {
       const int line = m_.LineOf(node);
       // Named as the reader names nodes: a processing instruction's target counts too.
-      if (Lower(node.name()) == "history") {
+      if (Lower(NameOf(node)) == "history") {
         if (++histories > 1) problems_.Error(line, "a second history element replaces the first");
         CheckHistory(node, line);
         continue;
       }
       const UpdateEntry& entry = m_.entries.at(index++);
-      if (node.type() != pugi::node_element) {
+      if (node.Kind() != XmlNodeKind::kElement) {
         problems_.Error(line, std::string(NodeKind(node)) + " directly under UpdateList becomes an entry named " +
                                   Quote(Utf16ToUtf8(entry.name)) + " (it moves the entries after it and the window's latest version); " +
                                   "put comments before <UpdateList> or inside an entry");
@@ -168,7 +187,7 @@ class DocumentChecker {
     if (histories == 0) problems_.Warning(0, "no history element: the window shows no changes");
   }
 
-  void CheckHistory(pugi::xml_node node, int line) {
+  void CheckHistory(XmlNode node, int line) {
     const std::string text = TextOf(node);
     if (IsBlank(text)) problems_.Warning(line, "the history is empty");
     if (text.find_first_of("\r\n") != std::string::npos) {
@@ -177,19 +196,19 @@ class DocumentChecker {
     if (!text.empty() && text[0] == '|') problems_.Warning(line, "the history starts with \"|\": the window then counts none of its separators and never makes the history taller");
   }
 
-  void CheckAttributes(pugi::xml_node node, int line) {
-    if (node.first_attribute()) {
-      problems_.Error(line, "the attributes of <" + std::string(node.name()) + "> are ignored by the upgrader");
+  void CheckAttributes(XmlNode node, int line) {
+    if (!node.Attributes().empty()) {
+      problems_.Error(line, "the attributes of <" + NameOf(node) + "> are ignored by the upgrader");
     }
   }
 
-  void CheckEntry(pugi::xml_node node, const UpdateEntry& entry, int line) {
+  void CheckEntry(XmlNode node, const UpdateEntry& entry, int line) {
     const std::string name = Utf16ToUtf8(entry.name);
     const bool recognised = std::find(kRecognisedEntryNames.begin(), kRecognisedEntryNames.end(), entry.name) !=
                             kRecognisedEntryNames.end();
     if (!recognised) {
       const std::string closest = ClosestEntryName(name);
-      problems_.Error(line, "unknown entry name " + Quote(node.name()) + ": no client is offered it" +
+      problems_.Error(line, "unknown entry name " + Quote(NameOf(node)) + ": no client is offered it" +
                                 (closest.empty() ? "" : " (did you mean " + Quote(closest) + "?)") +
                                 "; the upgrader recognises " + RecognisedNames());
     } else if (!seenNames_.insert(name).second) {
@@ -197,19 +216,19 @@ class DocumentChecker {
     }
     CheckAttributes(node, line);
 
-    std::map<std::string, pugi::xml_node> fields;
-    for (pugi::xml_node child : node.children()) {
+    std::map<std::string, XmlNode> fields;
+    for (XmlNode child = node.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
       const int childLine = m_.LineOf(child);
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-        problems_.Error(childLine, "text directly inside <" + std::string(node.name()) + "> is ignored by the upgrader");
+      if (child.Kind() == XmlNodeKind::kText || child.Kind() == XmlNodeKind::kCData) {
+        problems_.Error(childLine, "text directly inside <" + NameOf(node) + "> is ignored by the upgrader");
         continue;
       }
-      if (child.type() != pugi::node_element) continue;
-      const std::string field = Lower(child.name());
+      if (child.Kind() != XmlNodeKind::kElement) continue;
+      const std::string field = Lower(NameOf(child));
       const bool known = std::any_of(std::begin(kEntryFields), std::end(kEntryFields),
                                      [&field](const char* f) { return field == f; });
       if (!known) {
-        problems_.Error(childLine, "<" + std::string(child.name()) + "> is ignored by the upgrader; the fields of an entry are " +
+        problems_.Error(childLine, "<" + NameOf(child) + "> is ignored by the upgrader; the fields of an entry are " +
                                        FieldNames());
         continue;
       }
@@ -217,7 +236,7 @@ class DocumentChecker {
         problems_.Error(childLine, "a second <" + field + "> in this entry replaces the first");
       }
       CheckAttributes(child, childLine);
-      if (child.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; })) {
+      if (HasChildElement(child)) {
         problems_.Error(childLine, "<" + field + "> holds elements; the upgrader takes the text of all of them");
       }
       CheckField(field, TextOf(child), entry, childLine);

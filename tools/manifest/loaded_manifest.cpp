@@ -10,15 +10,17 @@
 
 namespace {
 
+using platform::kDesBlockSize;
+
 // A published body deciphers to a marked text followed by fewer than eight zero bytes of filling.
-std::optional<std::string> PublishedText(const std::string& bytes, const DesKey& key) {
-  if (bytes.empty() || bytes.size() % 8 != 0) return std::nullopt;
+std::optional<std::string> PublishedText(const std::string& bytes, const platform::DesKey& key) {
+  if (bytes.empty() || bytes.size() % kDesBlockSize != 0) return std::nullopt;
   const std::optional<std::string> deciphered = DecipherManifestBody(bytes, key);
   if (!deciphered) return std::nullopt;
   std::optional<std::string> plain = PlainText(*deciphered);
   if (!plain) return std::nullopt;
   const std::string_view filling = std::string_view(*deciphered).substr(plain->size());
-  if (filling.size() >= 8 || filling.find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
+  if (filling.size() >= kDesBlockSize || filling.find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
   return plain;
 }
 
@@ -30,14 +32,14 @@ int LoadedManifest::LineAtOffset(ptrdiff_t offset) const {
   return 1 + static_cast<int>(std::count(documentText.begin(), documentText.begin() + static_cast<ptrdiff_t>(end), '\n'));
 }
 
-int LoadedManifest::LineOf(pugi::xml_node node) const { return LineAtOffset(node.offset_debug()); }
+int LoadedManifest::LineOf(platform::XmlNode node) const { return LineAtOffset(node.SourceOffset()); }
 
 std::unique_ptr<LoadedManifest> ReadManifestText(const std::string& path, const std::string& bytes,
                                                  const std::string& keyText, const std::u16string& downloadBase,
                                                  std::string& error) {
   auto manifest = std::make_unique<LoadedManifest>();
   manifest->path = path;
-  const DesKey key = ManifestDesKey(keyText);
+  const platform::DesKey key = ManifestDesKey(keyText);
   if (std::optional<std::string> published = PublishedText(bytes, key)) {
     manifest->plain = std::move(*published);
     manifest->body = bytes;
@@ -55,8 +57,8 @@ std::unique_ptr<LoadedManifest> ReadManifestText(const std::string& path, const 
   reader.SetDeciphering(true);
   manifest->found = ReadManifest(reader, manifest->body, downloadBase, manifest->texts, manifest->entries);
   manifest->documentText = reader.DocumentText(manifest->body.data(), manifest->body.size());
-  for (pugi::xml_node node : reader.Root().children()) {
-    const bool history = platform::EqualsIgnoreCaseAscii(platform::Utf8ToUtf16(node.name()), u"history");
+  for (platform::XmlNode node = reader.Root().FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+    const bool history = platform::EqualsIgnoreCaseAscii(node.Name(), u"history");
     if (!history) manifest->entryLines.push_back(manifest->LineOf(node));
   }
   return manifest;

@@ -1,17 +1,16 @@
 #pragma once
 // A manifest as the upgrader receives it and reads it: a plain text is first turned into the body
 // that `encrypt` would publish, and the body is read by the upgrader's own reader.
-#include <pugixml.hpp>
-
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/manifest/des_cipher.h"
 #include "app/manifest/manifest_contents.h"
 #include "app/manifest/manifest_reader.h"
 #include "app/manifest/update_entry.h"
+#include "platform/xml_document.h"
 
 struct LoadedManifest {
   std::string path;          // as named on the command line, for messages
@@ -26,7 +25,7 @@ struct LoadedManifest {
 
   // The line of the text at which the node starts (1 for the first); 0 when unknown. An offset past
   // the end (where a parse error may point) is on the last line.
-  int LineOf(pugi::xml_node node) const;
+  int LineOf(platform::XmlNode node) const;
   int LineAtOffset(ptrdiff_t offset) const;
 };
 

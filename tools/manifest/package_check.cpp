@@ -7,6 +7,7 @@
 #include "app/install/signer_check.h"
 #include "app/version_choice.h"
 #include "app/version_text.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "tools/manifest/package_fetch.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using platform::SignatureError;
 using platform::Utf16ToUtf8;
-using platform::Utf8ToUtf16;
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -43,8 +43,8 @@ std::string TrustFault(SignatureError error) {
   }
 }
 
-void CheckSignature(const std::string& file, const std::string& shownAs, int line, ProblemList& problems) {
-  const SignerVerdict verdict = ExamineSigner(Utf8ToUtf16(file));
+void CheckSignature(const std::u16string& file, const std::string& shownAs, int line, ProblemList& problems) {
+  const SignerVerdict verdict = ExamineSigner(file);
   const std::string refused = ": every client refuses it after downloading it";
   using Step = SignerVerdict::Step;
   if (verdict.step == Step::kTrust) {
@@ -65,8 +65,8 @@ bool IsCheckedEntry(const UpdateEntry& entry) {
 
 }  // namespace
 
-void CheckPackageFile(const UpdateEntry& entry, const std::string& file, const std::string& shownAs, int line,
-                      ProblemList& problems) {
+void CheckPackageFile(const UpdateEntry& entry, const std::filesystem::path& file, const std::string& shownAs,
+                      int line, ProblemList& problems) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error) {
@@ -77,7 +77,8 @@ void CheckPackageFile(const UpdateEntry& entry, const std::string& file, const s
     problems.Error(line, shownAs + " has " + std::to_string(size) + " bytes, but the entry's <sz> says " +
                              std::to_string(entry.szValue));
   }
-  const std::u16string version = GetProductVersion(Utf8ToUtf16(file));
+  const std::u16string path = platform::FromFsPath(file);
+  const std::u16string version = GetProductVersion(path);
   if (version.empty()) {
     problems.Error(line, shownAs + " has no readable version resource: clients can never tell it is installed or "
                                    "already downloaded");
@@ -85,7 +86,7 @@ void CheckPackageFile(const UpdateEntry& entry, const std::string& file, const s
     problems.Error(line, shownAs + " is version " + Utf16ToUtf8(version) + ", but the entry says " +
                              Quote(Utf16ToUtf8(entry.version)) + ": clients install it and are offered the update again");
   }
-  CheckSignature(file, shownAs, line, problems);
+  CheckSignature(path, shownAs, line, problems);
 }
 
 void CheckLocalPackages(const LoadedManifest& manifest, const std::string& folder, ProblemList& problems) {
@@ -93,13 +94,13 @@ void CheckLocalPackages(const LoadedManifest& manifest, const std::string& folde
     const UpdateEntry& entry = manifest.entries[i];
     if (!IsCheckedEntry(entry)) continue;
     const std::string name = Utf16ToUtf8(entry.fileName);
-    const std::filesystem::path file = std::filesystem::path(folder) / name;
+    const std::filesystem::path file = std::filesystem::path(folder) / platform::ToFsPath(entry.fileName);
     if (!std::filesystem::is_regular_file(file)) {
       problems.Error(manifest.entryLines.at(i), "the package " + Quote(name) + " of the entry " +
                                                     Quote(Utf16ToUtf8(entry.name)) + " is not in " + folder);
       continue;
     }
-    CheckPackageFile(entry, file.string(), "the package " + Quote(name), manifest.entryLines.at(i), problems);
+    CheckPackageFile(entry, file, "the package " + Quote(name), manifest.entryLines.at(i), problems);
   }
 }
 

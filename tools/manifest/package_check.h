@@ -2,6 +2,7 @@
 // The checks of the packages a manifest announces, by the upgrader's own rules: the product
 // version it reads must equal the entry's version, the size the entry's size, and the package
 // must pass the signer check that every client applies after downloading it.
+#include <filesystem>
 #include <string>
 
 #include "app/manifest/update_entry.h"
@@ -9,8 +10,8 @@
 #include "tools/manifest/problems.h"
 
 // Checks the file that holds the entry's package; shownAs names it in the messages.
-void CheckPackageFile(const UpdateEntry& entry, const std::string& file, const std::string& shownAs, int line,
-                      ProblemList& problems);
+void CheckPackageFile(const UpdateEntry& entry, const std::filesystem::path& file, const std::string& shownAs,
+                      int line, ProblemList& problems);
 
 // Each package is the file of the entry's file name (the name clients save it under) in folder.
 void CheckLocalPackages(const LoadedManifest& manifest, const std::string& folder, ProblemList& problems);

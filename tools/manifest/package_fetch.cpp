@@ -1,6 +1,5 @@
 #include "tools/manifest/package_fetch.h"
 
-#include <curl/curl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,23 +7,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
-#include "download/transport_options.h"
 #include "platform/settings.h"
+#include "platform/strings.h"
 #include "platform/tick.h"
+#include "platform/url_fetch.h"
 
 namespace {
 
-struct EasyFree {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
 struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
-}
 
 }  // namespace
 
@@ -47,32 +41,21 @@ bool PackageFetcher::Fetch(const std::string& address, std::string& file, std::s
     return false;
   }
   files_.push_back(file);
-  std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
-  if (!easy) {
-    error = "libcurl cannot start a transfer";
-    return false;
-  }
   const std::string url = address + "?skq=" + std::to_string(static_cast<int32_t>(platform::GetTickCount()));
-  CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  httpsession::SetTransportOptions(e);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, platform::GetSettingPositive("VESK_MANIFEST_CONNECT_TIMEOUT"));
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, platform::GetSettingPositive("VESK_MANIFEST_RECEIVE_TIMEOUT"));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, out.get());
-  const CURLcode result = curl_easy_perform(e);
-  long status = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  platform::UrlFetchOptions options;
+  options.connectTimeout = platform::GetSettingPositive("VESK_MANIFEST_CONNECT_TIMEOUT");
+  options.receiveTimeout = platform::GetSettingPositive("VESK_MANIFEST_RECEIVE_TIMEOUT");
+  const auto write = [&out](std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  };
+  const platform::UrlFetchResult result = platform::FetchUrl(platform::Utf8ToUtf16(url), options, write);
   const bool closed = std::fclose(out.release()) == 0;
-  if (result != CURLE_OK) {
-    error = curl_easy_strerror(result);
+  if (!result.whole) {
+    error = result.failure;
     return false;
   }
-  if (status != 200) {
-    error = "the server answered HTTP " + std::to_string(status);
+  if (result.status != 200) {
+    error = "the server answered HTTP " + std::to_string(result.status);
     return false;
   }
   if (!closed) {

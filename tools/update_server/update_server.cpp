@@ -25,7 +25,7 @@ namespace updateserver {
 struct UpdateServer::Connection {
   int fd = -1;
   std::thread thread;
-  bool finished = false;  // guarded by connections_mutex_
+  bool finished = false;  // guarded by connectionsMutex_
 };
 
 namespace {
@@ -169,7 +169,7 @@ UpdateServer::UpdateServer(std::filesystem::path root) : root_(std::move(root)) 
 UpdateServer::~UpdateServer() { Stop(); }
 
 bool UpdateServer::Start(uint16_t port) {
-  if (listen_fd_ >= 0) return false;
+  if (listenFd_ >= 0) return false;
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const int one = 1;
@@ -180,25 +180,25 @@ bool UpdateServer::Start(uint16_t port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(wake_pipe_, O_CLOEXEC) != 0) {
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(wakePipe_, O_CLOEXEC) != 0) {
     close(fd);
     return false;
   }
-  listen_fd_ = fd;
+  listenFd_ = fd;
   port_ = ntohs(address.sin_port);
   stopping_ = false;
-  accept_thread_ = std::thread(&UpdateServer::AcceptLoop, this);
+  acceptThread_ = std::thread(&UpdateServer::AcceptLoop, this);
   return true;
 }
 
 void UpdateServer::Stop() {
-  if (listen_fd_ < 0) return;
+  if (listenFd_ < 0) return;
   const char wake = 'q';
-  while (write(wake_pipe_[1], &wake, 1) < 0 && errno == EINTR) {
+  while (write(wakePipe_[1], &wake, 1) < 0 && errno == EINTR) {
   }
-  accept_thread_.join();
+  acceptThread_.join();
   {
-    std::lock_guard lock(connections_mutex_);
+    std::lock_guard lock(connectionsMutex_);
     stopping_ = true;
     for (auto& connection : connections_) {
       if (connection->fd >= 0) shutdown(connection->fd, SHUT_RDWR);
@@ -207,11 +207,11 @@ void UpdateServer::Stop() {
   // The accept thread is gone, so the list no longer changes; the threads only take the lock to finish.
   for (auto& connection : connections_) connection->thread.join();
   connections_.clear();
-  close(listen_fd_);
-  close(wake_pipe_[0]);
-  close(wake_pipe_[1]);
-  listen_fd_ = -1;
-  wake_pipe_[0] = wake_pipe_[1] = -1;
+  close(listenFd_);
+  close(wakePipe_[0]);
+  close(wakePipe_[1]);
+  listenFd_ = -1;
+  wakePipe_[0] = wakePipe_[1] = -1;
 }
 
 std::string UpdateServer::Url(std::string_view path) const {
@@ -219,7 +219,7 @@ std::string UpdateServer::Url(std::string_view path) const {
 }
 
 void UpdateServer::AddRedirect(const std::string& path, const std::string& location, int status) {
-  std::lock_guard lock(routes_mutex_);
+  std::lock_guard lock(routesMutex_);
   redirects_[path] = Redirect{location, status};
 }
 
@@ -238,33 +238,33 @@ bool Fault::AppliesTo(int answer) const {
 }
 
 void UpdateServer::SetFault(const std::string& path, const Fault& fault) {
-  std::lock_guard lock(routes_mutex_);
+  std::lock_guard lock(routesMutex_);
   faults_[path] = fault;
 }
 
 void UpdateServer::SetDefaultFault(const Fault& fault) {
-  std::lock_guard lock(routes_mutex_);
-  default_fault_ = fault;
+  std::lock_guard lock(routesMutex_);
+  defaultFault_ = fault;
 }
 
 int UpdateServer::AnswerCount(const std::string& path) const {
-  std::lock_guard lock(routes_mutex_);
+  std::lock_guard lock(routesMutex_);
   const auto found = answers_.find(path);
   return found == answers_.end() ? 0 : found->second;
 }
 
 void UpdateServer::SetBody(const std::string& path, std::string body, std::string contentType) {
-  std::lock_guard lock(routes_mutex_);
+  std::lock_guard lock(routesMutex_);
   bodies_[path] = Body{std::make_shared<const std::string>(std::move(body)), std::move(contentType)};
 }
 
 std::vector<HttpRequest> UpdateServer::Requests() const {
-  std::lock_guard lock(log_mutex_);
+  std::lock_guard lock(logMutex_);
   return log_;
 }
 
 void UpdateServer::ClearRequests() {
-  std::lock_guard lock(log_mutex_);
+  std::lock_guard lock(logMutex_);
   log_.clear();
 }
 
@@ -277,19 +277,19 @@ void UpdateServer::AcceptLoop() {
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
   for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & POLLIN) == 0) continue;
-    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ++connections_accepted_;
-    std::lock_guard lock(connections_mutex_);
+    ++connectionsAccepted_;
+    std::lock_guard lock(connectionsMutex_);
     ReapFinished();
     auto connection = std::make_unique<Connection>();
     connection->fd = fd;
@@ -341,7 +341,7 @@ void UpdateServer::Serve(Connection* connection) {
       break;
     }
     {
-      std::lock_guard lock(log_mutex_);
+      std::lock_guard lock(logMutex_);
       log_.push_back(request);
     }
     if (!SkipRequestBody(fd, request, &buffer)) {
@@ -350,7 +350,7 @@ void UpdateServer::Serve(Connection* connection) {
     }
     open = Respond(fd, request);
   }
-  std::lock_guard lock(connections_mutex_);
+  std::lock_guard lock(connectionsMutex_);
   close(fd);
   connection->fd = -1;
   connection->finished = true;
@@ -368,13 +368,13 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   Fault fault;
   int answer = 0;
   {
-    std::lock_guard lock(routes_mutex_);
+    std::lock_guard lock(routesMutex_);
     if (const auto redirect = redirects_.find(*path); redirect != redirects_.end()) {
       return Reply(fd, request, redirect->second.status, keepAlive, {{"Location", redirect->second.location}});
     }
     answer = ++answers_[*path];
     const auto ownFault = faults_.find(*path);
-    fault = ownFault != faults_.end() ? ownFault->second : default_fault_;
+    fault = ownFault != faults_.end() ? ownFault->second : defaultFault_;
     if (const auto found = bodies_.find(*path); found != bodies_.end()) {
       content.memory = found->second.data;
       content.size = found->second.data->size();
@@ -417,7 +417,7 @@ bool UpdateServer::Reply(int fd, const HttpRequest& request, int status, bool ke
 }
 
 void UpdateServer::Observe(const HttpRequest& request, int status) const {
-  if (answer_observer_) answer_observer_(request, status);
+  if (answerObserver_) answerObserver_(request, status);
 }
 
 bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault) {

@@ -78,13 +78,13 @@ class UpdateServer {
   std::vector<HttpRequest> Requests() const;
   void ClearRequests();
   // Connections accepted so far.
-  int ConnectionCount() const { return connections_accepted_.load(); }
+  int ConnectionCount() const { return connectionsAccepted_.load(); }
 
   // Told of every request just before its answer goes out, on the request's connection thread (so
   // possibly on several at once): the request (empty for a head that could not be read) and the
   // answer's status, 0 when the connection closes without one. Set before Start.
   using AnswerObserver = std::function<void(const HttpRequest& request, int status)>;
-  void SetAnswerObserver(AnswerObserver observer) { answer_observer_ = std::move(observer); }
+  void SetAnswerObserver(AnswerObserver observer) { answerObserver_ = std::move(observer); }
 
  private:
   struct Connection;
@@ -120,24 +120,24 @@ class UpdateServer {
 
   const std::filesystem::path root_;
   uint16_t port_ = 0;
-  int listen_fd_ = -1;
-  int wake_pipe_[2] = {-1, -1};
-  std::thread accept_thread_;
-  std::atomic<int> connections_accepted_{0};
+  int listenFd_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  std::thread acceptThread_;
+  std::atomic<int> connectionsAccepted_{0};
 
-  mutable std::mutex routes_mutex_;
+  mutable std::mutex routesMutex_;
   std::map<std::string, Redirect> redirects_;
   std::map<std::string, Body> bodies_;
   std::map<std::string, Fault> faults_;
-  Fault default_fault_;
+  Fault defaultFault_;
   std::map<std::string, int> answers_;
 
-  AnswerObserver answer_observer_;
+  AnswerObserver answerObserver_;
 
-  mutable std::mutex log_mutex_;
+  mutable std::mutex logMutex_;
   std::vector<HttpRequest> log_;
 
-  std::mutex connections_mutex_;
+  std::mutex connectionsMutex_;
   std::list<std::unique_ptr<Connection>> connections_;
   bool stopping_ = false;
 };

@@ -5,7 +5,6 @@
 
 #include "platform/message_queue.h"
 #include "platform/paths.h"
-#include "platform/strings.h"
 #include "ui/core/message_loop.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/shadow.h"
@@ -66,9 +65,9 @@ platform::ModuleHandle CUIApp::GetResourceInstance() const {
 }
 
 std::u16string CUIApp::GetInstancePath() const {
-  const std::string folder = platform::ExecutableDirectory();
+  const std::u16string folder = platform::ExecutableDirectory();
   if (instance_ == nullptr || folder.empty()) return {};
-  return platform::Utf8ToUtf16(folder) + platform::kPathSeparator;
+  return folder + platform::kPathSeparator;
 }
 
 CUIResManager& CUIApp::GetResourceManager() { return resManager_; }

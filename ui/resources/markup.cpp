@@ -1,8 +1,5 @@
 #include "ui/resources/markup.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -22,8 +19,7 @@ bool IsNameChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
            c == u':';
   }
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  return unicode != locale_t{} && iswalnum_l(c, unicode) != 0;
+  return platform::IsAlphanumericUnit(c);
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }

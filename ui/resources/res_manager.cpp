@@ -191,7 +191,7 @@ void CUIResManager::ReadStyles(CUIMarkupNode section) {
 void CUIResManager::ReadPlugins(CUIMarkupNode section) {
   if (!section.IsValid()) return;
   // Plug-ins lie beside the program; without its folder none is loaded, never one of the current directory.
-  const std::string programFolder = platform::ExecutableDirectory();
+  const std::u16string programFolder = platform::ExecutableDirectory();
   if (programFolder.empty()) return;
   for (CUIMarkupNode entry = section.GetChild(); entry.IsValid(); entry = entry.GetSibling()) {
     if (!IsNamed(entry, u"Plugin")) continue;
@@ -200,7 +200,7 @@ void CUIResManager::ReadPlugins(CUIMarkupNode section) {
     if (id.empty() || path.empty()) continue;
     const std::u16string_view res = entry.GetAttributeValue(u"res");
     const std::u16string_view type = entry.GetAttributeValue(u"restype");
-    const std::u16string file = platform::PathAppend(platform::Utf8ToUtf16(programFolder), path);
+    const std::u16string file = platform::PathAppend(programFolder, path);
     const std::u16string key = ToLowerAscii(file) + u'\n' + ToLowerAscii(res) + u'\n' + ToLowerAscii(type);
     if (IsLoadingPlugin(key)) continue;  // a plugin whose catalogue names itself
     const platform::ModuleHandle module = platform::LoadModule(file);

@@ -1,0 +1,43 @@
+#pragma once
+// A GET of a whole address, as the manifest request makes it: redirects followed, the answer's body
+// handed over as it arrives, whatever its status. Linux: libcurl; Windows: WinINet
+// (InternetOpenUrl, InternetReadFile).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Redirects followed in a row before the fetch fails: a redirect loop must end.
+inline constexpr int kUrlFetchRedirectLimit = 10;
+
+struct UrlFetchOptions {
+  // "Pragma: no-cache" and "Cache-Control: no-cache" go out: caches on the way must not answer.
+  bool noCache = false;
+  // Seconds. Connecting is bounded by the first, every pause in the answer by the second; 0 leaves
+  // that bound to the platform.
+  long connectTimeout = 0;
+  long receiveTimeout = 0;
+  // The most body bytes handed over; reaching it ends the fetch early, and as a whole one. 0: none.
+  size_t bodyLimit = 0;
+};
+
+struct UrlFetchResult {
+  // The body arrived to its end (or to the body limit).
+  bool whole = false;
+  // The status of the last answer (after redirects), 0 when no answer arrived.
+  uint32_t status = 0;
+  // Why the fetch is not whole, in the platform's words; empty when it is.
+  std::string failure;
+};
+
+// GET of url (http or https) through the environment's proxy, as the downloads go; an https server
+// must present a valid certificate for its host. receive gets the body's bytes in order, in pieces
+// of any size; its false ends the fetch, which then is not whole. No answer, a broken transfer and
+// a time-out leave it not whole as well.
+UrlFetchResult FetchUrl(std::u16string_view url, const UrlFetchOptions& options,
+                        const std::function<bool(std::string_view bytes)>& receive);
+
+}  // namespace platform
