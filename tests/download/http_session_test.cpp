@@ -8,6 +8,7 @@
 #include "platform/http_session.h"
 #include "platform/strings.h"
 #include "tests/support/http_exchange.h"
+#include "tests/support/served_file.h"
 #include "tests/support/temp_dir.h"
 #include "tools/update_server/update_server.h"
 
@@ -18,18 +19,8 @@ using namespace platform;
 using testsupport::HttpExchange;
 using testsupport::PatternBytes;
 using updateserver::Fault;
-using updateserver::UpdateServer;
 
-class HttpSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.SetBody("/file.bin", body_);
-    ASSERT_TRUE(server_.Start());
-  }
-
-  const std::string body_ = PatternBytes(3 * 1024 * 1024 + 5);
-  UpdateServer server_;
-};
+using HttpSessionTest = testsupport::ServedFileTest<3 * 1024 * 1024 + 5>;
 
 TEST_F(HttpSessionTest, AddsRangeHeadersByTheRules) {
   struct Case {

@@ -12,6 +12,7 @@
 
 #include "platform/strings.h"
 #include "tests/support/http_exchange.h"
+#include "tests/support/served_file.h"
 #include "tests/support/temp_dir.h"
 #include "tools/update_server/update_server.h"
 
@@ -20,18 +21,8 @@ namespace {
 using namespace platform;
 using testsupport::HttpExchange;
 using testsupport::PatternBytes;
-using updateserver::UpdateServer;
 
-class PlatformHttpSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.SetBody("/file.bin", body_);
-    ASSERT_TRUE(server_.Start());
-  }
-
-  const std::string body_ = PatternBytes(3 * 1024 * 1024 + 5);
-  UpdateServer server_;
-};
+using PlatformHttpSession = testsupport::ServedFileTest<3 * 1024 * 1024 + 5>;
 
 TEST_F(PlatformHttpSession, ReadsTheBodyInBlocksOfAtMostTheCapacity) {
   for (uint32_t block : {8192u, 2048u, 7u * 1024 * 1024}) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/strings.h"
+#include "tests/support/served_file.h"
 #include "tests/support/temp_dir.h"
 #include "tools/update_server/update_server.h"
 
@@ -20,13 +21,8 @@ using platform::UrlFetchOptions;
 using platform::UrlFetchResult;
 using testsupport::PatternBytes;
 
-class UrlFetch : public ::testing::Test {
+class UrlFetch : public testsupport::ServedFileTest<300 * 1024 + 7> {
  protected:
-  void SetUp() override {
-    server_.SetBody("/file.bin", body_);
-    ASSERT_TRUE(server_.Start());
-  }
-
   // Fetches path from the server, gathering the body.
   UrlFetchResult Fetch(const std::string& path, const UrlFetchOptions& options, std::string& received) {
     received.clear();
@@ -36,9 +32,6 @@ class UrlFetch : public ::testing::Test {
       return true;
     });
   }
-
-  const std::string body_ = PatternBytes(300 * 1024 + 7);
-  updateserver::UpdateServer server_;
 };
 
 TEST_F(UrlFetch, HandsOverTheLastAnswerWithNoCacheOnlyWhenAsked) {
