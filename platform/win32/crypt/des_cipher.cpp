@@ -8,8 +8,8 @@
 #include "platform/wipe_memory.h"
 
 // Last, so that its macros never meet the names of our headers.
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 namespace platform {
 namespace {
