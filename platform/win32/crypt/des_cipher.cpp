@@ -8,8 +8,9 @@
 #include "platform/wipe_memory.h"
 
 // Last, so that its macros never meet the names of our headers.
-#include <wincrypt.h>
 #include <windows.h>
+// CryptoAPI's declarations need <windows.h> first.
+#include <wincrypt.h>
 
 namespace platform {
 namespace {

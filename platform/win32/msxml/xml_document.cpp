@@ -11,10 +11,11 @@
 #include "platform/strings.h"
 
 // Last, so that its macros never meet the names of our headers.
+#include <windows.h>
+// COM's and MSXML's declarations need <windows.h> first.
 #include <msxml2.h>
 #include <objbase.h>
 #include <oleauto.h>
-#include <windows.h>
 
 namespace platform {
 
