@@ -23,5 +23,12 @@ bool CreateFolderTree(std::u16string_view path);
 // Creates one folder level; false when it exists already or its parent is missing.
 bool CreateDirectoryW(std::u16string_view path);
 bool DirectoryExists(std::u16string_view path);
+// Removes a folder that is empty; false when it is not empty, not a folder or cannot be removed.
+bool RemoveDirectoryW(std::u16string_view path);
+
+// Creates a new folder that only the user can open, with a unique name that starts with prefix, in
+// the folder for temporary files ($TMPDIR when it is an absolute path, else /tmp). Its path, or the
+// empty text when it cannot be created. The caller removes it.
+std::u16string CreateTemporaryFolder(std::u16string_view prefix);
 
 }  // namespace platform
