@@ -142,13 +142,15 @@ class Checker:
 
     def check_path(self, markdown, line, token, bases):
         self.paths += 1
+        found = []
         for base in bases:
             candidate = (base / token).resolve()
             if candidate.exists() and self.inside_root(candidate) and (candidate.is_dir() or not token.endswith("/")):
-                if candidate.is_dir():
-                    bases.append(candidate)
-                return
-        self.report(markdown.path, line, f"no such file or folder '{token}'")
+                found.append(candidate)
+        if not found:
+            self.report(markdown.path, line, f"no such file or folder '{token}'")
+        # A folder name may mean the one beside the file or the one at the root; both serve as bases.
+        bases.extend(candidate for candidate in found if candidate.is_dir() and candidate not in bases)
 
     def inside_root(self, path):
         return path == self.root or self.root in path.parents

@@ -68,6 +68,14 @@ CASES = {
         },
         ["README.md:2: no such file or folder 'flow/'", "README.md:6: no such file or folder 'flow/'"],
     ),
+    "a folder that exists beside the file and at the root is a base in both places": (
+        {
+            "bench/README.md": "The layout that `skin/` holds in `xmls/main.xml`, the bench in `skin/main.cpp`.\n",
+            "bench/skin/main.cpp": "",
+            "skin/xmls/main.xml": "",
+        },
+        [],
+    ),
     "a trailing slash must name a folder": (
         {"README.md": "`app/main.cpp/`\n", "app/main.cpp": ""},
         ["README.md:1: no such file or folder 'app/main.cpp/'"],
