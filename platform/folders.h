@@ -3,10 +3,10 @@
 // folder that the system cannot name is the empty text: nothing falls back to the current
 // directory.
 //
-// Windows: SHGetKnownFolderPath (FOLDERID_LocalAppData, KF_FLAG_CREATE), CreateDirectoryW and
-// GetFileAttributesW.
+// Windows: SHGetKnownFolderPath (FOLDERID_LocalAppData, KF_FLAG_CREATE), CreateDirectoryW,
+// RemoveDirectoryW, GetFileAttributesW and GetTempPathW.
 // Linux: the XDG base directories ($XDG_CONFIG_HOME and $XDG_DATA_HOME when absolute, else below
-// the home folder) and mkdir, in platform/linux/posix/folders.cpp.
+// the home folder), mkdir, rmdir and mkdtemp, in platform/linux/posix/folders.cpp.
 #include <string>
 #include <string_view>
 
@@ -34,8 +34,8 @@ bool DirectoryExists(std::u16string_view path);
 bool RemoveDirectoryW(std::u16string_view path);
 
 // Creates a new folder that only the user can open, with a unique name that starts with prefix, in
-// the folder for temporary files ($TMPDIR when it is an absolute path, else /tmp). Its path, or the
-// empty text when it cannot be created. The caller removes it.
+// the system's folder for temporary files (Linux: $TMPDIR when it is an absolute path, else /tmp).
+// Its path, or the empty text when it cannot be created. The caller removes it.
 std::u16string CreateTemporaryFolder(std::u16string_view prefix);
 
 }  // namespace platform
