@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/portable/der_reader.h"
 #include "platform/portable/spc_indirect_data.h"
@@ -105,9 +106,10 @@ class CertificateContext {
 // The signed content must be the indirect data of a PE image, with an image digest of an accepted
 // algorithm; content keeps the bytes the spans of data point into.
 SignatureError CheckContent(HCRYPTMSG message, std::vector<uint8_t>& content, SpcIndirectData& data) {
-  std::vector<uint8_t> type;
-  if (!MessageParameter(message, CMSG_INNER_CONTENT_TYPE_PARAM, 0, type) ||
-      std::strncmp(reinterpret_cast<const char*>(type.data()), SPC_INDIRECT_DATA_OBJID, type.size()) != 0 ||
+  std::vector<uint8_t> type;  // a zero-terminated text
+  if (!MessageParameter(message, CMSG_INNER_CONTENT_TYPE_PARAM, 0, type)) return SignatureError::kMalformedSignature;
+  const std::string_view typeText(reinterpret_cast<const char*>(type.data()), type.size());
+  if (typeText.substr(0, typeText.find('\0')) != SPC_INDIRECT_DATA_OBJID ||
       !MessageParameter(message, CMSG_CONTENT_PARAM, 0, content) || !ReadSpcIndirectData(content, data)) {
     return SignatureError::kMalformedSignature;
   }
@@ -267,11 +269,6 @@ SignatureError TrustCheckResult(LONG result) {
     case TRUST_E_CERT_SIGNATURE:
     case TRUST_E_EXPLICIT_DISTRUST:
       return SignatureError::kUntrustedChain;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-      return SignatureError::kFileUnreadable;
     default:
       return SignatureError::kBadSignature;
   }

@@ -109,8 +109,9 @@ SignatureError GetSimpleDisplayName(const Certificate& certificate, NameOf which
   const DWORD length = CertGetNameStringW(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, nullptr, 0);
   if (length <= 1) return SignatureError::kNameNotFound;  // the terminating zero alone
   std::wstring text(length, L'\0');
-  CertGetNameStringW(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, text.data(), length);
-  name.assign(text.begin(), text.begin() + (length - 1));
+  const DWORD written = CertGetNameStringW(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, text.data(), length);
+  if (written <= 1 || written > length) return SignatureError::kNameNotFound;
+  name.assign(text.begin(), text.begin() + (written - 1));
   return SignatureError::kNone;
 }
 
