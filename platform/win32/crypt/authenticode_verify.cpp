@@ -89,19 +89,27 @@ std::span<const uint8_t> AttributeValue(const CRYPT_ATTRIBUTES& attributes, cons
   return {};
 }
 
-class CertificateContext {
+// Frees a CryptoAPI object when it goes out of scope.
+template <typename Handle, auto Free>
+class Owned {
  public:
-  explicit CertificateContext(PCCERT_CONTEXT context) : context_(context) {}
-  ~CertificateContext() {
-    if (context_ != nullptr) CertFreeCertificateContext(context_);
+  Owned() = default;
+  ~Owned() {
+    if (handle_ != nullptr) Free(handle_);
   }
-  CertificateContext(const CertificateContext&) = delete;
-  CertificateContext& operator=(const CertificateContext&) = delete;
-  PCCERT_CONTEXT get() const { return context_; }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+
+  Handle get() const { return handle_; }
+  // For the calls that hand one out, on an empty one.
+  Handle* Out() { return &handle_; }
 
  private:
-  PCCERT_CONTEXT context_;
+  Handle handle_ = nullptr;
 };
+using CertificateContext = Owned<PCCERT_CONTEXT, CertFreeCertificateContext>;
+using ChainContext = Owned<PCCERT_CHAIN_CONTEXT, CertFreeCertificateChain>;
+using ChainEngine = Owned<HCERTCHAINENGINE, CertFreeCertificateChainEngine>;
 
 // The signed content must be the indirect data of a PE image, with an image digest of an accepted
 // algorithm; content keeps the bytes the spans of data point into.
@@ -139,7 +147,7 @@ bool AttributesMatch(const CRYPT_ATTRIBUTES& attributes, const AcceptedDigest& a
 // certificate the signature carries and whose signature over the attributes verifies with that
 // certificate's key.
 SignatureError CheckSigner(const SignedMessage::Impl& signature, std::span<const uint8_t> signedBytes,
-                           PCCERT_CONTEXT& signer) {
+                           CertificateContext& signer) {
   DWORD count = 0;
   DWORD size = sizeof count;
   std::vector<uint8_t> bytes;
@@ -155,13 +163,13 @@ SignatureError CheckSigner(const SignedMessage::Impl& signature, std::span<const
   CERT_INFO wanted{};
   wanted.Issuer = info->Issuer;
   wanted.SerialNumber = info->SerialNumber;
-  signer = CertGetSubjectCertificateFromStore(signature.store, kMessageEncoding, &wanted);
-  if (signer == nullptr) return SignatureError::kBadSignature;
+  *signer.Out() = CertGetSubjectCertificateFromStore(signature.store, kMessageEncoding, &wanted);
+  if (signer.get() == nullptr) return SignatureError::kBadSignature;
   CMSG_CTRL_VERIFY_SIGNATURE_EX_PARA verify{};
   verify.cbSize = sizeof verify;
   verify.dwSignerIndex = 0;
   verify.dwSignerType = CMSG_VERIFY_SIGNER_CERT;
-  verify.pvSigner = const_cast<CERT_CONTEXT*>(signer);
+  verify.pvSigner = const_cast<CERT_CONTEXT*>(signer.get());
   if (!CryptMsgControl(signature.message, 0, CMSG_CTRL_VERIFY_SIGNATURE_EX, &verify)) {
     return SignatureError::kBadSignature;
   }
@@ -196,27 +204,6 @@ bool SignerIsForCodeSigning(PCCERT_CONTEXT signer) {
   return GetLastError() == ERROR_SUCCESS;  // no key usage extension: no limit
 }
 
-// A chain engine of the user's stores as they are now; the process's default engine keeps what it
-// first read (Wine's does), so that a root put into a store later would not count.
-class ChainEngine {
- public:
-  ChainEngine() {
-    CERT_CHAIN_ENGINE_CONFIG config{};
-    // The fields that every Windows knows, up to CycleDetectionModulus.
-    config.cbSize = offsetof(CERT_CHAIN_ENGINE_CONFIG, CycleDetectionModulus) + sizeof config.CycleDetectionModulus;
-    if (!CertCreateCertificateChainEngine(&config, &engine_)) engine_ = nullptr;
-  }
-  ~ChainEngine() {
-    if (engine_ != nullptr) CertFreeCertificateChainEngine(engine_);
-  }
-  ChainEngine(const ChainEngine&) = delete;
-  ChainEngine& operator=(const ChainEngine&) = delete;
-  HCERTCHAINENGINE get() const { return engine_; }
-
- private:
-  HCERTCHAINENGINE engine_ = nullptr;
-};
-
 // The chain from the signer to a root of the user's stores, the signature's certificates serving
 // as intermediates, valid now and, on every certificate, for code signing. Revocation is not
 // checked.
@@ -227,22 +214,27 @@ SignatureError CheckChain(PCCERT_CONTEXT signer, HCERTSTORE intermediates) {
   parameters.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
   parameters.RequestedUsage.Usage.cUsageIdentifier = 1;
   parameters.RequestedUsage.Usage.rgpszUsageIdentifier = codeSigning;
-  const ChainEngine engine;
-  PCCERT_CHAIN_CONTEXT chain = nullptr;
-  if (engine.get() == nullptr ||
-      !CertGetCertificateChain(engine.get(), signer, nullptr, intermediates, &parameters, 0, nullptr, &chain)) {
+  // A chain engine of the user's stores as they are now: the process's default engine keeps what
+  // it first read (Wine's does), so that a root put into a store later would not count.
+  CERT_CHAIN_ENGINE_CONFIG config{};
+  // The fields that every Windows knows, up to CycleDetectionModulus.
+  config.cbSize = offsetof(CERT_CHAIN_ENGINE_CONFIG, CycleDetectionModulus) + sizeof config.CycleDetectionModulus;
+  ChainEngine engine;
+  ChainContext chain;
+  if (!CertCreateCertificateChainEngine(&config, engine.Out()) ||
+      !CertGetCertificateChain(engine.get(), signer, nullptr, intermediates, &parameters, 0, nullptr, chain.Out())) {
     return SignatureError::kOutOfMemory;
   }
-  const DWORD status = chain->TrustStatus.dwErrorStatus;
+  const DWORD status = chain.get()->TrustStatus.dwErrorStatus;
   // An authority that restricts its usages restricts those of everything it issued; the system
   // (Wine's at least) does not always carry that down the chain.
-  bool authoritiesAllow = chain->cChain > 0;
-  for (DWORD i = 1; authoritiesAllow && i < chain->rgpChain[0]->cElement; ++i) {
-    const std::optional<std::vector<std::string>> usages = NamedUsages(chain->rgpChain[0]->rgpElement[i]->pCertContext);
+  const CERT_SIMPLE_CHAIN* simple = chain.get()->cChain > 0 ? chain.get()->rgpChain[0] : nullptr;
+  bool authoritiesAllow = simple != nullptr;
+  for (DWORD i = 1; authoritiesAllow && i < simple->cElement; ++i) {
+    const std::optional<std::vector<std::string>> usages = NamedUsages(simple->rgpElement[i]->pCertContext);
     authoritiesAllow =
         !usages || Names(*usages, szOID_PKIX_KP_CODE_SIGNING) || Names(*usages, szOID_ANY_ENHANCED_KEY_USAGE);
   }
-  CertFreeCertificateChain(chain);
   if ((status & ~DWORD{CERT_TRUST_IS_NOT_VALID_FOR_USAGE}) != 0) return SignatureError::kUntrustedChain;
   if (status != 0 || !authoritiesAllow || !SignerIsForCodeSigning(signer)) return SignatureError::kNotForCodeSigning;
   return SignatureError::kNone;
@@ -311,10 +303,10 @@ SignatureError VerifyEmbeddedSignature(std::u16string_view path) {
     return error;
   }
   // The cheap checks come first, so that a large file is read only when its signature can pass.
-  PCCERT_CONTEXT signerContext = nullptr;
-  const SignatureError signerError = CheckSigner(*signature, data.signedBytes, signerContext);
-  const CertificateContext signer(signerContext);
-  if (signerError != SignatureError::kNone) return signerError;
+  CertificateContext signer;
+  if (const SignatureError error = CheckSigner(*signature, data.signedBytes, signer); error != SignatureError::kNone) {
+    return error;
+  }
   if (const SignatureError error = CheckChain(signer.get(), signature->store); error != SignatureError::kNone) {
     return error;
   }
