@@ -3,7 +3,8 @@
 #   make   a fresh prefix (see wine_env.sh for where): the locale generated, wineboot, the null
 #          graphics driver, so that windows, timers and layered windows work without an X server.
 #          An earlier prefix is removed only when it carries this script's marker.
-#   start  keeps one wineserver running, so that each test program starts at once.
+#   start  keeps one wineserver running with the prefix's services, so that each test program
+#          starts at once.
 #   stop   ends that wineserver and the programs still running in the prefix.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
@@ -31,7 +32,12 @@ make_prefix() {
 
 case ${1:-} in
   make) make_prefix ;;
-  start) "$WINESERVER" -p ;;
+  start)
+    # The services that the first program of a session starts outlive it and keep its standard
+    # streams: started here on /dev/null, they hold no pipe of a test runner open.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    timeout 120 "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1
+    ;;
   stop) "$WINESERVER" -k 2>/dev/null || true ;;
   *)
     echo "usage: $0 make|start|stop" >&2
