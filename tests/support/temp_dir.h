@@ -4,30 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 namespace testsupport {
 
 class TempDir {
  public:
-  TempDir() {
-#ifdef _WIN32
-    // No mkdtemp: a random name, taken only when no folder has it yet.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      const auto candidate = std::filesystem::temp_directory_path() / ("vesk-test-" + std::to_string(random()));
-      std::error_code error;
-      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
-    }
-#else
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-#endif
-  }
+  TempDir() : path_(platform::ToFsPath(platform::CreateTemporaryFolder(u"vesk-test-"))) {}
   ~TempDir() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
