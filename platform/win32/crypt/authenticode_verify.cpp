@@ -1,8 +1,9 @@
-// The trust check of a signed executable: WinVerifyTrust, with the refusals of our own around it
-// that it does not make everywhere. Before it, the certificate table must hold just the signature,
-// the image digest must use an accepted algorithm and the one signer's signature must verify; after
-// it, the signer's chain is built again with the code-signing usage asked for, because Wine's
-// WinVerifyTrust accepts a signer under an untrusted root and one that is not for code signing.
+// The trust check of a signed executable: WinVerifyTrust, after refusals of our own that it does
+// not make everywhere. The certificate table must hold just the signature; the image digest must use
+// an accepted algorithm; the one signer's attributes must name the content and hold its digest, and
+// its signature must verify; and the signer's chain is built again with the code-signing usage asked
+// for, because Wine's WinVerifyTrust accepts a signer under an untrusted root and one that is not
+// for code signing. WinVerifyTrust, which reads the whole file for the image digest, comes last.
 #include <algorithm>
 #include <array>
 #include <cstddef>
