@@ -19,6 +19,11 @@ bool DeleteFileW(std::u16string_view path);
 // Moves a file onto `to`, replacing a file there, copying when the two lie on different volumes.
 bool MoveFileReplacing(std::u16string_view from, std::u16string_view to);
 
+// Marks the file to be deleted when the system next starts, for a file that something holds open
+// now; true when the mark was made. Windows keeps these marks for the whole machine, which may take
+// rights the user lacks (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT); Linux keeps none (false).
+bool DeleteFileAtRestart(std::u16string_view path);
+
 // The absolute form of path: relative to the current folder, "." and ".." segments resolved
 // without looking at the disk, a trailing separator kept. Empty when it cannot be formed.
 std::u16string GetFullPathNameW(std::u16string_view path);
