@@ -1,6 +1,18 @@
 #pragma once
 // Authenticode signatures embedded in Windows executables (PE32 and PE32+): the trust check of a
-// signed file, and the queries that read its signer's certificate.
+// signed file, and the queries that read its signer's certificate. Every call answers a
+// SignatureError (kNone on success) and throws nothing; a file is read in pieces, whatever its
+// size. The calls share no state: any thread may make them, each on objects of its own.
+//
+// Windows: WinVerifyTrust (WINTRUST_ACTION_GENERIC_VERIFY_V2), then CertGetCertificateChain for the
+// signer's chain and code-signing usage; CryptQueryObject, CryptMsgGetParam
+// (CMSG_SIGNER_INFO_PARAM), CertFindCertificateInStore and CertGetNameStringW
+// (CERT_NAME_SIMPLE_DISPLAY_TYPE) for the queries.
+// Linux: our verifier on OpenSSL (image digest, PKCS#7 signer, chain to OpenSSL's default roots
+// plus the PEM bundle named by the setting VESK_TRUSTED_CERTS, code-signing usage), in
+// platform/linux/openssl/authenticode_verify.cpp, embedded_signature.cpp, signature_queries.cpp,
+// signer_signature.cpp and spc_indirect_data.cpp, over platform/portable/pe_signature_layout.cpp
+// and der_reader.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,9 +74,8 @@ class Certificate {
 
 // The trust check of a signed executable: the Authenticode digest of the file (the image without
 // its checksum, its certificate-table entry and the table) must equal the signed digest, the
-// signature must verify, and the signer must chain to a trusted root (the system's store plus the
-// PEM bundle named by the setting VESK_TRUSTED_CERTS) with code-signing usage. Revocation is not
-// checked. The file is read in pieces, whatever its size.
+// signature must verify, and the signer must chain to a root the system trusts, with code-signing
+// usage. Revocation is not checked.
 SignatureError VerifyEmbeddedSignature(std::u16string_view path);
 
 // Reads the signature embedded in the file without judging it.

@@ -1,6 +1,9 @@
 #pragma once
-// The system's ANSI code page, which Windows uses for byte texts such as zip entry names.
-// On this platform it is UTF-8.
+// The system's ANSI code page, which Windows uses for byte texts such as zip entry names, and the
+// conversions between it and UTF-16. Pure functions, for any thread.
+//
+// Windows: MultiByteToWideChar and WideCharToMultiByte with CP_ACP.
+// Linux: header only: the code page is UTF-8, converted by platform/portable/strings.cpp.
 #include <string>
 #include <string_view>
 

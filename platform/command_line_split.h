@@ -1,4 +1,10 @@
 #pragma once
+// The splitting of a command-line text into arguments by the rules Windows programs read theirs
+// with, so that a command line means the same on every platform. A pure function, for any thread.
+//
+// Windows: the rules of CommandLineToArgvW and of the C runtime's argv, kept by our own code in
+// platform/portable/command_line_split.cpp.
+// Linux: the same code, in platform/portable/command_line_split.cpp.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,11 @@
 #pragma once
-// DES (FIPS 46-3) in ECB mode, the cipher of the published manifest. Linux: OpenSSL's legacy
-// provider; Windows: CryptoAPI or a portable form.
+// DES (FIPS 46-3) in ECB mode, the cipher of the published manifest: whole 8-byte blocks, each on
+// its own, in either direction. A failure is a false result with no output, never an exception; any
+// thread may call it.
+//
+// Windows: CryptoAPI (CryptAcquireContextW, CryptImportKey of a CALG_DES key, CryptSetKeyParam with
+// KP_MODE CRYPT_MODE_ECB, CryptEncrypt and CryptDecrypt), or a portable DES.
+// Linux: OpenSSL's DES-ECB from its legacy provider, in platform/linux/openssl/des_cipher.cpp.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,15 @@
 #pragma once
-// The device context: the drawing surface of windows and bitmaps, in the shape of the Windows drawing
-// calls, drawn with Cairo on premultiplied 32-bit pixels. Coordinates are logical: device = logical
-// - window origin + viewport origin. Clip regions are kept in device coordinates.
+// The device context: the drawing surface of windows and bitmaps, in the shape of the GDI calls, on
+// premultiplied 32-bit pixels. Coordinates are logical: device = logical - window origin + viewport
+// origin; clip regions are kept in device coordinates. Each call answers as the GDI call of its
+// name does (false, 0 or null when it fails), and a DC is used by one thread at a time.
+//
+// Windows: GDI (CreateCompatibleDC, SelectObject, SaveDC, SetWindowOrgEx, SetViewportOrgEx,
+// SelectClipRgn, GetClipBox, CreateSolidBrush, CreatePen, FillRect, LineTo, RoundRect, BitBlt,
+// StretchBlt, GetTextMetricsW, GetCharABCWidthsW, TextOutW, DrawTextW) and msimg32's AlphaBlend,
+// looked up at run time.
+// Linux: Cairo image surfaces, text laid out by Pango, in platform/linux/cairo/device_context.cpp
+// and text.cpp.
 #include <cstdint>
 #include <string_view>
 
@@ -14,7 +22,8 @@
 
 namespace platform {
 
-// A DC that draws into a bitmap; it starts with a 1 × 1 bitmap selected. The argument is unused.
+// A DC that draws into a bitmap, compatible with the reference DC's device (null: the screen); it
+// starts with a 1 × 1 bitmap selected, until the caller selects its own.
 HDC CreateCompatibleDC(HDC reference);
 bool DeleteDC(HDC hdc);
 // Finishes pending drawing so that bitmap bits can be read.

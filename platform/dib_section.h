@@ -1,9 +1,12 @@
 #pragma once
 // 32-bit device-independent bitmaps: premultiplied blue, green, red, alpha bytes per pixel, rows
-// stored top-down, 4 × width bytes per row. This is both the layout of a top-down 32-bit DIB section
-// and the pixel layout the drawing surface draws in, so code may read and write the bits directly.
-// A DIB section is a platform::Bitmap (platform/bitmap.h), the type the skin's images are decoded
-// into, so either kind is selected and drawn alike.
+// stored top-down, 4 × width bytes per row. This is both the layout of a top-down 32-bit DIB
+// section and the pixel layout the drawing surface draws in, so code may read and write the bits
+// directly. A DIB section is a platform::Bitmap (platform/bitmap.h), the type the skin's images are
+// decoded into, so either kind is selected and drawn alike.
+//
+// Windows: GDI's CreateDIBSection (BI_RGB, 32 bits), GetObjectW and DeleteObject.
+// Linux: a platform::Bitmap that Cairo draws on in place, in platform/linux/cairo/dib_section.cpp.
 #include <cstdint>
 
 #include "platform/bitmap.h"
@@ -42,9 +45,9 @@ struct BITMAP {
   void* bmBits = nullptr;
 };
 
-// Only 32-bit kBiRgb bitmaps are made. A positive height (bottom-up in Windows) gives the same
-// top-down storage: callers that index rows themselves must use top-down order. The bits start
-// zeroed (fully transparent black). The device context is not needed and may be null.
+// Only 32-bit kBiRgb bitmaps are made. A positive height asks for bottom-up rows, which Windows
+// gives and Linux does not: code that indexes rows itself asks for top-down rows (a negative
+// height). The bits start zeroed (fully transparent black). The device context may be null.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, uint32_t usage, void** bits, void* section, uint32_t offset);
 // Shorthand for a top-down 32-bit bitmap of the given size; null for an empty or too large size.
 HBITMAP CreateBitmap32(int32_t width, int32_t height, void** bits = nullptr);

@@ -1,6 +1,12 @@
 #pragma once
 // A whole copy of a file written beside the file it is to replace, so that the replacement is one
-// rename and the old file stays in place until the new one is complete.
+// rename and the old file stays in place until the new one is complete. A failure leaves no copy
+// behind; the call may run on any thread.
+//
+// Windows: CopyFileW onto a unique name in the target's folder (GetTempFileNameW), then
+// FlushFileBuffers of the copy.
+// Linux: mkostemp beside the target, read and write, fchmod and fsync, in
+// platform/linux/posix/file_copy.cpp.
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,14 @@
 #pragma once
 // The file operations of the download engine, the skin and the maker's tool: size, delete, move,
-// full path, read, the download's open streams and whole-file reads and writes.
+// full path, whole-file reads and writes, and the C streams of a download's open files. Paths are
+// taken whole, as UTF-16. Failures are results (false, null, nullopt or the empty text), never
+// exceptions; the calls may run on any thread.
+//
+// Windows: GetFileAttributesExW, DeleteFileW, MoveFileExW (MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_COPY_ALLOWED), GetFullPathNameW, CreateFileW with ReadFile and WriteFile, and C runtime
+// streams over a file handle (_open_osfhandle, _fdopen, _fseeki64, FlushFileBuffers).
+// Linux: POSIX files (stat, open with O_NOFOLLOW, rename, fdopen, fsync), in
+// platform/linux/posix/files.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <optional>

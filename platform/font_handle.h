@@ -1,7 +1,13 @@
 #pragma once
-// Fonts in the Windows description (LOGFONT), made and measured through Pango, and what a device
-// context reports for one (TEXTMETRIC). These are the platform layer's only font types: the skin's
-// fonts and the drawing code's are the same handles.
+// Fonts in the Windows description (LOGFONTW), made from it and described back, and what a device
+// context reports for one (TEXTMETRICW). These are the platform layer's only font types: the skin's
+// fonts and the drawing code's are the same handles. A font lives until DeleteObject; a description
+// that cannot be used gives no font (null).
+//
+// Windows: GDI's CreateFontIndirectW, GetObjectW and DeleteObject; the icon-title font from
+// SystemParametersInfoW (SPI_GETICONTITLELOGFONT).
+// Linux: Pango font descriptions, the desktop's face matched by fontconfig (sans-serif:lang=zh-cn),
+// in platform/linux/cairo/font_handle.cpp.
 #include <cstdint>
 #include <memory>
 
@@ -58,8 +64,8 @@ struct TEXTMETRICW {
   uint8_t tmCharSet = kDefaultCharset;
 };
 
-// The desktop's UI font, in place of Windows' icon-title font: fontconfig's sans-serif face with
-// Chinese coverage, height -kDefaultFontSize. Looked up once; fontconfig's set-up is paid then.
+// The desktop's UI font, Windows' icon-title font: a face that covers Chinese text. Looked up once;
+// the first call pays for the lookup. Linux: fontconfig's match, height -kDefaultFontSize.
 LOGFONTW GetIconTitleLogFont();
 
 // Null when the description cannot be used (an empty face gives the icon-title font's face).

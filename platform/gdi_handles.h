@@ -1,6 +1,10 @@
 #pragma once
-// Handles of the drawing surface's objects (device contexts, bitmaps, regions, fonts, brushes, pens)
-// and the colour value of the Windows drawing calls: 0x00BBGGRR.
+// Handles of the drawing surface's objects (device contexts, bitmaps, regions, fonts, brushes,
+// pens) and the colour value of the Windows drawing calls, 0x00BBGGRR, with its parts. The handles
+// are opaque: what they point to is the implementation's.
+//
+// Windows: header only.
+// Linux: header only; the objects behind the handles are in platform/linux/cairo/gdi_objects.h.
 #include <cstdint>
 
 namespace platform {

@@ -1,6 +1,10 @@
 #pragma once
 // Points, sizes and rectangles in the Windows layout (right and bottom edges exclusive), with the
-// few operations the window layer and the drawing surface share.
+// few operations the window layer and the drawing surface share, and the packing of two 16-bit
+// values into a message parameter. Inline and pure.
+//
+// Windows: header only.
+// Linux: header only.
 #include <algorithm>
 #include <cstdint>
 

@@ -2,7 +2,14 @@
 // The high-quality drawing path, in the shape of GDI+'s Graphics: images scaled with a smoothing
 // filter and drawn with image attributes (constant alpha, colour key), lines and outlines with pens
 // of 0xAARRGGBB colour and fractional width, and strings laid out and measured in a rectangle.
-// Drawing happens on the bitmap selected into a device context, inside its clip and origin.
+// Drawing happens on the bitmap selected into a device context, inside its clip and origin; a call
+// that can draw nothing answers false.
+//
+// Windows: GDI+ (Graphics::DrawImage with ImageAttributes, Pen, GraphicsPath, DrawLine, DrawPath,
+// DrawString and MeasureString with a StringFormat).
+// Linux: Cairo with its good filter and reflected edges, strings laid out by Pango, in
+// platform/linux/cairo/graphics.cpp and graphics_text.cpp; paths in
+// platform/portable/graphics_path.cpp.
 #include <cstdint>
 #include <string_view>
 #include <vector>

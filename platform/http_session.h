@@ -1,8 +1,13 @@
 #pragma once
 // Synchronous HTTP/1.1 requests in three handle levels (session, connection, request): open, add
 // headers, send, read the status and a few headers, read the body in blocks, close. Each handle is
-// used by one thread. Results: 1 success, 0 failure unless said otherwise.
-// Linux: libcurl; Windows: WinHTTP.
+// used by one thread. Results: 1 success, 0 failure unless said otherwise; nothing throws.
+//
+// Windows: WinHTTP (WinHttpOpen, WinHttpSetTimeouts, WinHttpConnect, WinHttpOpenRequest,
+// WinHttpAddRequestHeaders, WinHttpSendRequest, WinHttpReceiveResponse, WinHttpQueryHeaders,
+// WinHttpReadData, WinHttpCloseHandle) and urlmon's ObtainUserAgentString.
+// Linux: libcurl's multi interface, with the proxies the environment names (http_proxy,
+// https_proxy, all_proxy, no_proxy), in platform/linux/curl/http_session.cpp and transport.cpp.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,11 +27,13 @@ inline constexpr uint32_t kWinHttpQueryLocation = 33;
 // The user agent used when OpenSession gets none.
 std::u16string ObtainUserAgentString();
 
-// A session, or null. userAgent null: ObtainUserAgentString. Proxies come from the environment.
+// A session, or null. userAgent null: ObtainUserAgentString. Requests go through the proxy the
+// system names for programs (Linux: the environment's).
 HINTERNET OpenSession(const char16_t* userAgent);
 // Milliseconds; 0 or less means no limit. Requests opened afterwards use them: resolve and connect
-// together bound the connection set-up; receive bounds every wait for bytes of the answer (counted
-// in whole seconds). A request goes out in one small piece, so send bounds nothing further.
+// together bound the connection set-up; receive bounds every wait for bytes of the answer (Linux
+// counts it in whole seconds). A request goes out in one small piece, so send bounds nothing
+// further.
 int SetTimeouts(HINTERNET session, int resolve, int connect, int send, int receive);
 HINTERNET Connect(HINTERNET session, std::u16string_view hostName, uint16_t port);
 // objectName: path with query; bytes that may not stand raw on the request line (spaces, controls,

@@ -1,5 +1,9 @@
 #pragma once
-// Win32 message numbers and parameter types: behaviour of the window layer depends on their values.
+// Win32 message numbers and parameter types: the behaviour of the window layer and of the UI
+// library depends on their values, which are Windows' own.
+//
+// Windows: header only.
+// Linux: header only.
 #include <cstdint>
 
 namespace platform {

@@ -1,6 +1,10 @@
 #pragma once
-// Modules: the running program and shared libraries loaded at run time (plug-ins), each a source
-// of embedded resources.
+// Modules: the running program and shared libraries loaded at run time (plug-ins), each a source of
+// embedded resources (platform/resources.h). A loaded library stays until FreeLibrary; failures are
+// null results, and the calls may run on any thread.
+//
+// Windows: GetModuleHandleW(nullptr), LoadLibraryW, FreeLibrary and GetProcAddress.
+// Linux: dlopen, dlclose and dlsym, in platform/linux/posix/module.cpp.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,9 @@
 #pragma once
-// Joining two path parts as the Windows shell's path-append does, with the host separator.
+// Joining two path parts as the Windows shell's path-append does, with the host separator. A pure
+// function, for any thread.
+//
+// Windows: the rules of PathAppendW, kept by our own code in platform/portable/path_append.cpp.
+// Linux: the same code, in platform/portable/path_append.cpp.
 #include <string>
 #include <string_view>
 

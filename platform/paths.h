@@ -1,4 +1,11 @@
 #pragma once
+// Where the running executable lives, and the form in which the core hands its paths to the C++
+// file-system library. Paths are UTF-16 with the host separator; an answer the system cannot give
+// is the empty text, and nothing throws.
+//
+// Windows: GetModuleFileNameW(nullptr), and std::filesystem::path in its own UTF-16 form.
+// Linux: readlink of /proc/self/exe, and std::filesystem::path in UTF-8, in
+// platform/linux/posix/paths.cpp.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -1,5 +1,12 @@
 #pragma once
-// Snapshot and termination of the processes running on the machine.
+// Snapshot and termination of the processes running on the machine. A snapshot is a list of plain
+// records, true at the moment it was taken; the calls may run on any thread.
+//
+// Windows: Tool Help (CreateToolhelp32Snapshot, Process32FirstW, Process32NextW), the owner of a
+// process through OpenProcessToken and GetTokenInformation (TokenUser), and OpenProcess with
+// TerminateProcess.
+// Linux: /proc, and pidfd_open with pidfd_send_signal (SIGKILL), in
+// platform/linux/posix/processes.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,10 @@
 #pragma once
-// Regions: sets of pixels made of rectangles, for clipping and window shapes.
+// Regions: sets of pixels made of rectangles, for clipping and window shapes. Each call answers as
+// the GDI call of its name does; a region lives until DeleteObject.
+//
+// Windows: GDI regions (CreateRectRgn, CreateRoundRectRgn, CreateEllipticRgn, CombineRgn,
+// SetRectRgn, OffsetRgn, GetRgnBox, PtInRegion, RectInRegion, EqualRgn, GetRegionData).
+// Linux: Cairo regions, in platform/linux/cairo/region.cpp.
 #include <vector>
 
 #include "platform/geometry.h"

@@ -1,9 +1,13 @@
 #pragma once
-// The per-user registry: keys named by "\"-separated paths holding typed values. On this host it is
-// one text file, $XDG_CONFIG_HOME/Lorvane/Vesk/registry.ini (format in platform/README.md). Changes are
-// read-modify-write under an exclusive lock file and replace the file atomically, so a crash never
-// leaves it half written and processes changing different values all keep theirs.
-// Calls answer Win32 result codes; key and value names match without regard to ASCII case.
+// The per-user registry: keys named by "\"-separated paths holding typed values. Calls answer Win32
+// result codes; key and value names match without regard to ASCII case. A change is made whole or
+// not at all, and processes that change different values all keep theirs.
+//
+// Windows: the registry under HKEY_CURRENT_USER (RegCreateKeyExW, RegOpenKeyExW, RegQueryValueExW,
+// RegSetValueExW, RegDeleteValueW, RegFlushKey, RegCloseKey).
+// Linux: one text file per user, $XDG_CONFIG_HOME/Lorvane/Vesk/registry.ini (format in
+// platform/README.md), changed read-modify-write under an exclusive lock file and replaced
+// atomically, in platform/linux/posix/registry.cpp and registry_document.cpp.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,8 +24,8 @@ inline constexpr long kErrorReadFault = 30;
 inline constexpr long kErrorInvalidParameter = 87;
 inline constexpr long kErrorKeyDeleted = 1018;
 
-// Access bits of an open key (Win32 values). There is one registry view here, so the WOW64 view
-// bits are accepted and select nothing.
+// Access bits of an open key (Win32 values). The WOW64 view bits choose the 64-bit or the 32-bit
+// view where the system keeps two; where it keeps one (Linux) they are accepted and select nothing.
 inline constexpr uint32_t kKeyQueryValue = 0x0001;
 inline constexpr uint32_t kKeySetValue = 0x0002;
 inline constexpr uint32_t kKeyRead = 0x20019;
@@ -63,8 +67,7 @@ long QueryRegistryValue(const RegistryKeyHandle& key, std::u16string_view name, 
 long SetRegistryValue(const RegistryKeyHandle& key, std::u16string_view name, uint32_t type,
                       std::span<const uint8_t> data);
 long DeleteRegistryValue(const RegistryKeyHandle& key, std::u16string_view name);
-// Makes completed changes durable (each change already reaches the disk before it replaces the file;
-// this also syncs the folder that records the replacement).
+// Makes the completed changes of the key durable, as RegFlushKey does.
 long FlushRegistryKey(const RegistryKeyHandle& key);
 
 // Text data in the stored layout: the code units and a terminating zero.

@@ -1,6 +1,14 @@
 #pragma once
-// Files embedded into a program at build time (cmake: vesk_embed_resources), found by name and type.
-// Names and types compare without regard to ASCII case; numeric ids are written "#202".
+// Files embedded into a program at build time (cmake: vesk_embed_resources), found by name and type
+// in the program or in one loaded module. Names and types compare without regard to ASCII case;
+// numeric ids are written "#202". The bytes stay valid while their module is loaded; lookups may
+// run on any thread.
+//
+// Windows: PE resources compiled by windres from the script of vesk_resource_script, found with
+// FindResourceW, LoadResource, LockResource and SizeofResource.
+// Linux: the files linked in as data and registered by each module's generated source
+// (EmbeddedResourceRegistration), a loaded library asked through its own entry point, in
+// platform/linux/posix/resources.cpp and module.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,7 +25,8 @@ struct EmbeddedResourceEntry {
   const unsigned char* end;
 };
 
-// Lives in the generated source of each program that embeds files; registers them for its lifetime.
+// Lives in the generated source of each module that links its files in as data (not Windows, whose
+// programs carry PE resources); registers them for the module's lifetime.
 class EmbeddedResourceRegistration {
  public:
   EmbeddedResourceRegistration(const EmbeddedResourceEntry* entries, size_t count);

@@ -1,6 +1,11 @@
 #pragma once
 // Run-time settings: a compiled-in default, overridden by "upgrade.ini" beside the executable,
-// overridden in turn by an environment variable of the same name (VESK_*).
+// overridden in turn by an environment variable of the same name (VESK_*). Every call reads the
+// file and the environment anew; a file that cannot be read counts as absent.
+//
+// Windows: the executable's folder from GetModuleFileNameW, the environment through _wgetenv.
+// Linux: getenv, in platform/portable/settings.cpp; the defaults are written into the build by
+// platform/portable/settings_defaults.cpp.in.
 #include <optional>
 #include <string>
 #include <string_view>

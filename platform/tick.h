@@ -1,4 +1,9 @@
 #pragma once
+// The Windows tick count and the pause of a thread: milliseconds of a monotonic clock, wrapping at
+// 2^32 as the tick count does. For any thread.
+//
+// Windows: GetTickCount and Sleep.
+// Linux: clock_gettime(CLOCK_MONOTONIC) and nanosleep, in platform/linux/posix/tick.cpp.
 #include <cstdint>
 
 namespace platform {

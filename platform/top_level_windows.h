@@ -1,7 +1,14 @@
 #pragma once
 // The desktop's top-level windows of every program: the walk in stacking order, each window's class
 // and owning process, whether it takes input, and the polite request to close it. Used to close the
-// browser and a running installer before an installation.
+// browser and a running installer before an installation. A window may go at any moment; every call
+// then answers as for no window. The calls may run on any thread.
+//
+// Windows: GetDesktopWindow and GetWindow (GW_CHILD, GW_HWNDNEXT), IsWindow, GetClassNameW,
+// IsWindowEnabled, GetWindowThreadProcessId and PostMessageW with WM_CLOSE.
+// Linux: X11 on the display named by DISPLAY (the root's children and their WM_STATE clients,
+// WM_CLASS, _NET_WM_PID, _NET_WM_STATE_MODAL, WM_DELETE_WINDOW), in
+// platform/linux/window_system/x11/top_level_windows.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>

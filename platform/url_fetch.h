@@ -1,7 +1,11 @@
 #pragma once
 // A GET of a whole address, as the manifest request makes it: redirects followed, the answer's body
-// handed over as it arrives, whatever its status. Linux: libcurl; Windows: WinINet
-// (InternetOpenUrl, InternetReadFile).
+// handed over as it arrives, whatever its status. The call blocks until the fetch ends; failures
+// are results (UrlFetchResult), never exceptions.
+//
+// Windows: WinINet (InternetOpenW, InternetOpenUrlW with INTERNET_FLAG_PRAGMA_NOCACHE,
+// InternetReadFile, InternetCloseHandle).
+// Linux: libcurl's easy interface, in platform/linux/curl/url_fetch.cpp and transport.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,10 +37,10 @@ struct UrlFetchResult {
   std::string failure;
 };
 
-// GET of url (http or https) through the environment's proxy, as the downloads go; an https server
-// must present a valid certificate for its host. receive gets the body's bytes in order, in pieces
-// of any size; its false ends the fetch, which then is not whole. No answer, a broken transfer and
-// a time-out leave it not whole as well.
+// GET of url (http or https) through the proxy the downloads use (platform/http_session.h); an
+// https server must present a valid certificate for its host. receive gets the body's bytes in
+// order, in pieces of any size; its false ends the fetch, which then is not whole. No answer, a
+// broken transfer and a time-out leave it not whole as well.
 UrlFetchResult FetchUrl(std::u16string_view url, const UrlFetchOptions& options,
                         const std::function<bool(std::string_view bytes)>& receive);
 

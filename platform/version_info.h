@@ -1,8 +1,14 @@
 #pragma once
 // The fixed version information of executables: the VS_FIXEDFILEINFO of a Windows image's version
-// resource (PE32 and PE32+), or the same record that our own programs carry (section
-// ".vesk_version" of an ELF file, and the embedded resource "#1" of type "#16" in memory).
-// Every offset taken from a file is checked against the file; anything malformed gives no answer.
+// resource (PE32 and PE32+), the same record that our own programs carry, and the running
+// program's. Every offset taken from a file is checked against the file; anything malformed gives
+// no answer.
+//
+// Windows: GetFileVersionInfoSizeW, GetFileVersionInfoW and VerQueryValueW of the root block; the
+// running program's record through FindResourceW (RT_VERSION).
+// Linux: our own PE reader and the ELF section ".vesk_version" of our programs, in
+// platform/portable/version_info.cpp; the running program's record is the embedded resource "#1" of
+// type "#16" (cmake/EmbedVersion.cmake).
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,10 +1,22 @@
 #pragma once
-// Top-level windows in the shape of the Windows calls. A window handle is a message target of
-// platform/message_queue.h, owned by the thread that created the window: posted messages wait in
-// that thread's queue and the window system's input arrives there as Windows messages with their
-// parameters. Windows are drawn through device contexts (platform/device_context.h) and shown by a
-// backend chosen at first use: X11 when a display can be opened, offscreen otherwise or when the
-// setting VESK_WINDOW_BACKEND is "offscreen" ("x11" insists on X11).
+// Top-level windows in the shape of the user32 calls: classes, creation, showing, positions and
+// stacking, window data, painting, shapes, layered windows, input state and the screen. A window
+// handle is a message target of platform/message_queue.h, owned by the thread that created the
+// window: posted messages wait in that thread's queue and the window system's input arrives there
+// as Windows messages with their parameters. Windows are drawn through device contexts
+// (platform/device_context.h). Each call answers as the user32 call of its name does; what the UI
+// library relies on beyond that is said at the call.
+//
+// Windows: user32 (RegisterClassExW, CreateWindowExW, DefWindowProcW, ShowWindow, SetWindowPos,
+// SetWindowLongPtrW, SetPropW, BeginPaint, GetDC, SetWindowRgn, UpdateLayeredWindow,
+// SetLayeredWindowAttributes, SetCapture, TrackMouseEvent, LoadCursorW, GetSystemMetrics,
+// SystemParametersInfoW with SPI_GETWORKAREA, FindWindowW) and DWM's DwmIsCompositionEnabled.
+// Linux: our emulation of the window system over a backend chosen at first use: X11 through Xlib
+// when a display opens (composition when a manager owns _NET_WM_CM_S<screen>), the offscreen
+// backend otherwise or when the setting VESK_WINDOW_BACKEND is "offscreen" ("x11" insists on X11);
+// in platform/linux/window_system/window_table.cpp, window_input.cpp, window_painting.cpp,
+// native_events.cpp and default_window_proc.cpp, over x11/x11_backend.cpp and
+// headless/offscreen_backend.cpp.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,7 +61,7 @@ inline constexpr UINT kCsVRedraw = 0x0001;
 inline constexpr UINT kCsHRedraw = 0x0002;
 inline constexpr UINT kCsDblClks = 0x0008;
 
-// Windows is a large default position; here it means "let the backend place it" (at 0, 0).
+// The system chooses the window's position (Linux: 0, 0).
 inline constexpr int32_t kCwUseDefault = static_cast<int32_t>(0x80000000);
 
 // Cursors: a handle stands for one of the system shapes.
@@ -105,8 +117,8 @@ struct CREATESTRUCTW {
 
 // Creates a top-level window of a registered class (parent = owner). Sends kWmNcCreate (lParam =
 // CREATESTRUCTW*; 0 fails the creation), kWmCreate (-1 fails it), kWmSize and kWmMove; kWsVisible
-// shows it. Position and size are screen pixels; the window has no frame of its own, so the window
-// and client rectangles have the same size.
+// shows it. Position and size are screen pixels of the whole window; the client area is what its
+// frame styles leave, all of it without a frame (kWsPopup; Linux draws no frame for any style).
 HWND CreateWindowExW(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
                     int32_t y, int32_t width, int32_t height, HWND parent, void* param);
 // Destroys the owned windows first, then sends kWmDestroy and kWmNcDestroy; the handle is gone after.
@@ -201,7 +213,7 @@ bool IsWindowEnabled(HWND hwnd);
 
 // Painting. The update region collects invalidated client areas; the first invalidation posts one
 // kWmPaint, which BeginPaint answers with a DC clipped to the update region before validating it.
-// EndPaint shows what was drawn (ordinary windows keep a back buffer of their client area).
+// What was drawn shows by EndPaint.
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
   bool fErase = false;
@@ -280,10 +292,10 @@ struct MINMAXINFO {
   POINT ptMaxTrackSize;
 };
 
-// Whether a compositor blends windows with what lies below them, the desktop composition of
-// Windows. On X11 that is a compositing manager owning the _NET_WM_CM_S<screen> selection; without
-// one the see-through pixels of a layered window show black. The offscreen desktop composes unless
-// a test says otherwise (platform/linux/window_system/headless/offscreen.h).
+// Whether the desktop composes windows with what lies below them (Windows' desktop composition);
+// without it the see-through pixels of a layered window show black. Linux: see the top of this
+// header; the offscreen desktop composes unless a test says otherwise
+// (platform/linux/window_system/headless/offscreen.h).
 bool IsCompositionEnabled();
 
 // Screen and desktop.

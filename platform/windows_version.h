@@ -1,8 +1,13 @@
 #pragma once
-// What Windows tells a program about its version: the version record and the machine-wide registry
-// texts that the Windows probe reads. On this host there is no Windows; the answers are those of a
-// representative Windows for the code in the setting VESK_WINDOWS_CODE, and the WOW64 answer is the
-// setting VESK_WOW64.
+// What Windows tells a program about its version: the version records and the machine-wide registry
+// texts that the Windows probe reads, and whether the process runs under WOW64. What cannot be read
+// is reported as such (Source::kUnavailable, nullopt), and the calls may run on any thread.
+//
+// Windows: GetVersionExW (OSVERSIONINFOEXW, else OSVERSIONINFOW), RegOpenKeyExW and
+// RegQueryValueExW under HKEY_LOCAL_MACHINE, and IsWow64Process looked up in kernel32 at run time.
+// Linux: there is no Windows to ask: the answers of a representative Windows for the code in the
+// setting VESK_WINDOWS_CODE, and the setting VESK_WOW64, in
+// platform/linux/posix/windows_version.cpp.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,6 +1,9 @@
 #pragma once
 // Clearing of secrets (the manifest key and what was made from it) that the compiler may not drop
-// as a dead store. Linux: explicit_bzero; Windows: SecureZeroMemory.
+// as a dead store. For any thread.
+//
+// Windows: SecureZeroMemory.
+// Linux: explicit_bzero, in platform/linux/posix/wipe_memory.cpp.
 #include <cstddef>
 
 namespace platform {

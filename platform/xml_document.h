@@ -1,6 +1,12 @@
 #pragma once
-// A parsed XML document as a DOM holds it: the tree of the manifest. Linux: pugixml; Windows:
-// MSXML's DOM document (COM). Names and values are UTF-16; the text is handed over as UTF-8.
+// A parsed XML document as a DOM holds it: the tree of the manifest. Names and values are UTF-16;
+// the text is handed over as UTF-8. A text that is not well-formed makes Load false with a verdict,
+// never an exception. A document and its nodes belong to one thread at a time.
+//
+// Windows: MSXML's DOM document through COM (CoCreateInstance of DOMDocument 3.0, loadXML,
+// nodeType, nodeName, nodeValue, attributes, firstChild, nextSibling, parseError), or the portable
+// form.
+// Linux: pugixml, in platform/linux/pugixml/xml_document.cpp.
 #include <cstddef>
 #include <memory>
 #include <string>

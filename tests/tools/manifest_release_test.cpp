@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -348,7 +349,10 @@ TEST_F(ManifestRelease, CheckWithPackagesCatchesWhatEveryClientWouldRefuse) {
 
 TEST_F(ManifestRelease, OnlineCheckFetchesThePackagesFromTheUpdateServer) {
   MakeRelease();
-  WriteText(Path("plain.xml"), Good());
+  // An address with a query of its own gets the cache buster after "&".
+  std::string text = Good();
+  text.replace(text.find("/vesk/upgrade.exe"), 17, "/vesk/upgrade.exe?from=1.0");
+  WriteText(Path("plain.xml"), text);
   updateserver::UpdateServer server(dir_.path() / "site");
   ASSERT_TRUE(server.Start());
   const std::vector<std::string> check = {"check", Path("plain.xml").string(), "--online", "--download-server", server.Url()};
@@ -360,11 +364,14 @@ TEST_F(ManifestRelease, OnlineCheckFetchesThePackagesFromTheUpdateServer) {
   std::map<std::string, int> requested;
   for (const auto& request : server.Requests()) {
     EXPECT_EQ(request.method, "GET");
-    const size_t query = request.target.find("?skq=");
+    const size_t query = request.target.find("skq=");
     ASSERT_NE(query, std::string::npos) << request.target;
-    ++requested[request.target.substr(0, query)];
+    EXPECT_EQ(std::count(request.target.begin(), request.target.end(), '?'), 1) << request.target;
+    EXPECT_NE(std::string("?&").find(request.target[query - 1]), std::string::npos) << request.target;
+    ++requested[request.target.substr(0, query - 1)];
   }
-  EXPECT_EQ(requested, (std::map<std::string, int>{{"/vesk/upgrade.exe", 1}, {"/vesk/vesksetup.exe", 1}, {"/vesk/vesksetup64.exe", 1}}));
+  EXPECT_EQ(requested, (std::map<std::string, int>{
+                           {"/vesk/upgrade.exe?from=1.0", 1}, {"/vesk/vesksetup.exe", 1}, {"/vesk/vesksetup64.exe", 1}}));
 
   Publish("vesksetup64.exe", world().pe32, kOther);
   updateserver::Fault notFound;

@@ -114,8 +114,9 @@ void CheckOnlinePackages(const LoadedManifest& manifest, ProblemList& problems) 
     const UpdateEntry& entry = manifest.entries[i];
     if (!IsCheckedEntry(entry)) continue;
     const std::string address = Utf16ToUtf8(entry.address);
-    std::string file, error;
-    if (!fetcher.Fetch(address, file, error)) {
+    std::filesystem::path file;
+    std::string error;
+    if (!fetcher.Fetch(entry.address, file, error)) {
       problems.Error(manifest.entryLines.at(i), "the package at " + Quote(address) + " cannot be fetched: " + error);
       continue;
     }

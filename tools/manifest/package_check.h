@@ -16,6 +16,6 @@ void CheckPackageFile(const UpdateEntry& entry, const std::filesystem::path& fil
 // Each package is the file of the entry's file name (the name clients save it under) in folder.
 void CheckLocalPackages(const LoadedManifest& manifest, const std::string& folder, ProblemList& problems);
 
-// Each package is fetched from its address as clients fetch it ("?skq=" and a number appended)
+// Each package is fetched from its address as clients fetch it ("skq=" and a number added to its query)
 // into a private temporary folder, and checked there.
 void CheckOnlinePackages(const LoadedManifest& manifest, ProblemList& problems);

@@ -67,4 +67,13 @@ bool DirectoryExists(std::u16string_view path) {
   return !path.empty() && stat(Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool RemoveDirectoryW(std::u16string_view path) { return !path.empty() && rmdir(Utf16ToUtf8(path).c_str()) == 0; }
+
+std::u16string CreateTemporaryFolder(std::u16string_view prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + Utf16ToUtf8(prefix) + "XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  return Utf8ToUtf16(pattern);
+}
+
 }  // namespace platform
