@@ -4,9 +4,10 @@
 // lives, the calling thread names files as a 64-bit program does; the redirection comes back when
 // it goes, on every way out of its scope. Where there is no redirection it changes nothing.
 //
-// Windows: Wow64DisableWow64FsRedirection and Wow64RevertWow64FsRedirection, looked up at run time
-// in kernel32 (a Windows without them has no redirection), in platform/win32/kernel/file_system_redirection.cpp.
-// Linux: no redirection exists; the guard does nothing, in platform/linux/posix/file_system_redirection.cpp.
+// Windows: Wow64DisableWow64FsRedirection and Wow64RevertWow64FsRedirection, looked up in kernel32
+// at run time (a Windows without them has no redirection).
+// Linux: no redirection exists; the guard does nothing, in
+// platform/linux/posix/file_system_redirection.cpp.
 
 namespace platform {
 

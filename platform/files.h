@@ -5,7 +5,7 @@
 // exceptions; the calls may run on any thread.
 //
 // Windows: GetFileAttributesExW, DeleteFileW, MoveFileExW (MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_COPY_ALLOWED), GetFullPathNameW, CreateFileW with ReadFile and WriteFile, and C runtime
+// MOVEFILE_COPY_ALLOWED, and MOVEFILE_DELAY_UNTIL_REBOOT with no new name), GetFullPathNameW, CreateFileW with ReadFile and WriteFile, and C runtime
 // streams over a file handle (_open_osfhandle, _fdopen, _fseeki64, FlushFileBuffers).
 // Linux: POSIX files (stat, open with O_NOFOLLOW, rename, fdopen, fsync), in
 // platform/linux/posix/files.cpp.
