@@ -3,8 +3,8 @@
 // rename and the old file stays in place until the new one is complete. A failure leaves no copy
 // behind; the call may run on any thread.
 //
-// Windows: CopyFileW onto a name beside the target claimed with CreateFileW (CREATE_NEW), then
-// FlushFileBuffers of the copy and SetFileAttributesW with the source's attributes.
+// Windows: CopyFileW onto a new name beside the target (never over a file already there), then
+// FlushFileBuffers of the copy.
 // Linux: mkostemp beside the target, read and write, fchmod and fsync, in
 // platform/linux/posix/file_copy.cpp.
 #include <string>
