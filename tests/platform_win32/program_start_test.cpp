@@ -14,7 +14,9 @@
 
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "tests/platform_win32/temp_folder.h"
 
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 
 namespace {
@@ -31,10 +33,9 @@ std::string Read(const fs::path& path) {
 class ShellStartTest : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    // A folder of this run alone, with a name that the ANSI code page cannot carry.
-    folder_ = fs::temp_directory_path() / ("vesk-start-" + std::to_string(GetCurrentProcessId()) + "-" + test);
-    folder_ /= u"启动 程序";
+    ASSERT_FALSE(temp_.path().empty());
+    // With a space, and like the temporary folder beyond what the ANSI code page can carry.
+    folder_ = platform::ToFsPath(temp_ / u"启动 程序");
     fs::create_directories(folder_);
     recorder_ = folder_ / u"记录.exe";
     fs::copy_file(platform::ToFsPath(platform::ExecutableDirectory()) / "argument_recorder.exe", recorder_);
@@ -43,8 +44,6 @@ class ShellStartTest : public testing::Test {
   }
   void TearDown() override {
     SetEnvironmentVariableW(L"VESK_TEST_RECORD", nullptr);
-    std::error_code error;
-    fs::remove_all(folder_.parent_path(), error);
   }
 
   // The started program runs on its own; its record appears whole once it is done.
@@ -55,6 +54,7 @@ class ShellStartTest : public testing::Test {
 
   static std::string CurrentFolder() { return platform::Utf16ToUtf8(platform::FromFsPath(fs::current_path())); }
 
+  wintest::TempFolder temp_;
   fs::path folder_, recorder_, record_;
 };
 
@@ -78,7 +78,8 @@ class UrlHandlerTest : public ShellStartTest {
  protected:
   void SetUp() override {
     ShellStartTest::SetUp();
-    scheme_ = L"vesk-test-" + std::to_wstring(GetCurrentProcessId());
+    const std::u16string scheme = wintest::UniqueName(u"vesk-test-");
+    scheme_.assign(scheme.begin(), scheme.end());
     // The classes of HKEY_CLASSES_ROOT: Wine's shell reads the machine's classes only, Windows
     // writes a user's new class to the user's own.
     const std::wstring command = L"\"" + recorder_.wstring() + L"\" \"%1\"";
@@ -113,8 +114,7 @@ TEST_F(UrlHandlerTest, AddressGoesToTheHandlerOfItsScheme) {
 }
 
 TEST_F(UrlHandlerTest, AddressOfASchemeWithoutHandlerIsNotOpened) {
-  EXPECT_FALSE(platform::OpenUrl(u"vesk-unregistered-" + platform::Utf8ToUtf16(std::to_string(GetCurrentProcessId())) +
-                                 u":page"));
+  EXPECT_FALSE(platform::OpenUrl(wintest::UniqueName(u"vesk-unregistered-") + u":page"));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "tests/platform_win32/temp_folder.h"
 
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 
 namespace {
@@ -64,25 +66,23 @@ void ForgetMarks(const std::wstring& marked) {
 class RestartDeletionTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("vesk-restart-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(folder_);
-    file_ = folder_ / u"本地存储.localstorage.1234.tmp";
+    ASSERT_FALSE(folder_.path().empty());
+    file_ = platform::ToFsPath(folder_ / u"本地存储.localstorage.1234.tmp");
     marked_ = L"\\??\\" + file_.wstring();
   }
   void TearDown() override {
     ForgetMarks(marked_);
-    std::error_code error;
-    fs::remove_all(folder_, error);
   }
 
-  fs::path folder_, file_;
+  wintest::TempFolder folder_;
+  fs::path file_;
   std::wstring marked_;
 };
 
 TEST_F(RestartDeletionTest, FileHeldOpenIsMarkedForDeletionAtRestart) {
   // Held as a browser holds its database: no one else may delete it now.
-  const HANDLE held =
-      CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(platform::DeleteFileW(platform::FromFsPath(file_)));
   const bool marked = platform::DeleteFileAtRestart(platform::FromFsPath(file_));

@@ -10,8 +10,10 @@
 
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "tests/platform_win32/temp_folder.h"
 #include "tests/support/subprocess.h"
 
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 
 namespace {
@@ -26,19 +28,25 @@ constexpr wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\Curr
 std::optional<std::u16string> MachineText(const wchar_t* name) {
   wchar_t text[260];
   DWORD size = sizeof text;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, name, RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   return std::u16string(text, text + size / sizeof(wchar_t) - 1);
 }
 
+// In the 64-bit view, where a 32-bit process finds it only when it asks for that view.
 std::optional<uint32_t> MachineNumber(const wchar_t* name) {
-  DWORD number = 0;
-  DWORD size = sizeof number;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, name, RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY, nullptr,
-                   &number, &size) != ERROR_SUCCESS) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
+  DWORD number = 0;
+  DWORD size = sizeof number;
+  const LSTATUS status = RegGetValueW(key, nullptr, name, RRF_RT_REG_DWORD, nullptr, &number, &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return std::nullopt;
   return number;
 }
 
@@ -81,16 +89,15 @@ class WineVersionsTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version")) GTEST_SKIP() << "not under Wine";
-    folder_ = fs::temp_directory_path() / ("vesk-version-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(folder_);
-    name_ = L"version_probe_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
-    fs::copy_file(platform::ToFsPath(platform::ExecutableDirectory()) / "windows_version_probe.exe", folder_ / name_);
-    settingsKey_ = L"Software\\Wine\\AppDefaults\\" + name_;
+    ASSERT_FALSE(folder_.path().empty());
+    const std::u16string name = wintest::UniqueName(u"version_probe_") + u".exe";
+    probe_ = folder_ / name;
+    fs::copy_file(platform::ToFsPath(platform::ExecutableDirectory()) / "windows_version_probe.exe",
+                  platform::ToFsPath(probe_));
+    settingsKey_ = L"Software\\Wine\\AppDefaults\\" + std::wstring(name.begin(), name.end());
   }
   void TearDown() override {
     if (!settingsKey_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey_.c_str());
-    std::error_code error;
-    fs::remove_all(folder_, error);
   }
 
   // The probe's line when Wine plays the given version.
@@ -103,33 +110,34 @@ class WineVersionsTest : public testing::Test {
     RegSetValueExW(key, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
                    static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
-    testsupport::Subprocess probe({platform::Utf16ToUtf8(platform::FromFsPath(folder_ / name_))});
+    testsupport::Subprocess probe({platform::Utf16ToUtf8(probe_)});
     return probe.ReadLine().value_or("no answer");
   }
 
-  fs::path folder_;
-  std::wstring name_, settingsKey_;
+  wintest::TempFolder folder_;
+  std::u16string probe_;
+  std::wstring settingsKey_;
 };
 
 TEST_F(WineVersionsTest, RecordOfEachWindows) {
   // source 1 = extended record; platform 2 = NT, 1 = Windows 9x; product type 1 = workstation,
   // 3 = server. The texts are the machine's, whatever the program is told.
-  const std::string texts = " " + platform::Utf16ToUtf8(MachineText(L"CurrentVersion").value_or(u"-")) + " " +
-                            (MachineNumber(L"CurrentMajorVersionNumber")
-                                 ? std::to_string(*MachineNumber(L"CurrentMajorVersionNumber"))
-                                 : std::string("-")) +
-                            " 0";
+  const std::string texts =
+      " " + platform::Utf16ToUtf8(MachineText(L"CurrentVersion").value_or(u"-")) + " " +
+      (MachineNumber(L"CurrentMajorVersionNumber") ? std::to_string(*MachineNumber(L"CurrentMajorVersionNumber"))
+                                                   : std::string("-")) +
+      " 0";
   const struct {
     const wchar_t* version;
     std::string record;
   } cases[] = {
-      {L"win10", "1 2 6 2 1"}, {L"win81", "1 2 6 2 1"},  {L"win8", "1 2 6 2 1"}, {L"win2008", "1 2 6 0 3"},
-      {L"vista", "1 2 6 0 1"}, {L"win2003", "1 2 5 2 3"}, {L"win2k", "1 2 5 0 1"}, {L"nt40", "1 2 4 0 1"},
-      {L"win98", "1 1 4 10 0"},
+      {L"win10", "1 2 6 2 1"},   {L"win81", "1 2 6 2 1"}, {L"win8", "1 2 6 2 1"},
+      {L"win2008", "1 2 6 0 3"}, {L"vista", "1 2 6 0 1"}, {L"win2003", "1 2 5 2 3"},
+      {L"win2k", "1 2 5 0 1"},   {L"nt40", "1 2 4 0 1"},  {L"win98", "1 1 4 10 0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ProbeAs(c.version), c.record + texts) << platform::Utf16ToUtf8(std::u16string(
-        c.version, c.version + wcslen(c.version)));
+    EXPECT_EQ(ProbeAs(c.version), c.record + texts)
+        << platform::Utf16ToUtf8(std::u16string(c.version, c.version + wcslen(c.version)));
   }
 }
 

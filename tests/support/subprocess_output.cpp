@@ -14,7 +14,8 @@ std::optional<std::string> Subprocess::ReadLine(int timeoutMs) {
       buffer_.erase(0, nl + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !Fill(static_cast<int>(left.count()))) {
       if (eof_ && !buffer_.empty()) return std::exchange(buffer_, {});
       return std::nullopt;
@@ -25,7 +26,8 @@ std::optional<std::string> Subprocess::ReadLine(int timeoutMs) {
 std::string Subprocess::ReadAll(int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!eof_) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     Fill(static_cast<int>(left.count()));
   }

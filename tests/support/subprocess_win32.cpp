@@ -1,10 +1,11 @@
-#include "tests/support/subprocess.h"
-
-#include <windows.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "tests/support/subprocess.h"
+
+// Last, so that its macros never meet the names of our headers.
+#include <windows.h>
 
 namespace testsupport {
 namespace {

@@ -1,7 +1,9 @@
 #include "platform/file_system_redirection.h"
 
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
-#include "platform/win32/run_time_call.h"
+// Ours, but built on <windows.h>.
+#include "platform/win32/kernel/run_time_call.h"
 
 namespace platform {
 namespace {
@@ -13,13 +15,13 @@ using RevertCall = BOOL(WINAPI*)(PVOID);
 
 FileSystemRedirectionOff::FileSystemRedirectionOff() {
   // Only a WOW64 process has the redirection; the call fails in any other and changes nothing.
-  const auto disable = win32::RunTimeCall<DisableCall>(L"kernel32", "Wow64DisableWow64FsRedirection");
+  const auto disable = RunTimeCall<DisableCall>(L"kernel32", "Wow64DisableWow64FsRedirection");
   turnedOff_ = disable && disable(&previous_);
 }
 
 FileSystemRedirectionOff::~FileSystemRedirectionOff() {
   if (!turnedOff_) return;
-  const auto revert = win32::RunTimeCall<RevertCall>(L"kernel32", "Wow64RevertWow64FsRedirection");
+  const auto revert = RunTimeCall<RevertCall>(L"kernel32", "Wow64RevertWow64FsRedirection");
   if (revert) revert(previous_);
 }
 

@@ -1,11 +1,14 @@
 #include "platform/processes.h"
-#include "platform/win32/wide_text.h"
-
-#include <windows.h>
-#include <tlhelp32.h>
 
 #include <memory>
 #include <vector>
+
+#include "platform/win32/kernel/system_text.h"
+
+// Last, so that its macros never meet the names of our headers.
+#include <windows.h>
+// Tool Help needs <windows.h> before it.
+#include <tlhelp32.h>
 
 namespace platform {
 namespace {
@@ -55,8 +58,7 @@ std::vector<ProcessEntry> SnapshotProcesses() {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-    processes.push_back(
-        {entry.th32ProcessID, win32::FromWide(entry.szExeFile, MAX_PATH), RunsAsThisUser(entry.th32ProcessID)});
+    processes.push_back({entry.th32ProcessID, FromWide(entry.szExeFile), RunsAsThisUser(entry.th32ProcessID)});
   }
   return processes;
 }

@@ -1,8 +1,13 @@
 #include "platform/windows_version.h"
-#include "platform/win32/wide_text.h"
 
+#include <cwchar>
+
+#include "platform/win32/kernel/system_text.h"
+
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
-#include "platform/win32/run_time_call.h"
+// Ours, but built on <windows.h>.
+#include "platform/win32/kernel/run_time_call.h"
 
 namespace platform {
 namespace {
@@ -18,7 +23,7 @@ std::optional<std::u16string> ReadMachineText(const wchar_t* keyPath, const wcha
   const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
-  return win32::FromWide(text, size / sizeof(wchar_t));
+  return FromWide(std::wstring_view(text, wcsnlen(text, size / sizeof(wchar_t))));
 }
 
 std::optional<uint32_t> ReadMachineNumber(const wchar_t* keyPath, const wchar_t* name, REGSAM view) {
@@ -73,7 +78,7 @@ bool RunsUnderWow64() {
   // Looked up at run time: Windows before XP SP2 has no such call, and a process there is no WOW64
   // process either.
   using IsWow64ProcessCall = BOOL(WINAPI*)(HANDLE, PBOOL);
-  const auto isWow64Process = win32::RunTimeCall<IsWow64ProcessCall>(L"kernel32", "IsWow64Process");
+  const auto isWow64Process = RunTimeCall<IsWow64ProcessCall>(L"kernel32", "IsWow64Process");
   BOOL wow64 = FALSE;
   return isWow64Process && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }

@@ -1,11 +1,14 @@
 #include "platform/program_start.h"
-#include "platform/win32/wide_text.h"
-
-#include <windows.h>
-#include <objbase.h>
-#include <shellapi.h>
 
 #include <string>
+
+#include "platform/win32/kernel/system_text.h"
+
+// Last, so that its macros never meet the names of our headers.
+#include <windows.h>
+// COM's and the shell's headers need <windows.h> before them.
+#include <objbase.h>
+#include <shellapi.h>
 
 namespace platform {
 namespace {
@@ -18,8 +21,8 @@ bool ShellOpen(std::u16string_view file, std::u16string_view parameters) {
   // Handlers of the shell may be COM objects, which want a single-threaded apartment on the
   // calling thread; a thread that already has one keeps it.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const std::wstring wideFile = win32::Wide(file);
-  const std::wstring wideParameters = win32::Wide(parameters);
+  const std::wstring wideFile = WideText(file);
+  const std::wstring wideParameters = WideText(parameters);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // No error dialog (a failure is an answer), and the start is complete when the call returns, so

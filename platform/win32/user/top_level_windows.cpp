@@ -1,6 +1,8 @@
 #include "platform/top_level_windows.h"
-#include "platform/win32/wide_text.h"
 
+#include "platform/win32/kernel/system_text.h"
+
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 
 namespace platform {
@@ -37,7 +39,7 @@ std::u16string GetTopLevelWindowClass(TopLevelWindow window) {
   // A class name has at most 256 characters.
   wchar_t name[257] = {};
   const int length = GetClassNameW(handle, name, static_cast<int>(std::size(name)));
-  return length > 0 ? win32::FromWide(name, static_cast<size_t>(length)) : std::u16string();
+  return length > 0 ? FromWide(std::wstring_view(name, static_cast<size_t>(length))) : std::u16string();
 }
 
 bool IsTopLevelWindowEnabled(TopLevelWindow window) {

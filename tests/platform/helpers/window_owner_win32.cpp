@@ -5,6 +5,7 @@
 // "closed <handle>" for each window it destroys on WM_CLOSE ("ignored <handle>" with
 // --ignore-close). It ends when its last window is gone or its input closes.
 #include <windows.h>
+// Needs <windows.h> before it.
 #include <shellapi.h>
 
 #include <cstdint>
@@ -75,8 +76,8 @@ int main() {
     ready += id;
   }
   if (modal) {
-    if (!CreateWindowExW(WS_EX_DLGMODALFRAME, L"OwnerDialog", L"dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
-                         80, 60, first, nullptr, GetModuleHandleW(nullptr), nullptr)) {
+    if (!CreateWindowExW(WS_EX_DLGMODALFRAME, L"OwnerDialog", L"dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 80,
+                         60, first, nullptr, GetModuleHandleW(nullptr), nullptr)) {
       return 2;
     }
     EnableWindow(first, FALSE);

@@ -1,5 +1,6 @@
 // Test program: prints what the platform layer's Windows probe answers in this process, on one line:
-//   <source> <platform id> <major> <minor> <product type> <CurrentVersion or -> <CurrentMajorVersionNumber or -> <WOW64 0/1>
+//   <source> <platform id> <major> <minor> <product type> <CurrentVersion or -> <CurrentMajorVersionNumber or -> <WOW64
+//   0/1>
 #include <cstdio>
 #include <string>
 

@@ -3,7 +3,7 @@
 // sources only; includes <windows.h>.
 #include <windows.h>
 
-namespace platform::win32 {
+namespace platform {
 
 // The function `name` of the loaded module `module` ("kernel32"), as a pointer of type Call; null
 // when the module is not loaded or has no such function.
@@ -16,4 +16,4 @@ Call RunTimeCall(const wchar_t* module, const char* name) {
   return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
 }
 
-}  // namespace platform::win32
+}  // namespace platform
