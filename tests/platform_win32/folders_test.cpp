@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/strings.h"
 #include "tests/platform_win32/temp_folder.h"
 
@@ -56,6 +57,35 @@ TEST(Folders, OnlyFoldersExistAsFolders) {
   EXPECT_FALSE(platform::DirectoryExists(temp / u"文件"));
   EXPECT_FALSE(platform::DirectoryExists(temp / u"missing"));
   EXPECT_FALSE(platform::DirectoryExists(u""));
+}
+
+// Made in the user's temporary folder under names of their own, and removed only when empty.
+TEST(Folders, TemporaryFoldersAreNewAndRemovedOnlyWhenEmpty) {
+  const auto temp = platform::GetEnvironmentVariableUtf8("TEMP");
+  ASSERT_TRUE(temp.has_value());
+  const std::u16string first = platform::CreateTemporaryFolder(u"临时 ");
+  const std::u16string second = platform::CreateTemporaryFolder(u"临时 ");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  for (const std::u16string& folder : {first, second}) {
+    EXPECT_TRUE(platform::DirectoryExists(folder));
+    const size_t name = folder.rfind(u'\\');
+    ASSERT_NE(name, std::u16string::npos);
+    EXPECT_TRUE(platform::EqualsIgnoreCaseAscii(folder.substr(0, name), platform::Utf8ToUtf16(*temp)))
+        << platform::Utf16ToUtf8(folder);
+    EXPECT_EQ(folder.substr(name + 1, 3), u"临时 ");
+  }
+  ASSERT_TRUE(wintest::WriteFile(first + u"\\kept", "x"));
+  EXPECT_FALSE(platform::RemoveDirectoryW(first));
+  EXPECT_EQ(wintest::ReadFile(first + u"\\kept"), "x");
+  EXPECT_FALSE(platform::RemoveDirectoryW(first + u"\\kept")) << "a file is no folder";
+  EXPECT_TRUE(platform::DeleteFileW(first + u"\\kept"));
+  for (const std::u16string& folder : {first, second}) {
+    EXPECT_TRUE(platform::RemoveDirectoryW(folder));
+    EXPECT_FALSE(platform::DirectoryExists(folder));
+    EXPECT_FALSE(platform::RemoveDirectoryW(folder));
+  }
 }
 
 }  // namespace

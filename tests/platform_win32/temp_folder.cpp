@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -17,14 +18,7 @@ std::u16string UniqueName(std::u16string_view stem) {
   return std::u16string(stem) + std::u16string(number.begin(), number.end());
 }
 
-TempFolder::TempFolder() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-  if (length == 0 || length > MAX_PATH) return;
-  std::u16string folder(temp, temp + length);
-  folder += UniqueName(u"vesk-测试 ");
-  if (CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr)) path_ = folder;
-}
+TempFolder::TempFolder() : path_(platform::CreateTemporaryFolder(u"vesk-测试 ")) {}
 
 TempFolder::~TempFolder() {
   if (path_.empty()) return;

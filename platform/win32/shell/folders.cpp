@@ -1,5 +1,9 @@
 #include "platform/folders.h"
 
+#include <atomic>
+#include <string>
+
+#include "platform/strings.h"
 #include "platform/win32/kernel/system_text.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -40,6 +44,28 @@ bool DirectoryExists(std::u16string_view path) {
   if (path.empty()) return false;
   const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RemoveDirectoryW(std::u16string_view path) {
+  return !path.empty() && ::RemoveDirectoryW(WideText(path).c_str()) != 0;
+}
+
+// The user's temporary folder lies in the profile, open to the user alone; a folder made in it
+// inherits that access.
+std::u16string CreateTemporaryFolder(std::u16string_view prefix) {
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  if (length == 0 || length > MAX_PATH) return {};
+  static std::atomic<unsigned> counter{0};
+  // A name that exists already is another's: the next one is tried, the existing one never taken.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
+                               std::to_string(counter++);
+    const std::u16string folder = FromWide(std::wstring_view(temp, length)) + std::u16string(prefix) + Utf8ToUtf16(unique);
+    if (::CreateDirectoryW(WideText(folder).c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
+  }
+  return {};
 }
 
 }  // namespace platform
