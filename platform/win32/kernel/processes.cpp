@@ -19,14 +19,14 @@ struct HandleCloser {
 using Handle = std::unique_ptr<void, HandleCloser>;
 
 // The user a process runs as, read from its primary token; empty when it cannot be read.
-std::vector<BYTE> TokenUser(HANDLE process) {
+std::vector<BYTE> ProcessUser(HANDLE process) {
   HANDLE token = nullptr;
   if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
   const Handle tokenOwner(token);
   DWORD size = 0;
-  GetTokenInformation(token, ::TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
   std::vector<BYTE> buffer(size);
-  if (size == 0 || !GetTokenInformation(token, ::TokenUser, buffer.data(), size, &size)) return {};
+  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
   return buffer;
 }
 
@@ -37,12 +37,12 @@ bool SameUser(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
 }
 
 const std::vector<BYTE>& ThisUser() {
-  static const std::vector<BYTE> user = TokenUser(GetCurrentProcess());
+  static const std::vector<BYTE> user = ProcessUser(GetCurrentProcess());
   return user;
 }
 
 // A process whose token this one may not read (a service, another user's program) is not ours.
-bool RunsAsThisUser(HANDLE process) { return SameUser(TokenUser(process), ThisUser()); }
+bool RunsAsThisUser(HANDLE process) { return SameUser(ProcessUser(process), ThisUser()); }
 
 bool RunsAsThisUser(DWORD processId) {
   const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
@@ -53,8 +53,9 @@ bool RunsAsThisUser(DWORD processId) {
 
 std::vector<ProcessEntry> SnapshotProcesses() {
   std::vector<ProcessEntry> processes;
-  const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return processes;
+  const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (taken == INVALID_HANDLE_VALUE) return processes;
+  const Handle snapshot(taken);
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
