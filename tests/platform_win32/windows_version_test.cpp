@@ -61,7 +61,7 @@ TEST(WindowsVersion, RecordAndTextsOfThisWindows) {
   const platform::WindowsVersionInfo info = platform::QueryWindowsVersion();
   EXPECT_EQ(info.source, Source::kExtended);
   EXPECT_EQ(info.platformId, platform::kPlatformWin32Nt);
-  // Windows 8.1 and later report 6.2 to a program without a manifest that names them.
+  // Windows 8 and later report 6.2 to a program without a manifest that names newer versions.
   OSVERSIONINFOEXW real{};
   real.dwOSVersionInfoSize = sizeof real;
   using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOEXW*);
@@ -69,9 +69,9 @@ TEST(WindowsVersion, RecordAndTextsOfThisWindows) {
       reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll"), "RtlGetVersion")));
   ASSERT_TRUE(rtlGetVersion);
   ASSERT_EQ(rtlGetVersion(&real), 0);
-  const bool newerThan8 = real.dwMajorVersion > 6 || (real.dwMajorVersion == 6 && real.dwMinorVersion >= 2);
-  EXPECT_EQ(info.major, newerThan8 ? 6u : real.dwMajorVersion);
-  EXPECT_EQ(info.minor, newerThan8 ? 2u : real.dwMinorVersion);
+  const bool eightOrNewer = real.dwMajorVersion > 6 || (real.dwMajorVersion == 6 && real.dwMinorVersion >= 2);
+  EXPECT_EQ(info.major, eightOrNewer ? 6u : real.dwMajorVersion);
+  EXPECT_EQ(info.minor, eightOrNewer ? 2u : real.dwMinorVersion);
   EXPECT_EQ(info.productType, real.wProductType);
   EXPECT_FALSE(info.productOptionsType.has_value());
   EXPECT_EQ(info.currentVersion, MachineText(L"CurrentVersion"));
