@@ -1,4 +1,5 @@
 #include "platform/message_queue.h"
+#include "platform/linux/window_system/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
