@@ -1,7 +1,6 @@
 #pragma once
 // Run-time settings: a compiled-in default, overridden by "upgrade.ini" beside the executable,
 // overridden in turn by an environment variable of the same name (VESK_*).
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +16,8 @@ bool GetSettingBool(std::string_view name);
 long GetSettingPositive(std::string_view name);
 
 // The settings file consulted before the environment: "upgrade.ini" beside the executable, and no
-// file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere;
-// nullopt gives the file beside the executable back.
+// file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere
+// (platform/extensions.h).
 std::u16string SettingsFilePath();
-void SetSettingsFilePathForTesting(std::optional<std::u16string> path);
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/extensions.h"
+#include "platform/linux/extensions.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/strings.h"

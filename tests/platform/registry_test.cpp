@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/linux/extensions.h"
 #include "platform/strings.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"

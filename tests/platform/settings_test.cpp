@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/extensions.h"
 #include "platform/paths.h"
 
 namespace {

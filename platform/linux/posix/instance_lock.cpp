@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/folders.h"
+#include "platform/linux/extensions.h"
 #include "platform/strings.h"
 
 namespace platform {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/linux/extensions.h"
 #include "platform/linux/window_system/message_pump.h"
 #include "platform/linux/window_system/window_backend.h"
 #include "platform/linux/window_system/window_state.h"
