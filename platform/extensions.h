@@ -9,8 +9,8 @@
 //
 // Windows: none stands behind them; the implementation puts the given answers in front of
 // GetModuleFileNameW (platform/paths.h) and of the settings file beside it.
-// Linux: in platform/linux/posix/paths.cpp, and in platform/portable/settings.cpp, which every
-// platform builds.
+// Linux: answers kept in front of /proc/self/exe, in platform/linux/posix/paths.cpp; the settings
+// file's in platform/portable/settings.cpp, which every platform builds.
 #include <optional>
 #include <string>
 

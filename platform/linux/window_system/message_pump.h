@@ -1,8 +1,14 @@
 #pragma once
 // The window-system emulation's hook into the thread message queues (platform/message_queue.h): a
 // source of events outside the queues (the window backend) that the waiting calls watch beside the
-// queue, and the descriptor that tells a poll() loop of messages waiting. Windows has neither: its
-// queues are the window system's own. Only the emulation and Linux code or tests include this.
+// queue, and the descriptor that tells a poll() loop of messages waiting. Only the emulation and
+// Linux code or tests include this.
+//
+// Windows: none; the queues are the window system's own there, and MsgWaitForMultipleObjectsEx
+// waits for messages and handles together.
+// Linux: poll on the queue's eventfd and the pump's descriptor, in
+// platform/linux/window_system/message_queue.cpp; the window backend's pump is in
+// platform/linux/window_system/native_events.cpp.
 #include "platform/message_queue.h"
 
 namespace platform {
