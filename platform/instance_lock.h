@@ -2,9 +2,9 @@
 // A named lock held by one process at a time, like a named mutex of the user's session, through
 // which a later process can ask the holder to bring its window to the front. The lock is the
 // holder's until the lock object ends or the process does, however it ends. A name is seen by the
-// processes of the same user in the same session of per-user stores: copies started from one login
-// meet, while a process given private per-user folders (a test's private home) holds the same name
-// apart from them. Activation requests reach the holder's handler on a background thread.
+// processes of the same user that use the same per-user stores: copies started from one login meet,
+// while a process given private per-user folders (a test's private home) holds the same name apart
+// from them. Activation requests reach the holder's handler on a background thread.
 //
 // Windows: CreateMutexW with initial ownership (GetLastError ERROR_ALREADY_EXISTS for a later
 // process), GetUserNameW; the activation request stands for the later process's FindWindowW,
