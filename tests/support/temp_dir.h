@@ -9,6 +9,7 @@
 
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 
 namespace testsupport {
 
@@ -24,8 +25,9 @@ class TempDir {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // The name is UTF-8 text (a narrow path would be read in the ANSI code page on Windows).
   std::filesystem::path Write(const std::string& name, const std::string& content) const {
-    const auto file = path_ / name;
+    const auto file = path_ / platform::ToFsPath(platform::Utf8ToUtf16(name));
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
     return file;

@@ -3,8 +3,9 @@
 // pointed into it (so the per-user registry and application data live there), put back and
 // removed when the object ends.
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "tests/support/scoped_environment.h"
 
 namespace testsupport {
 
@@ -26,8 +27,8 @@ class TemporaryUserFolders {
 
  private:
   std::filesystem::path root_;
-  std::optional<std::string> oldConfig_;
-  std::optional<std::string> oldData_;
+  ScopedEnvironmentVariable config_;
+  ScopedEnvironmentVariable data_;
 };
 
 }  // namespace testsupport
