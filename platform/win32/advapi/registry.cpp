@@ -1,5 +1,8 @@
 #include "platform/registry.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/win32/kernel/system_text.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -102,7 +105,17 @@ long SetRegistryValue(const RegistryKeyHandle& key, std::u16string_view name, ui
   if (HasZero(name)) return kErrorInvalidParameter;
   OpenKey opened;
   if (const long status = Reopen(key, &opened); status != ERROR_SUCCESS) return status;
-  return RegSetValueExW(opened.get(), WideText(name).c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+  if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) {
+    return RegSetValueExW(opened.get(), WideText(name).c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+  }
+  // The system reads the unit after a text's last whole unit, and counts a zero there after a
+  // non-zero last unit in as a forgotten terminator: it would read beyond the caller's bytes and
+  // store more than given. So it reads a copy framed by units that are no terminator (the one in
+  // front is read for data of a single byte).
+  std::vector<uint8_t> framed(data.size() + 4, 0xFF);
+  std::copy(data.begin(), data.end(), framed.begin() + 2);
+  return RegSetValueExW(opened.get(), WideText(name).c_str(), 0, type, framed.data() + 2,
+                        static_cast<DWORD>(data.size()));
 }
 
 long DeleteRegistryValue(const RegistryKeyHandle& key, std::u16string_view name) {

@@ -39,7 +39,12 @@ bool ShellOpen(std::u16string_view file, std::u16string_view parameters) {
 
 }  // namespace
 
-bool StartProgram(std::u16string_view file, std::u16string_view parameters) { return ShellOpen(file, parameters); }
+// The shell would open a folder in a window of its own: only a file is a program.
+bool StartProgram(std::u16string_view file, std::u16string_view parameters) {
+  const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(WideText(file).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return ShellOpen(file, parameters);
+}
 
 bool OpenUrl(std::u16string_view url) { return ShellOpen(url, {}); }
 
