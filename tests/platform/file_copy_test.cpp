@@ -61,6 +61,9 @@ TEST_F(FileCopyTest, EachCopyHasANameOfItsOwn) {
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second);
   EXPECT_EQ(FileContents(platform::ToFsPath(first)), FileContents(platform::ToFsPath(second)));
+  // Nothing else is left beside them.
+  EXPECT_EQ(FolderEntries(folder_), (std::set<fs::path>{source_.filename(), platform::ToFsPath(first).filename(),
+                                                        platform::ToFsPath(second).filename()}));
 }
 
 TEST_F(FileCopyTest, RunningExecutableCanBeCopied) {

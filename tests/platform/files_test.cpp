@@ -75,6 +75,7 @@ TEST(Files, DeleteRemovesFilesButNoFolders) {
   std::filesystem::create_directory(dir.path() / "empty");
   EXPECT_FALSE(platform::DeleteFileW(PathText(dir.path() / "empty")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "empty"));
+  EXPECT_FALSE(platform::DeleteFileW(u""));
 }
 
 TEST(Files, MoveReplacesTheTarget) {
@@ -92,13 +93,15 @@ TEST(Files, MoveReplacesTheTarget) {
   const auto again = dir.Write("again", "x");
   EXPECT_FALSE(platform::MoveFileReplacing(PathText(again), PathText(dir.path() / "folder")));  // not onto a folder
   EXPECT_TRUE(std::filesystem::exists(again));
+  EXPECT_FALSE(platform::MoveFileReplacing(u"", PathText(to)));
+  EXPECT_FALSE(platform::MoveFileReplacing(PathText(again), u""));
+  EXPECT_TRUE(std::filesystem::exists(again));
 }
 
-TEST(Files, OpenForUpdateTakesRegularFilesOnlyAndNeverFollowsALink) {
+// Never through a link either: tests/platform_linux/files_test.cpp (Wine's CreateSymbolicLinkW
+// answers TRUE and makes no link).
+TEST(Files, OpenForUpdateTakesRegularFilesOnly) {
   TempDir dir;
-  const auto target = dir.Write("target", "keep");
-  std::filesystem::create_symlink(target, dir.path() / "link");
-  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
   struct Case {
     std::filesystem::path path;
     bool truncate;
@@ -108,9 +111,6 @@ TEST(Files, OpenForUpdateTakesRegularFilesOnlyAndNeverFollowsALink) {
       {dir.Write("old", "0123456789"), false, "0123456789"},          // kept
       {dir.Write("emptied", "0123456789"), true, ""},                 // emptied
       {dir.Write("名字.dlsm", "abc"), false, "abc"},                  // a path beyond ASCII
-      {dir.path() / "link", false, std::nullopt},
-      {dir.path() / "link", true, std::nullopt},
-      {dir.path() / "dangling", false, std::nullopt},                 // makes nothing where it points
       {dir.path(), false, std::nullopt},                              // a folder
       {dir.path() / "no" / "such" / "folder", false, std::nullopt},
       {"", false, std::nullopt},
@@ -127,8 +127,6 @@ TEST(Files, OpenForUpdateTakesRegularFilesOnlyAndNeverFollowsALink) {
     EXPECT_EQ(std::fclose(stream), 0);
     EXPECT_EQ(FileContents(c.path), *c.contents + "+");
   }
-  EXPECT_EQ(FileContents(target), "keep");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
 }
 
 TEST(Files, SeekReachesBeyondFourGigabytes) {
@@ -142,11 +140,13 @@ TEST(Files, SeekReachesBeyondFourGigabytes) {
   EXPECT_EQ(size, static_cast<uint64_t>(kSize));
   EXPECT_FALSE(platform::SeekStream(stream, -1));
   ASSERT_TRUE(platform::SeekStream(stream, kSize));
-  EXPECT_EQ(std::fputs("end", stream), 1);
+  EXPECT_GE(std::fputs("end", stream), 0);
   ASSERT_TRUE(platform::SeekStream(stream, kSize + 1));
   EXPECT_EQ(RestOf(stream), "nd");
   EXPECT_EQ(std::fclose(stream), 0);
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<uint64_t>(kSize + 3));
+  EXPECT_FALSE(platform::SeekStream(nullptr, 0));
+  EXPECT_FALSE(platform::SyncStream(nullptr));
 }
 
 // The words of a reason are the system's (tests/platform_linux/files_test.cpp holds Linux's); here

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace {
+
+// A path written with "/" in the host's separator.
+std::u16string Host(std::u16string path) {
+  std::replace(path.begin(), path.end(), u'/', platform::kPathSeparator);
+  return path;
+}
 
 TEST(PathAppend, OneSeparatorBetweenPartsAndATrailingOneKept) {
   struct Case {
@@ -21,8 +30,9 @@ TEST(PathAppend, OneSeparatorBetweenPartsAndATrailingOneKept) {
       {u"/a", u"", u"/a"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::PathAppend(c.base, c.more), c.joined)
-        << platform::Utf16ToUtf8(c.base) << " + " << platform::Utf16ToUtf8(c.more);
+    const std::u16string base = Host(c.base), more = Host(c.more);
+    EXPECT_EQ(platform::PathAppend(base, more), Host(c.joined))
+        << platform::Utf16ToUtf8(base) << " + " << platform::Utf16ToUtf8(more);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the registry tests share: a private registry for each test (a private home), shorthands for
-// keys and values, and the values of every type and of data that a store must keep exactly.
+// What the registry tests share: a private registry for each test, shorthands for keys and values,
+// and the values of every type and of data that a store must keep exactly.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "platform/registry.h"
 #include "platform/strings.h"
-#include "tests/support/user_folders.h"
+#include "tests/support/private_registry.h"
 
 namespace registrytest {
 
@@ -30,8 +30,8 @@ inline platform::RegistryValue Query(const platform::RegistryKeyHandle& key, std
 
 class PrivateRegistry : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(home_.root().empty()); }
-  testsupport::TemporaryUserFolders home_;
+  void SetUp() override { ASSERT_TRUE(registry_.ready()); }
+  testsupport::PrivateRegistry registry_;
 };
 
 struct ValueCase {

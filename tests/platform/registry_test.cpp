@@ -1,6 +1,7 @@
 // The per-user registry through its calls: keys, every value type, access rights, and values that
-// concurrent readers and writers never see torn or lost. Each test has a registry of its own (a
-// private home); how a platform keeps the values is its own (tests/platform_linux/registry_test.cpp).
+// concurrent readers and writers never see torn or lost. Each test has a registry of its own; how a
+// platform keeps the values is its own (tests/platform_linux/registry_test.cpp), and so is which
+// malformed key paths it refuses.
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,6 @@ TEST_F(Registry, CreatedKeysAndTheirParentsExistOthersDoNot) {
   ASSERT_EQ(SetRegistryValue(again, u"x", kRegSz, RegistryTextData(u"1")), kErrorSuccess);
   ASSERT_EQ(OpenRegistryKey(RegistryRoot::kCurrentUser, u"Software\\Lorvane\\Vesk", kKeyRead, &key), kErrorSuccess);
   EXPECT_EQ(Query(key, u"X").data, RegistryTextData(u"1"));
-}
-
-TEST_F(Registry, MalformedKeyPathsAreRejected) {
-  RegistryKeyHandle key;
-  for (std::u16string_view path : {u"\\Software", u"Software\\", u"a\\\\b", u"a\nb"}) {
-    EXPECT_EQ(CreateRegistryKey(RegistryRoot::kCurrentUser, path, kKeyAllAccess, &key), kErrorInvalidParameter);
-  }
 }
 
 TEST_F(Registry, EveryTypeAndAnyDataComesBackAsItWasStored) {
@@ -108,7 +102,7 @@ TEST_F(Registry, ReadersNeverSeeAHalfWrittenValue) {
 
 TEST_F(Registry, TwoProcessesWritingDifferentValuesBothKeepTheirs) {
   constexpr int kCount = 60;
-  const std::vector<std::string> env = {home_.configEntry()};
+  const std::vector<std::string> env = registry_.childEnvironment();
   testsupport::Subprocess first({REGISTRY_WRITER_PROBE, "first", std::to_string(kCount)}, env);
   testsupport::Subprocess second({REGISTRY_WRITER_PROBE, "second", std::to_string(kCount)}, env);
   ASSERT_EQ(first.ReadLine(), "ready");

@@ -1,33 +1,24 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "platform/extensions.h"
-#include "platform/paths.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("vesk-settings-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-    platform::SetSettingsFilePathForTesting(platform::FromFsPath(dir_ / "upgrade.ini"));
-    unsetenv("VESK_PRODUCT_SITE");
-    unsetenv("VESK_NO_SUCH_SWITCH");
-  }
-  void TearDown() override {
-    unsetenv("VESK_PRODUCT_SITE");
-    unsetenv("VESK_NO_SUCH_SWITCH");
-    std::filesystem::remove_all(dir_);
-  }
-  void WriteIni(const std::string& text) { std::ofstream(dir_ / "upgrade.ini") << text; }
+  void SetUp() override { platform::SetSettingsFilePathForTesting(testsupport::PathText(dir_.path() / "upgrade.ini")); }
+  void TearDown() override { platform::SetSettingsFilePathForTesting(std::nullopt); }
+  void WriteIni(const std::string& text) { dir_.Write("upgrade.ini", text); }
 
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_;
+  testsupport::ScopedEnvironmentVariable site_{"VESK_PRODUCT_SITE", std::nullopt};
+  testsupport::ScopedEnvironmentVariable switch_{"VESK_NO_SUCH_SWITCH", std::nullopt};
 };
 
 TEST_F(SettingsTest, DefaultThenFileThenEnvironment) {
@@ -37,7 +28,7 @@ TEST_F(SettingsTest, DefaultThenFileThenEnvironment) {
   WriteIni("# comment\n[settings]\n VESK_PRODUCT_SITE = https://file.example/a=b \r\nOTHER=1\n");
   EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), "https://file.example/a=b");
 
-  setenv("VESK_PRODUCT_SITE", "https://env.example", 1);
+  ASSERT_TRUE(site_.Set("https://env.example"));
   EXPECT_EQ(platform::GetSetting("VESK_PRODUCT_SITE"), "https://env.example");
 }
 
@@ -49,11 +40,11 @@ TEST_F(SettingsTest, UnknownNamesAreEmptyAndLaterLinesWin) {
 
 TEST_F(SettingsTest, BooleanSpellings) {
   for (const char* yes : {"1", "true", "TRUE", "yes", "On"}) {
-    setenv("VESK_NO_SUCH_SWITCH", yes, 1);
+    ASSERT_TRUE(switch_.Set(yes));
     EXPECT_TRUE(platform::GetSettingBool("VESK_NO_SUCH_SWITCH")) << yes;
   }
   for (const char* no : {"0", "false", "", "2"}) {
-    setenv("VESK_NO_SUCH_SWITCH", no, 1);
+    ASSERT_TRUE(switch_.Set(no));
     EXPECT_FALSE(platform::GetSettingBool("VESK_NO_SUCH_SWITCH")) << no;
   }
 }

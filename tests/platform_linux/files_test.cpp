@@ -1,5 +1,6 @@
-// The file calls on Linux: devices and pipes are no regular files, paths are POSIX paths, a write
-// that the file-size limit stops is seen, and the reasons are the C library's words.
+// The file calls on Linux: devices and pipes are no regular files, nor are symbolic links, paths are
+// POSIX paths, a write that the file-size limit stops is seen, and the reasons are the C library's
+// words.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,28 @@ TEST(Files, DevicesAndPipesAreNoRegularFiles) {
   for (const bool truncate : {false, true}) {
     EXPECT_EQ(platform::OpenRegularFileForUpdate(PathText(dir.path() / "fifo"), truncate, size), nullptr);
   }
+}
+
+TEST(Files, OpenForUpdateNeverFollowsALink) {
+  TempDir dir;
+  const auto target = dir.Write("target", "keep");
+  std::filesystem::create_symlink(target, dir.path() / "link");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
+  struct Case {
+    std::filesystem::path path;
+    bool truncate;
+  } cases[] = {
+      {dir.path() / "link", false},
+      {dir.path() / "link", true},
+      {dir.path() / "dangling", false},  // makes nothing where it points
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string() + (c.truncate ? " truncated" : ""));
+    uint64_t size = 12345;
+    EXPECT_EQ(platform::OpenRegularFileForUpdate(PathText(c.path), c.truncate, size), nullptr);
+  }
+  EXPECT_EQ(FileContents(target), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
 }
 
 TEST(Files, FullPathsResolveDotsAgainstTheCurrentFolder) {

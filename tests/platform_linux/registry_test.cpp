@@ -14,6 +14,7 @@
 #include "platform/strings.h"
 #include "tests/platform/registry_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_folders.h"
 
 namespace {
 
@@ -23,7 +24,12 @@ using testsupport::WriteFileContents;
 
 using registrytest::Create;
 using registrytest::Query;
-using RegistryStore = registrytest::PrivateRegistry;
+// A private home, whose registry file the tests look at.
+class RegistryStore : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(home_.root().empty()); }
+  testsupport::TemporaryUserFolders home_;
+};
 
 TEST_F(RegistryStore, LivesInTheUserConfigFolder) {
   EXPECT_EQ(RegistryFilePath(), testsupport::PathText(home_.registryFile()));

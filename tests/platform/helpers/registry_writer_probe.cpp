@@ -1,22 +1,21 @@
 // Writes <count> values named <prefix><i> = i*7 into Software\Lorvane\Vesk of the current user's
-// registry. Prints "ready", starts when standard input closes, and exits 0 when every write
-// succeeded.
-#include <unistd.h>
-
+// registry (its parent's private one, tests/support/private_registry.h). Prints "ready", starts when
+// standard input closes, and exits 0 when every write succeeded.
 #include <cstdio>
 #include <string>
 
 #include "platform/registry.h"
 #include "platform/strings.h"
+#include "tests/support/private_registry.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  if (!testsupport::UseInheritedPrivateRegistry()) return 3;
   const std::u16string prefix = platform::Utf8ToUtf16(argv[1]);
   const int count = std::stoi(argv[2]);
   std::puts("ready");
   std::fflush(stdout);
-  char c;
-  while (read(0, &c, 1) > 0) {
+  while (std::getchar() != EOF) {
   }
   platform::RegistryKeyHandle key;
   if (platform::CreateRegistryKey(platform::RegistryRoot::kCurrentUser, u"Software\\Lorvane\\Vesk",
