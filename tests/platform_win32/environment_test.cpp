@@ -6,24 +6,9 @@
 
 #include "platform/strings.h"
 #include "tests/platform_win32/temp_folder.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+#include "tests/support/scoped_environment.h"
 
 namespace {
-
-// Sets a variable of this process for one test, and removes it after.
-class ScopedVariable {
- public:
-  ScopedVariable(std::u16string name, const std::u16string& value) : name_(std::move(name)) {
-    SetEnvironmentVariableW(Wide(name_), Wide(value));
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(Wide(name_), nullptr); }
-  static const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
- private:
-  std::u16string name_;
-};
 
 TEST(Environment, ValuesAreReadWideAndAnsweredAsUtf8) {
   const std::u16string name = wintest::UniqueName(u"VESK_TEST_");
@@ -39,7 +24,7 @@ TEST(Environment, ValuesAreReadWideAndAnsweredAsUtf8) {
       {std::u16string(5000, u'长')},
   };
   for (const Case& c : cases) {
-    const ScopedVariable variable(name, c.value);
+    const testsupport::ScopedEnvironmentVariable variable(utf8Name, platform::Utf16ToUtf8(c.value));
     EXPECT_EQ(platform::GetEnvironmentVariableUtf8(utf8Name), platform::Utf16ToUtf8(c.value)) << c.value.size();
   }
   EXPECT_EQ(platform::GetEnvironmentVariableUtf8(utf8Name), std::nullopt) << "unset after the last case";

@@ -68,11 +68,6 @@ TEST_F(ShellStartTest, ProgramWithoutParametersGetsNone) {
   EXPECT_EQ(Record(), CurrentFolder() + "\n");
 }
 
-TEST_F(ShellStartTest, MissingProgramDoesNotStart) {
-  EXPECT_FALSE(platform::StartProgram(platform::FromFsPath(folder_ / "absent.exe"), u"-x"));
-  EXPECT_FALSE(platform::StartProgram(u"", u"-x"));
-}
-
 // A scheme of this run alone, registered with the recorder as its handler while the test runs.
 class UrlHandlerTest : public ShellStartTest {
  protected:

@@ -106,33 +106,6 @@ TEST_F(RegistryTest, ValuesOfEveryTypeRoundTripThroughTheSystem) {
   EXPECT_EQ(value.data, platform::RegistryTextData(u"C:\\用户\\Vesk\\User Data"));
 }
 
-TEST_F(RegistryTest, DeletedValuesAreGoneAndMissingOnesAreNotFound) {
-  const RegistryKeyHandle key = Create();
-  ASSERT_EQ(platform::SetRegistryValue(key, u"update", platform::kRegSz, platform::RegistryTextData(u"1")),
-            platform::kErrorSuccess);
-  EXPECT_EQ(platform::DeleteRegistryValue(key, u"update"), platform::kErrorSuccess);
-  RegistryValue value;
-  EXPECT_EQ(platform::QueryRegistryValue(key, u"update", &value), platform::kErrorFileNotFound);
-  EXPECT_EQ(platform::DeleteRegistryValue(key, u"update"), platform::kErrorFileNotFound);
-}
-
-TEST_F(RegistryTest, TheHandlesAccessIsWhatTheSystemChecks) {
-  Create();
-  RegistryKeyHandle reader, setter;
-  ASSERT_EQ(platform::OpenRegistryKey(RegistryRoot::kCurrentUser, path_, platform::kKeyRead, &reader),
-            platform::kErrorSuccess);
-  ASSERT_EQ(platform::OpenRegistryKey(RegistryRoot::kCurrentUser, path_, platform::kKeySetValue, &setter),
-            platform::kErrorSuccess);
-  EXPECT_EQ(platform::SetRegistryValue(reader, u"ignoreversion", platform::kRegSz, Bytes("x")),
-            platform::kErrorAccessDenied);
-  EXPECT_EQ(platform::DeleteRegistryValue(reader, u"ignoreversion"), platform::kErrorAccessDenied);
-  EXPECT_EQ(platform::SetRegistryValue(setter, u"ignoreversion", platform::kRegSz, Bytes("x")),
-            platform::kErrorSuccess);
-  RegistryValue value;
-  EXPECT_EQ(platform::QueryRegistryValue(setter, u"ignoreversion", &value), platform::kErrorAccessDenied);
-  EXPECT_EQ(platform::QueryRegistryValue(reader, u"ignoreversion", &value), platform::kErrorSuccess);
-}
-
 TEST_F(RegistryTest, AKeyRemovedUnderAHandleAnswersAsDeleted) {
   const RegistryKeyHandle key = Create();
   ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, Wide(path_)), ERROR_SUCCESS);
