@@ -93,9 +93,15 @@ TEST_F(Registry, ReadersNeverSeeAHalfWrittenValue) {
       ++reads;
     }
   });
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(SetRegistryValue(key, u"v", kRegSz, i % 2 ? a : b), kErrorSuccess);
+  // The writes go on until the reader, which may start late, has read a few times as well; a failed
+  // write ends them, and the reader with them.
+  bool written = true;
+  for (int i = 0; written && (i < 40 || (reads < 40 && i < 100000)); ++i) {
+    written = SetRegistryValue(key, u"v", kRegSz, i % 2 ? a : b) == kErrorSuccess;
+  }
   done = true;
   reader.join();
+  EXPECT_TRUE(written);
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(torn.load(), 0);
 }
