@@ -1,12 +1,19 @@
 #pragma once
 // A parsed XML document as a DOM holds it: the tree of the manifest. Names and values are UTF-16;
 // the text is handed over as UTF-8. A text that is not well-formed makes Load false with a verdict,
-// never an exception. A document and its nodes belong to one thread at a time.
+// never an exception, and so does a text that declares an entity, on every platform: declared
+// entities may expand into one another until a small text fills the memory. A document type that
+// declares none is a node like any other. A document and its nodes belong to one thread at a time.
 //
 // Windows: MSXML's DOM document through COM (CoCreateInstance of DOMDocument 3.0, loadXML,
 // childNodes, nodeType, nodeName, nodeValue, attributes, parseError); the parsed nodes are copied
-// into a tree of the document's own, in platform/win32/msxml/xml_document.cpp.
-// Linux: pugixml, in platform/linux/pugixml/xml_document.cpp.
+// into a tree of the document's own, in platform/win32/msxml/xml_document.cpp. MSXML expands
+// declared entities (Wine's takes ProhibitDTD and parses the document type all the same), so the
+// text is looked through for entity declarations before it is handed over, in
+// platform/portable/xml_entity_declarations.cpp.
+// Linux: pugixml, in platform/linux/pugixml/xml_document.cpp, which expands no declared entity (it
+// leaves the references as text); the same look for entity declarations refuses what Windows
+// refuses.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -86,7 +93,9 @@ class XmlDocument {
   // CDATA sections, the declaration and the document type are nodes. The top level is taken as it
   // stands: several elements, or text beside the element, are either kept (pugixml) or refused
   // (MSXML), so a caller that needs one document element checks for it. False, with an empty
-  // document, when the text is not well-formed.
+  // document, when the text is not well-formed or declares an entity (general or parameter, in a
+  // document type or anywhere else outside comments, processing instructions and CDATA sections);
+  // the verdict of that refusal gives the offset of the first declaration.
   bool Load(std::string_view text);
   const XmlParseVerdict& Verdict() const;
 

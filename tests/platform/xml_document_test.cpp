@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/strings.h"
@@ -33,7 +35,7 @@ constexpr bool kMsxml = false;
 
 TEST(XmlDocument, EveryKindOfNodeHasItsDomNameAndValue) {
   constexpr std::string_view kText =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE List [ <!ENTITY e \"x\"> ]>"
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE List [ <!ELEMENT List ANY> ]>"
       "<List><a> t </a>t<![CDATA[<c>]]><!-- note --><?target data here?></List>";
   XmlDocument document;
   ASSERT_TRUE(document.Load(kText));
@@ -164,6 +166,87 @@ TEST(XmlDocument, AFaultyTextLeavesTheDocumentEmptyWithTheVerdict) {
       EXPECT_LE(document.Verdict().offset, static_cast<ptrdiff_t>(c.text.size()));
     }
     EXPECT_TRUE(document.FirstChild().IsNull());
+  }
+}
+
+// Entities that expand into one another ("billion laughs"), or one that many references repeat.
+std::string Expanding(int levels, int references) {
+  std::string text = "<!DOCTYPE List [<!ENTITY e0 \"" + std::string(1000, 'x') + "\">";
+  for (int level = 1; level < levels; ++level) {
+    text += "<!ENTITY e" + std::to_string(level) + " \"";
+    for (int i = 0; i < references; ++i) text += "&e" + std::to_string(level - 1) + ";";
+    text += "\">";
+  }
+  text += "]><List>";
+  for (int i = 0; i < references; ++i) text += "&e" + std::to_string(levels - 1) + ";";
+  return text + "</List>";
+}
+
+// Read by MSXML, these would grow to gigabytes (Wine's MSXML takes ProhibitDTD and expands them all
+// the same); pugixml expands none and leaves the references as text. Every platform refuses them
+// alike, before parsing, where the first declaration starts.
+TEST(XmlDocument, ATextThatDeclaresAnEntityIsRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string_view declaration;  // where the refusal points
+  } cases[] = {
+      {"nested entities", Expanding(10, 10), "<!ENTITY e0"},
+      {"one entity, many references", Expanding(1, 2000), "<!ENTITY e0"},
+      {"a parameter entity", "<!DOCTYPE List [<!ENTITY % p \"<!ELEMENT List ANY>\"> %p;]><List/>", "<!ENTITY %"},
+      {"an external entity", "<!DOCTYPE List [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><List>&e;</List>",
+       "<!ENTITY e"},
+      {"behind an external identifier", "<!DOCTYPE List SYSTEM \"a[b]>\" [<!ENTITY e 'x'>]><List/>", "<!ENTITY e"},
+      {"behind a literal", "<!DOCTYPE List [<!ATTLIST List a CDATA ']>'><!ENTITY e 'x'>]><List/>", "<!ENTITY e"},
+      {"behind a comment", "<!DOCTYPE List [<!-- ]> --><!ENTITY e 'x'>]><List/>", "<!ENTITY e"},
+      {"behind a processing instruction", "<!DOCTYPE List [<?note ]>?><!ENTITY e 'x'>]><List/>", "<!ENTITY e"},
+      {"outside a document type", "<!ENTITY e 'x'><List/>", "<!ENTITY e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument document;
+    ASSERT_TRUE(document.Load("<Old/>"));
+    EXPECT_FALSE(document.Load(c.text));
+    EXPECT_FALSE(document.Verdict().ok);
+    EXPECT_FALSE(document.Verdict().description.empty());
+    EXPECT_EQ(document.Verdict().offset, static_cast<ptrdiff_t>(c.text.find(c.declaration)));
+    EXPECT_TRUE(document.FirstChild().IsNull());
+  }
+}
+
+TEST(XmlDocument, ADocumentTypeWithoutEntityDeclarationsIsRead) {
+  struct Case {
+    const char* what;
+    std::string_view text;
+    XmlNodeKind before;  // the node before the document element
+  } cases[] = {
+      {"element and attribute declarations",
+       "<!DOCTYPE List [<!ELEMENT List ANY><!ATTLIST List a CDATA #IMPLIED>]><List>&amp;</List>",
+       XmlNodeKind::kDocumentType},
+      {"an external subset, never fetched", "<!DOCTYPE List SYSTEM \"list.dtd\"><List>&amp;</List>",
+       XmlNodeKind::kDocumentType},
+      {"a declaration inside a comment", "<!DOCTYPE List [<!-- <!ENTITY e 'x'> -->]><List>&amp;</List>",
+       XmlNodeKind::kDocumentType},
+      {"a declaration inside a comment before the document", "<!-- <!ENTITY e 'x'> --><List>&amp;</List>",
+       XmlNodeKind::kComment},
+      {"a declaration inside CDATA", "<List><![CDATA[<!DOCTYPE a [<!ENTITY e 'x'>]>]]>&amp;</List>",
+       XmlNodeKind::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument document;
+    ASSERT_TRUE(document.Load(c.text));
+    const std::vector<XmlNode> top = Children(document.FirstChild());
+    ASSERT_EQ(top.size(), c.before == XmlNodeKind::kNone ? 1u : 2u);
+    if (c.before == XmlNodeKind::kDocumentType) {
+      EXPECT_EQ(top[0].Name(), u"List");
+    }
+    EXPECT_EQ(top.front().Kind(), c.before == XmlNodeKind::kNone ? XmlNodeKind::kElement : c.before);
+    EXPECT_EQ(top.back().Name(), u"List");
+    // The predefined entities are read as ever.
+    const std::vector<XmlNode> content = Children(top.back().FirstChild());
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(content.back().Value(), u"&");
   }
 }
 

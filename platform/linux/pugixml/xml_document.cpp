@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/portable/xml_entity_declarations.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -89,6 +90,11 @@ XmlDocument::XmlDocument() : tree_(std::make_unique<Tree>()) {}
 XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::Load(std::string_view text) {
+  // pugixml would expand none and leave the references as text; refused as on Windows.
+  if (RefuseEntityDeclarations(text, tree_->verdict)) {
+    tree_->document.reset();
+    return false;
+  }
   const pugi::xml_parse_result parsed =
       tree_->document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   tree_->verdict.ok = static_cast<bool>(parsed);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/portable/xml_entity_declarations.h"
 #include "platform/strings.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -310,6 +311,11 @@ bool XmlDocument::Load(std::string_view text) {
     tree.verdict.description = why.empty() ? u"the text is not well-formed XML" : std::move(why);
     return false;
   };
+  // MSXML would expand them, whatever it is told.
+  if (RefuseEntityDeclarations(text, tree.verdict)) {
+    tree.Clear();
+    return false;
+  }
   const ComScope com;
   if (!com.usable()) return refuse(u"COM is not available on this thread");
   ComPointer<IXMLDOMDocument> document;
