@@ -24,6 +24,18 @@ std::vector<XmlNode> Children(XmlNode first) {
 
 std::string U8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
 
+// Loads a text that must be refused over an earlier document: no node of either is left, and the
+// verdict, which is answered, says why.
+platform::XmlParseVerdict Refused(std::string_view text) {
+  XmlDocument document;
+  EXPECT_TRUE(document.Load("<Old/>"));
+  EXPECT_FALSE(document.Load(text));
+  EXPECT_FALSE(document.Verdict().ok);
+  EXPECT_FALSE(document.Verdict().description.empty());
+  EXPECT_TRUE(document.FirstChild().IsNull());
+  return document.Verdict();
+}
+
 // Where the header leaves the DOM its own way: pugixml (Linux) keeps where each node and a fault lie
 // in the text and takes a top level of several nodes as it stands; MSXML (Windows) keeps no
 // positions and refuses such a top level.
@@ -154,18 +166,13 @@ TEST(XmlDocument, AFaultyTextLeavesTheDocumentEmptyWithTheVerdict) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XmlDocument document;
-    ASSERT_TRUE(document.Load("<Old/>"));
-    EXPECT_FALSE(document.Load(c.text));
-    EXPECT_FALSE(document.Verdict().ok);
-    EXPECT_FALSE(document.Verdict().description.empty());
+    const platform::XmlParseVerdict verdict = Refused(c.text);
     if (kMsxml) {
-      EXPECT_EQ(document.Verdict().offset, -1);
+      EXPECT_EQ(verdict.offset, -1);
     } else {
-      EXPECT_GE(document.Verdict().offset, static_cast<ptrdiff_t>(c.faultAtLeast));
-      EXPECT_LE(document.Verdict().offset, static_cast<ptrdiff_t>(c.text.size()));
+      EXPECT_GE(verdict.offset, static_cast<ptrdiff_t>(c.faultAtLeast));
+      EXPECT_LE(verdict.offset, static_cast<ptrdiff_t>(c.text.size()));
     }
-    EXPECT_TRUE(document.FirstChild().IsNull());
   }
 }
 
@@ -204,13 +211,7 @@ TEST(XmlDocument, ATextThatDeclaresAnEntityIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    XmlDocument document;
-    ASSERT_TRUE(document.Load("<Old/>"));
-    EXPECT_FALSE(document.Load(c.text));
-    EXPECT_FALSE(document.Verdict().ok);
-    EXPECT_FALSE(document.Verdict().description.empty());
-    EXPECT_EQ(document.Verdict().offset, static_cast<ptrdiff_t>(c.text.find(c.declaration)));
-    EXPECT_TRUE(document.FirstChild().IsNull());
+    EXPECT_EQ(Refused(c.text).offset, static_cast<ptrdiff_t>(c.text.find(c.declaration)));
   }
 }
 
