@@ -124,6 +124,7 @@ TEST(Files, OpenForUpdateTakesRegularFilesOnly) {
     EXPECT_EQ(size, c.contents->size());
     EXPECT_EQ(RestOf(stream), *c.contents);
     EXPECT_EQ(std::fputs("+", stream) >= 0 && platform::SyncStream(stream), true);
+    EXPECT_EQ(FileContents(c.path), *c.contents + "+") << "synced while open";
     EXPECT_EQ(std::fclose(stream), 0);
     EXPECT_EQ(FileContents(c.path), *c.contents + "+");
   }
@@ -143,6 +144,11 @@ TEST(Files, SeekReachesBeyondFourGigabytes) {
   EXPECT_GE(std::fputs("end", stream), 0);
   ASSERT_TRUE(platform::SeekStream(stream, kSize + 1));
   EXPECT_EQ(RestOf(stream), "nd");
+  // A write in the middle keeps what follows it.
+  ASSERT_TRUE(platform::SeekStream(stream, kSize + 1));
+  EXPECT_GE(std::fputs("N", stream), 0);
+  ASSERT_TRUE(platform::SeekStream(stream, kSize));
+  EXPECT_EQ(RestOf(stream), "eNd");
   EXPECT_EQ(std::fclose(stream), 0);
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<uint64_t>(kSize + 3));
   EXPECT_FALSE(platform::SeekStream(nullptr, 0));
