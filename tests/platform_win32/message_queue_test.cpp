@@ -48,8 +48,8 @@ class SystemWindow {
 };
 
 TEST(MessageQueueWin32, ATargetIsAMessageOnlyWindowOfItsThread) {
-  const platform::HWND target =
-      platform::RegisterWindow([](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) -> platform::LRESULT { return 0; });
+  const platform::HWND target = platform::RegisterWindow(
+      [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) -> platform::LRESULT { return 0; });
   ASSERT_NE(target, nullptr);
   EXPECT_TRUE(IsWindow(System(target)));
   EXPECT_EQ(GetWindowThreadProcessId(System(target), nullptr), GetCurrentThreadId());

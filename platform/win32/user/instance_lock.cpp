@@ -89,8 +89,8 @@ bool InstanceLock::Impl::Listen() {
   thread = std::thread(
       [listener = listener, title = name](std::promise<bool> ready, std::promise<void> finished) {
         finished.set_value_at_thread_exit();
-        const HWND window = CreateMessageTarget(
-            [listener](HWND, UINT msg, WPARAM, LPARAM) { return listener->Answer(msg); }, title);
+        const HWND window =
+            CreateMessageTarget([listener](HWND, UINT msg, WPARAM, LPARAM) { return listener->Answer(msg); }, title);
         bool stopping;
         {
           std::lock_guard lock(listener->mutex);
