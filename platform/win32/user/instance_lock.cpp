@@ -1,6 +1,5 @@
 #include "platform/instance_lock.h"
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -38,7 +37,7 @@ UINT ActivationMessage() {
 }  // namespace
 
 std::u16string CurrentUserName() {
-  // The buffer the upgrader has always read the name into.
+  // The upgrader's buffer of 260 units; a user name has at most 256.
   wchar_t name[MAX_PATH];
   DWORD size = MAX_PATH;
   if (!GetUserNameW(name, &size) || size == 0) return {};

@@ -62,7 +62,7 @@ UINT DestroyRequest() {
   return message;
 }
 
-LRESULT CALLBACK TargetWindowProc(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
+::LRESULT CALLBACK TargetWindowProc(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
   const std::shared_ptr<WindowProc> proc = ProcOf(hwnd);
   if (!proc) {
     // Creating, or removed: a removed target's queued messages are dropped here.
