@@ -1,0 +1,19 @@
+#pragma once
+// Addresses as every platform's HTTP code puts them on the wire: the request target made from an
+// object name, and a redirect's Location resolved against the address that it answered.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The object name as it goes on the request line: "/" in front when it has none (an empty name is
+// "/"), bytes that may not stand raw there (controls, space, non-ASCII as UTF-8, and
+// "\"<>\\^`{|}") as %XX escapes; existing escapes stay as they are.
+std::string RequestTarget(std::u16string_view objectName);
+
+// reference resolved against the absolute address base as RFC 3986 (section 5.2) resolves it: a
+// reference with a scheme stands for itself, "//host/..." keeps the base's scheme, "/path" its
+// authority, and any other path is merged with the base's; "." and ".." segments are removed.
+std::u16string ResolveReference(std::u16string_view base, std::u16string_view reference);
+
+}  // namespace platform
