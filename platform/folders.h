@@ -34,8 +34,9 @@ bool DirectoryExists(std::u16string_view path);
 bool RemoveDirectoryW(std::u16string_view path);
 
 // Creates a new folder that only the user can open, with a unique name that starts with prefix, in
-// the system's folder for temporary files (Linux: $TMPDIR when it is an absolute path, else /tmp).
-// Its path, or the empty text when it cannot be created. The caller removes it.
+// the system's folder for temporary files (Windows: the user's, from GetTempPathW; Linux: $TMPDIR
+// when it is an absolute path, else /tmp). Its path, or the empty text when it cannot be created.
+// The caller removes it.
 std::u16string CreateTemporaryFolder(std::u16string_view prefix);
 
 }  // namespace platform

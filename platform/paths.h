@@ -12,7 +12,11 @@
 
 namespace platform {
 
+#ifdef _WIN32
+inline constexpr char16_t kPathSeparator = u'\\';
+#else
 inline constexpr char16_t kPathSeparator = u'/';
+#endif
 
 // Absolute path of the running executable, and the folder that holds it (no trailing separator).
 // Both are empty when the system cannot say: callers then do without the folder rather than take

@@ -12,7 +12,10 @@ packages=(
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   osslsigncode xvfb xdotool imagemagick clang libclang-rt-14-dev python3
   nginx  # the tests serve a release with it, as the maker's web server does
-  g++-mingw-w64-x86-64-posix  # the Windows cross compiler: the platform headers are checked beside the Windows headers
+  # The Windows builds: the cross compilers with the posix thread model (the win32 model has no
+  # std::mutex), zlib for them, and Wine, which runs the 64-bit Windows tests.
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  locales  # the Windows tests run under a zh_CN.UTF-8 locale, where Wine maps generic faces to a Chinese one
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the whole suite again under AddressSanitizer and
+# Builds and runs every test: the normal build, the Windows builds (i686, the product, and x86_64,
+# whose suites run under wine64), the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the threaded download, server and UI application tests under
 # ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
@@ -20,6 +21,9 @@ echo "== build"
 build "$root/build/release" all
 echo "== tests"
 ctest --test-dir "$root/build/release" --output-on-failure -j"$jobs"
+
+echo "== Windows builds and tests under wine64"
+"$root/scripts/test_windows.sh"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 build "$root/build/asan" all -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON

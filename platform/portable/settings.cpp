@@ -1,11 +1,11 @@
 #include "platform/settings.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <optional>
 
+#include "platform/environment.h"
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/portable/settings_defaults.h"
@@ -74,8 +74,7 @@ void SetSettingsFilePathForTesting(std::optional<std::u16string> path) {
 }
 
 std::string GetSetting(std::string_view name) {
-  const std::string key(name);
-  if (const char* env = std::getenv(key.c_str())) return env;
+  if (auto fromEnvironment = GetEnvironmentVariableUtf8(name)) return *fromEnvironment;
   if (auto fromFile = ReadFromFile(name)) return *fromFile;
   return DefaultValue(name);
 }

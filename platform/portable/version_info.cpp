@@ -1,37 +1,16 @@
 #include "platform/version_info.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/portable/version_image.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
 
 namespace platform {
 namespace {
-
-// Random access to the bytes of an image; a read outside it fails.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual uint64_t size() const = 0;
-  virtual bool Read(uint64_t offset, void* out, size_t count) const = 0;
-
-  template <typename T>
-  bool Get(uint64_t offset, T* value) const {
-    uint8_t bytes[sizeof(T)];
-    if (!Read(offset, bytes, sizeof bytes)) return false;
-    T v = 0;
-    for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>((v << 8) | bytes[i]);
-    *value = v;
-    return true;
-  }
-};
 
 class MemorySource : public ByteSource {
  public:
@@ -45,29 +24,6 @@ class MemorySource : public ByteSource {
 
  private:
   std::span<const uint8_t> bytes_;
-};
-
-class FileSource : public ByteSource {
- public:
-  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
-  uint64_t size() const override { return size_; }
-  bool Read(uint64_t offset, void* out, size_t count) const override {
-    if (offset > size_ || count > size_ - offset) return false;
-    auto* to = static_cast<uint8_t*>(out);
-    while (count > 0) {
-      const ssize_t n = pread(fd_, to, count, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      to += n;
-      offset += static_cast<uint64_t>(n);
-      count -= static_cast<size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-  uint64_t size_;
 };
 
 constexpr uint32_t kFixedSignature = 0xFEEF04BD;
@@ -251,12 +207,12 @@ std::optional<FixedVersion> ReadElfVersion(const ByteSource& source) {
   return std::nullopt;
 }
 
-std::optional<FixedVersion> ReadVersion(const ByteSource& source) {
+}  // namespace
+
+std::optional<FixedVersion> ReadImageVersion(const ByteSource& source) {
   if (auto version = ReadPeVersion(source)) return version;
   return ReadElfVersion(source);
 }
-
-}  // namespace
 
 std::optional<FixedVersion> ParseVersionRecord(std::span<const uint8_t> record) {
   static constexpr char16_t kKey[] = u"VS_VERSION_INFO";
@@ -283,17 +239,7 @@ std::optional<FixedVersion> ParseVersionRecord(std::span<const uint8_t> record) 
 }
 
 std::optional<FixedVersion> ReadExecutableVersion(std::span<const uint8_t> image) {
-  return ReadVersion(MemorySource(image));
-}
-
-std::optional<FixedVersion> ReadExecutableVersion(std::u16string_view path) {
-  const int fd = open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st{};
-  std::optional<FixedVersion> version;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) version = ReadVersion(FileSource(fd, static_cast<uint64_t>(st.st_size)));
-  close(fd);
-  return version;
+  return ReadImageVersion(MemorySource(image));
 }
 
 std::optional<FixedVersion> RunningProgramVersion() { return ParseVersionRecord(FindResourceW(u"#1", u"#16")); }

@@ -19,16 +19,6 @@ std::u16string UnitsOf(const std::vector<uint8_t>& data) {
   return units;
 }
 
-std::vector<uint8_t> DataOf(std::u16string_view units) {
-  std::vector<uint8_t> data;
-  data.reserve(units.size() * 2);
-  for (char16_t u : units) {
-    data.push_back(static_cast<uint8_t>(u & 0xFF));
-    data.push_back(static_cast<uint8_t>(u >> 8));
-  }
-  return data;
-}
-
 // REG_SZ data that the plain "name=text" form can carry: one terminating zero, none inside.
 std::optional<std::u16string> PlainText(const std::vector<uint8_t>& data) {
   if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
@@ -201,7 +191,7 @@ std::optional<RegistryValue> ParseValue(std::string_view type, std::string_view 
   if (type == "multi") {
     const std::u16string joined = Utf8ToUtf16(Unescape(body));
     if (joined.empty()) return RegistryValue{kRegMultiSz, {0, 0}};
-    return RegistryValue{kRegMultiSz, DataOf(joined + std::u16string(2, u'\0'))};
+    return RegistryValue{kRegMultiSz, RegistryTextData(joined + std::u16string(1, u'\0'))};
   }
   if (type == "dword") {
     const auto number = ParseDecimal<uint32_t>(body);
@@ -350,13 +340,6 @@ RegistryDocument::Section* RegistryDocument::FindSection(std::u16string_view pat
 
 const RegistryDocument::Section* RegistryDocument::FindSection(std::u16string_view path) const {
   return const_cast<RegistryDocument*>(this)->FindSection(path);
-}
-
-std::vector<uint8_t> RegistryTextData(std::u16string_view text) {
-  std::vector<uint8_t> data = DataOf(text);
-  data.push_back(0);
-  data.push_back(0);
-  return data;
 }
 
 }  // namespace platform

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows stage of scripts/test.sh, which runs it after the Linux tests; runs alone as well.
+# Builds the i686 and x86_64 Windows programs with mingw-w64, makes a fresh Wine prefix
+# (scripts/wine_prefix.sh) and runs the x86_64 suites under wine64 with ctest, then prints how many
+# tests ran and refuses a run in which a suite ran none.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${VESK_JOBS:-$(nproc)}
+start=$SECONDS
+
+build() {  # build <dir> <target> <cmake args...>
+  local dir=$1 target=$2
+  shift 2
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs" --target "$target"
+}
+
+# 32-bit programs cannot run here (no 32-bit Wine): the i686 build compiles the product's code only.
+build "$root/build/win32-i686" vesk_platform -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
+build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+"$root/scripts/wine_prefix.sh" make
+"$root/scripts/wine_prefix.sh" start
+trap '"$root/scripts/wine_prefix.sh" stop' EXIT
+windows_log=$root/build/win32-x86_64/windows-tests.log
+ctest --test-dir "$root/build/win32-x86_64" --output-on-failure --timeout 300 -j"$jobs" | tee "$windows_log"
+"$root/scripts/wine_prefix.sh" stop
+trap - EXIT
+# wine64 ends a program it cannot run with exit code 0 and no word, and a suite whose program lists
+# no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
+windows_suites=(platform_win32_tests)
+for suite in "${windows_suites[@]}"; do
+  ran=$(grep -cE "Test +#[0-9]+: ${suite}\..* Passed" "$windows_log" || true)
+  if [ "$ran" -eq 0 ]; then
+    echo "!! $suite ran no test under wine64" >&2
+    exit 1
+  fi
+  echo "-- $suite: $ran tests ran under wine64"
+done
+windows_ran=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$windows_log")
+if [ "${windows_ran:-0}" -eq 0 ]; then
+  echo "!! no Windows test ran under wine64" >&2
+  exit 1
+fi
+echo "-- Windows: ${windows_ran} tests ran under wine64; the stage took $((SECONDS - start)) s"
+
