@@ -13,10 +13,10 @@
 
 namespace updateserver {
 
-// The event Winsock sets when a connection waits, and the one Wake sets for good.
+// A datagram socket connected to itself: Wake sends it a byte, which leaves it readable for good, and
+// Accept waits for it and the listener together.
 struct LoopbackListener::Waker {
-  HANDLE accept = nullptr;
-  HANDLE wake = nullptr;
+  SOCKET socket = INVALID_SOCKET;
 };
 
 namespace {
@@ -34,18 +34,23 @@ bool StartWinsock() {
   return started;
 }
 
-// A TCP socket that programs started by the tests do not inherit (they would hold its port).
-SOCKET NewSocket() {
+// A socket that programs started by the tests do not inherit (they would hold its port).
+SOCKET NewSocket(int type = SOCK_STREAM, int protocol = IPPROTO_TCP) {
   if (!StartWinsock()) return INVALID_SOCKET;
-  return WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  return WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
 }
 
-// Binds the socket to 127.0.0.1:port; the port bound, or 0 on failure.
-uint16_t Bind(SOCKET socket, uint16_t port) {
+sockaddr_in LoopbackAddress(uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// Binds the socket to 127.0.0.1:port; the port bound, or 0 on failure.
+uint16_t Bind(SOCKET socket, uint16_t port) {
+  sockaddr_in address = LoopbackAddress(port);
   int length = sizeof address;
   if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -54,12 +59,23 @@ uint16_t Bind(SOCKET socket, uint16_t port) {
   return ntohs(address.sin_port);
 }
 
-// An accepted socket inherits the listener's event selection, which makes it non-blocking: undone.
-bool MakePlainConnection(SOCKET socket) {
-  u_long blocking = 0;
+// A datagram socket that receives what it sends itself; INVALID_SOCKET on failure.
+SOCKET SelfConnectedDatagramSocket() {
+  const SOCKET socket = NewSocket(SOCK_DGRAM, IPPROTO_UDP);
+  if (socket == INVALID_SOCKET) return INVALID_SOCKET;
+  const uint16_t port = Bind(socket, 0);
+  const sockaddr_in self = LoopbackAddress(port);
+  if (port == 0 || connect(socket, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+    closesocket(socket);
+    return INVALID_SOCKET;
+  }
+  return socket;
+}
+
+// A connection as the server uses it: not inherited, Nagle off.
+bool PrepareConnection(SOCKET socket) {
   const BOOL one = TRUE;
-  return WSAEventSelect(socket, nullptr, 0) == 0 && ioctlsocket(socket, FIONBIO, &blocking) == 0 &&
-         SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0) &&
+  return SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0) &&
          setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one) == 0;
 }
 
@@ -74,10 +90,8 @@ bool LoopbackListener::Open(uint16_t port, int backlog) {
   const SOCKET socket = NewSocket();
   if (socket == INVALID_SOCKET) return false;
   const uint16_t bound = Bind(socket, port);
-  waker_->accept = WSACreateEvent();
-  waker_->wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (bound == 0 || listen(socket, backlog) != 0 || waker_->accept == WSA_INVALID_EVENT || !waker_->wake ||
-      WSAEventSelect(socket, waker_->accept, FD_ACCEPT) != 0) {
+  waker_->socket = SelfConnectedDatagramSocket();
+  if (bound == 0 || listen(socket, backlog) != 0 || waker_->socket == INVALID_SOCKET) {
     closesocket(socket);
     Close();
     return false;
@@ -87,37 +101,40 @@ bool LoopbackListener::Open(uint16_t port, int backlog) {
   return true;
 }
 
+// select rather than an event of WSAEventSelect: under Wine that event now and then stayed unset for
+// a connection that waited, which then was never taken.
 SocketHandle LoopbackListener::Accept() {
   if (socket_ == kNoSocket) return kNoSocket;
+  const SOCKET listener = AsSocket(socket_);
   for (;;) {
-    if (WaitForSingleObject(waker_->wake, 0) != WAIT_TIMEOUT) return kNoSocket;
-    // Reset before asking, so that a connection arriving after a refused accept sets it again.
-    WSAResetEvent(waker_->accept);
-    const SOCKET connection = accept(AsSocket(socket_), nullptr, nullptr);
-    if (connection != INVALID_SOCKET) {
-      if (MakePlainConnection(connection)) return static_cast<SocketHandle>(connection);
-      closesocket(connection);
-      continue;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(listener, &readable);
+    FD_SET(waker_->socket, &readable);
+    if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) return kNoSocket;
+    if (FD_ISSET(waker_->socket, &readable)) return kNoSocket;
+    if (!FD_ISSET(listener, &readable)) continue;
+    const SOCKET connection = accept(listener, nullptr, nullptr);
+    if (connection == INVALID_SOCKET) {
+      if (WSAGetLastError() == WSAECONNRESET) continue;  // the peer gave up before it was taken
+      return kNoSocket;
     }
-    const int error = WSAGetLastError();
-    if (error == WSAECONNRESET) continue;  // the peer gave up before it was taken
-    if (error != WSAEWOULDBLOCK) return kNoSocket;
-    HANDLE events[2] = {waker_->wake, waker_->accept};
-    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return kNoSocket;
+    if (PrepareConnection(connection)) return static_cast<SocketHandle>(connection);
+    closesocket(connection);
   }
 }
 
 void LoopbackListener::Wake() {
-  if (waker_->wake) SetEvent(waker_->wake);
+  const char wake = 'q';
+  if (waker_->socket != INVALID_SOCKET) send(waker_->socket, &wake, 1, 0);
 }
 
 void LoopbackListener::Close() {
   if (socket_ != kNoSocket) closesocket(AsSocket(socket_));
-  if (waker_->accept && waker_->accept != WSA_INVALID_EVENT) WSACloseEvent(waker_->accept);
-  if (waker_->wake) CloseHandle(waker_->wake);
+  if (waker_->socket != INVALID_SOCKET) closesocket(waker_->socket);
   socket_ = kNoSocket;
   port_ = 0;
-  waker_->accept = waker_->wake = nullptr;
+  waker_->socket = INVALID_SOCKET;
 }
 
 SocketHandle BindLoopbackPort(uint16_t* port) {
