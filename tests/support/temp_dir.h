@@ -1,22 +1,19 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 namespace testsupport {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
+  TempDir() : path_(platform::ToFsPath(platform::CreateTemporaryFolder(u"vesk-test-"))) {}
   ~TempDir() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
