@@ -1,10 +1,6 @@
 #include "platform/http_session.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -14,6 +10,7 @@
 #include "tests/support/http_exchange.h"
 #include "tests/support/served_file.h"
 #include "tests/support/temp_dir.h"
+#include "tools/update_server/loopback_socket.h"
 #include "tools/update_server/update_server.h"
 
 namespace {
@@ -69,16 +66,10 @@ TEST_F(PlatformHttpSession, PlainPortsStayPlainAndSecureRequestsNeedTls) {
 }
 
 TEST(PlatformHttpSessionTimeout, GivesUpOnAnAnswerThatNeverComesAfterTheReceiveTimeout) {
-  // A listener that never accepts: the connection is made by the kernel, the answer never sent.
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  auto result = std::async(std::launch::async, [port = ntohs(address.sin_port)] {
+  // A listener that never accepts: the connection is made by the system, the answer never sent.
+  updateserver::LoopbackListener listener;
+  ASSERT_TRUE(listener.Open(0, 4));
+  auto result = std::async(std::launch::async, [port = listener.Port()] {
     HINTERNET session = OpenSession(nullptr);
     SetTimeouts(session, 1000, 1000, 1000, 1000);
     HINTERNET connection = Connect(session, u"127.0.0.1", port);
@@ -91,7 +82,6 @@ TEST(PlatformHttpSessionTimeout, GivesUpOnAnAnswerThatNeverComesAfterTheReceiveT
   });
   ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(result.get(), 0);
-  close(listener);
 }
 
 }  // namespace

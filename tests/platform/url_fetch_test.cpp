@@ -1,10 +1,6 @@
 #include "platform/url_fetch.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -12,6 +8,7 @@
 #include "platform/strings.h"
 #include "tests/support/served_file.h"
 #include "tests/support/temp_dir.h"
+#include "tools/update_server/loopback_socket.h"
 #include "tools/update_server/update_server.h"
 
 namespace {
@@ -124,17 +121,12 @@ TEST_F(UrlFetch, ARefusedPieceABrokenBodyAndNoServerAreNotWhole) {
   EXPECT_LE(received.size(), 5000u);
 
   // A port that is bound but not listening refuses the connection, and no other program can take it.
-  const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::u16string closed =
-      u"http://127.0.0.1:" + platform::Utf8ToUtf16(std::to_string(ntohs(address.sin_port))) + u"/file.bin";
+  uint16_t port = 0;
+  const updateserver::SocketHandle bound = updateserver::BindLoopbackPort(&port);
+  ASSERT_NE(bound, updateserver::kNoSocket);
+  const std::u16string closed = u"http://127.0.0.1:" + platform::Utf8ToUtf16(std::to_string(port)) + u"/file.bin";
   const UrlFetchResult absent = FetchUrl(closed, {}, [](std::string_view) { return true; });
-  close(socketFd);
+  updateserver::CloseSocket(bound);
   EXPECT_FALSE(absent.whole);
   EXPECT_NE(absent.failure, "");
   EXPECT_EQ(absent.status, 0u);
