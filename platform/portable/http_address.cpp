@@ -101,6 +101,19 @@ std::u16string Merge(const Parts& base, std::u16string_view path) {
 
 }  // namespace
 
+std::optional<uint64_t> ParseDeclaredLength(std::u16string_view text) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char16_t c : text) {
+    const uint64_t digit = c - u'0';
+    if (c < u'0' || c > u'9' || value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 std::string RequestTarget(std::u16string_view objectName) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string target;

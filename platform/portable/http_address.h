@@ -1,10 +1,17 @@
 #pragma once
-// Addresses as every platform's HTTP code puts them on the wire: the request target made from an
-// object name, and a redirect's Location resolved against the address that it answered.
+// What every platform's HTTP code reads and writes the same way: the request target made from an
+// object name, a redirect's Location resolved against the address that it answered, and the length
+// an answer declares.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// A Content-Length value that states a length: digits only, spaces around them allowed; nothing for
+// any other text or one beyond 64 bits.
+std::optional<uint64_t> ParseDeclaredLength(std::u16string_view text);
 
 // The object name as it goes on the request line: "/" in front when it has none (an empty name is
 // "/"), bytes that may not stand raw there (controls, space, non-ASCII as UTF-8, and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/strings.h"
@@ -100,6 +101,28 @@ TEST(HttpAddress, EscapesWhatMayNotStandOnTheRequestLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(RequestTarget(c.object), c.target);
+  }
+}
+
+TEST(HttpAddress, ReadsOnlyLengthsThatAreWholeNumbers) {
+  const struct {
+    const char16_t* text;
+    std::optional<uint64_t> length;
+  } cases[] = {
+      {u"0", 0},
+      {u"3145733", 3145733},
+      {u" 42 ", 42},
+      {u"18446744073709551615", UINT64_MAX},
+      {u"18446744073709551616", std::nullopt},
+      {u"", std::nullopt},
+      {u"  ", std::nullopt},
+      {u"12abc", std::nullopt},
+      {u"-1", std::nullopt},
+      {u"1 2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.text));
+    EXPECT_EQ(platform::ParseDeclaredLength(c.text), c.length);
   }
 }
 
