@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -33,6 +35,7 @@ class UrlFetch : public testsupport::ServedFileTest<300 * 1024 + 7> {
 
 TEST_F(UrlFetch, HandsOverTheLastAnswerWithNoCacheOnlyWhenAsked) {
   server_.AddRedirect("/moved", "/file.bin");
+  server_.AddRedirect("/deep/er/moved", "../../file.bin");
   updateserver::Fault missing;
   missing.status = 404;
   server_.SetFault("/gone", missing);
@@ -43,10 +46,8 @@ TEST_F(UrlFetch, HandsOverTheLastAnswerWithNoCacheOnlyWhenAsked) {
     bool fileBody;  // the file's bytes, or the short text of an error answer
   };
   const Case cases[] = {
-      {"/file.bin", true, 200, true},
-      {"/file.bin", false, 200, true},
-      {"/moved", true, 200, true},
-      {"/gone", false, 404, false},
+      {"/file.bin", true, 200, true},       {"/file.bin", false, 200, true}, {"/moved", true, 200, true},
+      {"/deep/er/moved", false, 200, true}, {"/gone", false, 404, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.path << " noCache " << c.noCache);
@@ -130,6 +131,35 @@ TEST_F(UrlFetch, ARefusedPieceABrokenBodyAndNoServerAreNotWhole) {
   EXPECT_FALSE(absent.whole);
   EXPECT_NE(absent.failure, "");
   EXPECT_EQ(absent.status, 0u);
+}
+
+// A server that falls silent, before its head or within its body, ends the fetch after the receive
+// time-out, as not whole.
+TEST_F(UrlFetch, ASilentServerEndsTheFetchAfterTheReceiveTimeout) {
+  updateserver::LoopbackListener neverAnswers;  // the system accepts, nobody answers
+  ASSERT_TRUE(neverAnswers.Open(0, 4));
+  server_.SetFault("/head", updateserver::Fault::StallAfter(0));
+  server_.SetBody("/head", body_);
+  server_.SetFault("/body", updateserver::Fault::StallAfter(16));
+  server_.SetBody("/body", body_);
+  const std::string addresses[] = {
+      "http://127.0.0.1:" + std::to_string(neverAnswers.Port()) + "/file.bin",
+      server_.Url("/head"),
+      server_.Url("/body"),
+  };
+  for (const std::string& address : addresses) {
+    SCOPED_TRACE(address);
+    auto result = std::async(std::launch::async, [&address] {
+      UrlFetchOptions options;
+      options.connectTimeout = 5;
+      options.receiveTimeout = 1;
+      return FetchUrl(platform::Utf8ToUtf16(address), options, [](std::string_view) { return true; });
+    });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const UrlFetchResult fetched = result.get();
+    EXPECT_FALSE(fetched.whole);
+    EXPECT_NE(fetched.failure, "");
+  }
 }
 
 }  // namespace
