@@ -4,15 +4,20 @@
 // SignatureError (kNone on success) and throws nothing; a file is read in pieces, whatever its
 // size. The calls share no state: any thread may make them, each on objects of its own.
 //
-// Windows: WinVerifyTrust (WINTRUST_ACTION_GENERIC_VERIFY_V2), then CertGetCertificateChain for the
-// signer's chain and code-signing usage; CryptQueryObject, CryptMsgGetParam
-// (CMSG_SIGNER_INFO_PARAM), CertFindCertificateInStore and CertGetNameStringW
-// (CERT_NAME_SIMPLE_DISPLAY_TYPE) for the queries.
+// Windows: WinVerifyTrust (WINTRUST_ACTION_GENERIC_VERIFY_V2, no revocation check), with the
+// refusals that it does not make everywhere checked around it: the certificate table by
+// platform/portable/pe_signature_layout.cpp, the content's digest algorithm, the one signer's
+// attributes and signature (CryptMsgControl), and the signer's chain built again with
+// CertGetCertificateChain with the code-signing usage asked for; trusted roots are those of the
+// user's certificate stores. CryptQueryObject, CryptMsgGetParam (CMSG_ENCODED_SIGNER),
+// CertFindCertificateInStore and CertGetNameStringW (CERT_NAME_SIMPLE_DISPLAY_TYPE) for the
+// queries. In platform/win32/crypt/authenticode_verify.cpp, signature_queries.cpp and
+// signed_message.cpp.
 // Linux: our verifier on OpenSSL (image digest, PKCS#7 signer, chain to OpenSSL's default roots
 // plus the PEM bundle named by the setting VESK_TRUSTED_CERTS, code-signing usage), in
 // platform/linux/openssl/authenticode_verify.cpp, embedded_signature.cpp, signature_queries.cpp,
-// signer_signature.cpp and spc_indirect_data.cpp, over platform/portable/pe_signature_layout.cpp
-// and der_reader.cpp.
+// signer_signature.cpp and spc_indirect_data.cpp, over platform/portable/pe_signature_layout.cpp,
+// spc_indirect_data.cpp and der_reader.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // thread may call it.
 //
 // Windows: CryptoAPI (CryptAcquireContextW, CryptImportKey of a CALG_DES key, CryptSetKeyParam with
-// KP_MODE CRYPT_MODE_ECB, CryptEncrypt and CryptDecrypt), or a portable DES.
+// KP_MODE CRYPT_MODE_ECB, CryptEncrypt and CryptDecrypt), in platform/win32/crypt/des_cipher.cpp.
 // Linux: OpenSSL's DES-ECB from its legacy provider, in platform/linux/openssl/des_cipher.cpp.
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // rename and the old file stays in place until the new one is complete. A failure leaves no copy
 // behind; the call may run on any thread.
 //
-// Windows: CopyFileW onto a unique name in the target's folder (GetTempFileNameW), then
+// Windows: CopyFileW onto a new name beside the target (never over a file already there), then
 // FlushFileBuffers of the copy.
 // Linux: mkostemp beside the target, read and write, fchmod and fsync, in
 // platform/linux/posix/file_copy.cpp.

@@ -5,7 +5,7 @@
 // exceptions; the calls may run on any thread.
 //
 // Windows: GetFileAttributesExW, DeleteFileW, MoveFileExW (MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_COPY_ALLOWED), GetFullPathNameW, CreateFileW with ReadFile and WriteFile, and C runtime
+// MOVEFILE_COPY_ALLOWED, and MOVEFILE_DELAY_UNTIL_REBOOT with no new name), GetFullPathNameW, CreateFileW with ReadFile and WriteFile, and C runtime
 // streams over a file handle (_open_osfhandle, _fdopen, _fseeki64, FlushFileBuffers).
 // Linux: POSIX files (stat, open with O_NOFOLLOW, rename, fdopen, fsync), in
 // platform/linux/posix/files.cpp.
@@ -26,6 +26,11 @@ bool DeleteFileW(std::u16string_view path);
 
 // Moves a file onto `to`, replacing a file there, copying when the two lie on different volumes.
 bool MoveFileReplacing(std::u16string_view from, std::u16string_view to);
+
+// Marks the file to be deleted when the system next starts, for a file that something holds open
+// now; true when the mark was made. Windows keeps these marks for the whole machine, which may take
+// rights the user lacks (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT); Linux keeps none (false).
+bool DeleteFileAtRestart(std::u16string_view path);
 
 // The absolute form of path: relative to the current folder, "." and ".." segments resolved
 // without looking at the disk, a trailing separator kept. Empty when it cannot be formed.

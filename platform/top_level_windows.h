@@ -4,8 +4,9 @@
 // browser and a running installer before an installation. A window may go at any moment; every call
 // then answers as for no window. The calls may run on any thread.
 //
-// Windows: GetDesktopWindow and GetWindow (GW_CHILD, GW_HWNDNEXT), IsWindow, GetClassNameW,
-// IsWindowEnabled, GetWindowThreadProcessId and PostMessageW with WM_CLOSE.
+// Windows: EnumWindows (the desktop's children from the top of the stacking order), IsWindow and
+// GetAncestor (GA_PARENT), GetClassNameW, IsWindowEnabled, GetWindowThreadProcessId and
+// PostMessageW with WM_CLOSE.
 // Linux: X11 on the display named by DISPLAY (the root's children and their WM_STATE clients,
 // WM_CLASS, _NET_WM_PID, _NET_WM_STATE_MODAL, WM_DELETE_WINDOW), in
 // platform/linux/window_system/x11/top_level_windows.cpp.

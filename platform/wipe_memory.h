@@ -2,7 +2,7 @@
 // Clearing of secrets (the manifest key and what was made from it) that the compiler may not drop
 // as a dead store. For any thread.
 //
-// Windows: SecureZeroMemory.
+// Windows: SecureZeroMemory, in platform/win32/kernel/wipe_memory.cpp.
 // Linux: explicit_bzero, in platform/linux/posix/wipe_memory.cpp.
 #include <cstddef>
 

@@ -4,8 +4,8 @@
 // never an exception. A document and its nodes belong to one thread at a time.
 //
 // Windows: MSXML's DOM document through COM (CoCreateInstance of DOMDocument 3.0, loadXML,
-// nodeType, nodeName, nodeValue, attributes, firstChild, nextSibling, parseError), or the portable
-// form.
+// childNodes, nodeType, nodeName, nodeValue, attributes, parseError); the parsed nodes are copied
+// into a tree of the document's own, in platform/win32/msxml/xml_document.cpp.
 // Linux: pugixml, in platform/linux/pugixml/xml_document.cpp.
 #include <cstddef>
 #include <memory>

@@ -16,8 +16,11 @@ build() {  # build <dir> <target> <cmake args...>
 }
 
 # 32-bit programs cannot run here (no 32-bit Wine): the i686 build compiles the product's code only.
-build "$root/build/win32-i686" vesk_platform -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
-build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+build "$root/build/win32-i686" vesk_manifest -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
+# The signer tests' signed files are made on Linux (OpenSSL, osslsigncode) when the suite runs.
+build "$root/build/release" signing-catalogue
+build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -DVESK_SIGNING_CATALOGUE="$root/build/release/tests/support/signing-catalogue"
 "$root/scripts/wine_prefix.sh" make
 "$root/scripts/wine_prefix.sh" start
 trap '"$root/scripts/wine_prefix.sh" stop' EXIT
@@ -27,7 +30,9 @@ ctest --test-dir "$root/build/win32-x86_64" --output-on-failure --timeout 300 -j
 trap - EXIT
 # wine64 ends a program it cannot run with exit code 0 and no word, and a suite whose program lists
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
-windows_suites=(platform_win32_tests)
+windows_suites=(platform_win32_tests signing_win32_tests app_win32_tests)
+# The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
+windows_ran=0
 for suite in "${windows_suites[@]}"; do
   ran=$(grep -cE "Test +#[0-9]+: ${suite}\..* Passed" "$windows_log" || true)
   if [ "$ran" -eq 0 ]; then
@@ -35,11 +40,7 @@ for suite in "${windows_suites[@]}"; do
     exit 1
   fi
   echo "-- $suite: $ran tests ran under wine64"
+  windows_ran=$((windows_ran + ran))
 done
-windows_ran=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$windows_log")
-if [ "${windows_ran:-0}" -eq 0 ]; then
-  echo "!! no Windows test ran under wine64" >&2
-  exit 1
-fi
 echo "-- Windows: ${windows_ran} tests ran under wine64; the stage took $((SECONDS - start)) s"
 

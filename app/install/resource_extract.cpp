@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/file_system_redirection.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
@@ -34,15 +36,19 @@ bool WriteWhole(const fs::path& path, std::span<const uint8_t> bytes) {
 }  // namespace
 
 bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std::u16string_view path) {
+  // Under WOW64 the system would send names below its own folders to their 32-bit counterparts;
+  // the file goes where the path says.
+  const platform::FileSystemRedirectionOff redirectionOff;
   const fs::path file = platform::ToFsPath(path);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(file, ec)) && !DeleteFile(file)) {
-    // Whatever holds the old file keeps it under the new name; nothing on this system removes it
-    // at the next start, as Windows would.
+    // Whatever holds the old file keeps it under the new name until the system next starts, which
+    // deletes it where the system keeps such marks.
     fs::path aside = file;
     aside += "." + std::to_string(static_cast<int32_t>(platform::GetTickCount())) + ".tmp";
     fs::rename(file, aside, ec);
     if (ec) return false;
+    platform::DeleteFileAtRestart(platform::FromFsPath(aside));
   }
   const std::u16string name = u"#" + platform::Utf8ToUtf16(std::to_string(resourceId));
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {

@@ -1,14 +1,15 @@
 #include "platform/top_level_windows.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 #include "tests/support/window_owner_process.h"
+#ifndef _WIN32
 #include "tests/support/xvfb_display.h"
+#endif
 
 namespace {
 
@@ -24,8 +25,11 @@ bool Contains(const std::vector<TopLevelWindow>& list, TopLevelWindow w) {
 
 class TopLevelWindowsTest : public testing::Test {
  protected:
+  // The windows go to a private X server on Linux, to the session's desktop on Windows.
   void SetUp() override {
+#ifndef _WIN32
     if (testsupport::SharedXvfbDisplay().empty()) GTEST_FAIL() << "Xvfb could not be started";
+#endif
   }
 };
 
@@ -45,13 +49,6 @@ TEST_F(TopLevelWindowsTest, WalkFindsWindowsTopmostFirstWithClassAndProcess) {
     EXPECT_EQ(platform::GetTopLevelWindowProcessId(w), static_cast<uint32_t>(owner.process->pid()));
     EXPECT_TRUE(platform::IsTopLevelWindowEnabled(w));
   }
-}
-
-TEST_F(TopLevelWindowsTest, WindowWithoutProcessIdReportsNone) {
-  Owner owner = StartOwner({"--no-pid"});
-  ASSERT_EQ(owner.windows.size(), 1u);
-  EXPECT_EQ(platform::GetTopLevelWindowProcessId(owner.windows[0]), 0u);
-  EXPECT_EQ(platform::GetTopLevelWindowClass(owner.windows[0]), u"OwnerWindow");
 }
 
 TEST_F(TopLevelWindowsTest, WindowBehindItsModalDialogIsDisabled) {
@@ -96,6 +93,15 @@ TEST_F(TopLevelWindowsTest, WindowsThatAreGoneOrNeverWereAnswerNothing) {
   }
 }
 
+// X11 only: a window there need not name its process, and the walk needs a display.
+#ifndef _WIN32
+TEST_F(TopLevelWindowsTest, WindowWithoutProcessIdReportsNone) {
+  Owner owner = StartOwner({"--no-pid"});
+  ASSERT_EQ(owner.windows.size(), 1u);
+  EXPECT_EQ(platform::GetTopLevelWindowProcessId(owner.windows[0]), 0u);
+  EXPECT_EQ(platform::GetTopLevelWindowClass(owner.windows[0]), u"OwnerWindow");
+}
+
 TEST_F(TopLevelWindowsTest, WithoutADisplayTheWalkFindsNothing) {
   Owner owner = StartOwner({});
   ASSERT_EQ(owner.windows.size(), 1u);
@@ -108,5 +114,6 @@ TEST_F(TopLevelWindowsTest, WithoutADisplayTheWalkFindsNothing) {
   setenv("DISPLAY", display.c_str(), 1);
   EXPECT_TRUE(Contains(platform::EnumTopLevelWindows(), owner.windows[0]));
 }
+#endif
 
 }  // namespace

@@ -22,6 +22,15 @@ std::vector<XmlNode> Children(XmlNode first) {
 
 std::string U8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
 
+// Where the header leaves the DOM its own way: pugixml (Linux) keeps where each node and a fault lie
+// in the text and takes a top level of several nodes as it stands; MSXML (Windows) keeps no
+// positions and refuses such a top level.
+#ifdef _WIN32
+constexpr bool kMsxml = true;
+#else
+constexpr bool kMsxml = false;
+#endif
+
 TEST(XmlDocument, EveryKindOfNodeHasItsDomNameAndValue) {
   constexpr std::string_view kText =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE List [ <!ENTITY e \"x\"> ]>"
@@ -103,6 +112,15 @@ TEST(XmlDocument, NamesAndTextsAreUtf16) {
 
 TEST(XmlDocument, OffsetsPointIntoTheText) {
   constexpr std::string_view kText = "<List>\n  <a>x</a>\n  <!--c-->\n</List>";
+  if (kMsxml) {
+    XmlDocument document;
+    ASSERT_TRUE(document.Load(kText));
+    const XmlNode list = document.FirstChild();
+    EXPECT_EQ(list.SourceOffset(), -1);
+    EXPECT_EQ(list.FirstChild().SourceOffset(), -1);
+    EXPECT_EQ(list.FirstChild().FirstChild().SourceOffset(), -1);
+    return;
+  }
   // The line of the text on which an offset lies, counted from 0.
   const auto line = [&kText](ptrdiff_t offset) {
     EXPECT_GE(offset, 0);
@@ -139,16 +157,27 @@ TEST(XmlDocument, AFaultyTextLeavesTheDocumentEmptyWithTheVerdict) {
     EXPECT_FALSE(document.Load(c.text));
     EXPECT_FALSE(document.Verdict().ok);
     EXPECT_FALSE(document.Verdict().description.empty());
-    EXPECT_GE(document.Verdict().offset, static_cast<ptrdiff_t>(c.faultAtLeast));
-    EXPECT_LE(document.Verdict().offset, static_cast<ptrdiff_t>(c.text.size()));
+    if (kMsxml) {
+      EXPECT_EQ(document.Verdict().offset, -1);
+    } else {
+      EXPECT_GE(document.Verdict().offset, static_cast<ptrdiff_t>(c.faultAtLeast));
+      EXPECT_LE(document.Verdict().offset, static_cast<ptrdiff_t>(c.text.size()));
+    }
     EXPECT_TRUE(document.FirstChild().IsNull());
   }
 }
 
 TEST(XmlDocument, TheTopLevelReachesTheCallerAsItStands) {
-  // This document does not refuse several elements or text beside them (MSXML would): the caller
-  // sees them all.
+  // pugixml does not refuse several elements or text beside them: the caller sees them all. MSXML
+  // refuses the text like any other that is no document.
   XmlDocument document;
+  if (kMsxml) {
+    ASSERT_TRUE(document.Load("<Old/>"));
+    EXPECT_FALSE(document.Load("<a/>text<b/><![CDATA[c]]>"));
+    EXPECT_FALSE(document.Verdict().ok);
+    EXPECT_TRUE(document.FirstChild().IsNull());
+    return;
+  }
   ASSERT_TRUE(document.Load("<a/>text<b/><![CDATA[c]]>"));
   const std::vector<XmlNode> top = Children(document.FirstChild());
   ASSERT_EQ(top.size(), 4u);
@@ -171,6 +200,20 @@ TEST(XmlDocument, ClearAndAppendMakeADocumentOfOneEmptyElement) {
   EXPECT_EQ(made.SourceOffset(), -1);
   EXPECT_TRUE(document.FirstChild() == made);
   EXPECT_TRUE(made.NextSibling().IsNull());
+}
+
+TEST(XmlDocument, ANodeReachedTwiceIsOneNode) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load("<List><a/><!--c--><b>t</b></List>"));
+  const XmlNode list = document.FirstChild();
+  const XmlNode b = list.FirstChild().NextSibling().NextSibling();
+  EXPECT_TRUE(b == document.FirstChild().FirstChild().NextSibling().NextSibling());
+  EXPECT_FALSE(b == list.FirstChild());
+  EXPECT_TRUE(b.FirstChild() == b.FirstChild());
+  // Handles taken before an append still answer, and the same node as before.
+  const XmlNode appended = document.AppendElement(u"Next");
+  EXPECT_TRUE(list.NextSibling() == appended);
+  EXPECT_EQ(b.FirstChild().Value(), u"t");
 }
 
 TEST(XmlDocument, NoNodeAnswersEmptily) {

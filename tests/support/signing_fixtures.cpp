@@ -104,6 +104,15 @@ TestCertificate IssueCertificate(const std::filesystem::path& folder, const std:
   return result;
 }
 
+std::vector<uint8_t> CertificateDer(const TestCertificate& certificate) {
+  unsigned char* der = nullptr;
+  const int size = i2d_X509(certificate.keys->certificate, &der);
+  Require(size > 0, "encoding the certificate");
+  std::vector<uint8_t> bytes(der, der + size);
+  OPENSSL_free(der);
+  return bytes;
+}
+
 void WriteBundle(const std::filesystem::path& path, const std::vector<const TestCertificate*>& certificates) {
   std::ofstream out(path, std::ios::binary);
   for (const TestCertificate* c : certificates) {

@@ -50,6 +50,9 @@ struct CertificateRequest {
 TestCertificate IssueCertificate(const std::filesystem::path& folder, const std::string& name,
                                  const CertificateRequest& request, const TestCertificate* issuer);
 
+// The certificate's DER encoding.
+std::vector<uint8_t> CertificateDer(const TestCertificate& certificate);
+
 // Writes certificates' PEM texts one after another into one bundle file.
 void WriteBundle(const std::filesystem::path& path, const std::vector<const TestCertificate*>& certificates);
 

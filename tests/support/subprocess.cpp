@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -76,33 +75,6 @@ bool Subprocess::Fill(int timeoutMs) {
   return true;
 }
 
-std::optional<std::string> Subprocess::ReadLine(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    const size_t nl = buffer_.find('\n');
-    if (nl != std::string::npos) {
-      std::string line = buffer_.substr(0, nl);
-      buffer_.erase(0, nl + 1);
-      return line;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !Fill(static_cast<int>(left.count()))) {
-      if (eof_ && !buffer_.empty()) return std::exchange(buffer_, {});
-      return std::nullopt;
-    }
-  }
-}
-
-std::string Subprocess::ReadAll(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!eof_) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    Fill(static_cast<int>(left.count()));
-  }
-  return std::exchange(buffer_, {});
-}
-
 void Subprocess::CloseStdin() {
   if (in_ >= 0) close(in_);
   in_ = -1;
@@ -127,14 +99,6 @@ int Subprocess::Wait(int timeoutMs) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-}
-
-std::pair<int, std::string> RunAndCapture(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                                          int timeoutMs) {
-  Subprocess p(argv, env);
-  p.CloseStdin();
-  std::string out = p.ReadAll(timeoutMs);
-  return {p.Wait(timeoutMs), out};
 }
 
 }  // namespace testsupport

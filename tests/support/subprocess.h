@@ -30,8 +30,15 @@ class Subprocess {
   bool Fill(int timeoutMs);
 
   pid_t pid_ = -1;
+#ifdef _WIN32
+  // Handles of the process and of our ends of its standard input and output.
+  void* process_ = nullptr;
+  void* in_ = nullptr;
+  void* out_ = nullptr;
+#else
   int in_ = -1;
   int out_ = -1;
+#endif
   std::string buffer_;
   bool eof_ = false;
   std::optional<int> status_;

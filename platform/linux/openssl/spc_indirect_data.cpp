@@ -1,16 +1,11 @@
 #include "platform/linux/openssl/spc_indirect_data.h"
 
-#include <algorithm>
-#include <array>
+#include <openssl/objects.h>
 
-#include "platform/portable/der_reader.h"
+#include <algorithm>
 
 namespace platform {
 namespace {
-
-// 1.3.6.1.4.1.311.2.1.4 and 1.3.6.1.4.1.311.2.1.15, encoded without tag and length.
-constexpr std::array<uint8_t, 10> kSpcIndirectDataOid = {0x2B, 0x06, 0x01, 0x04, 0x01, 0x82, 0x37, 0x02, 0x01, 0x04};
-constexpr std::array<uint8_t, 10> kSpcPeImageDataOid = {0x2B, 0x06, 0x01, 0x04, 0x01, 0x82, 0x37, 0x02, 0x01, 0x0F};
 
 bool IsOid(const ASN1_OBJECT* object, std::span<const uint8_t> expected) {
   if (object == nullptr) return false;
@@ -29,29 +24,9 @@ bool ReadSpcIndirectData(const PKCS7& pkcs7, SpcIndirectData& data) {
     return false;
   }
   const ASN1_STRING* sequence = content->d.other->value.sequence;
-  std::span<const uint8_t> input(ASN1_STRING_get0_data(sequence), static_cast<size_t>(ASN1_STRING_length(sequence)));
-  der::Element whole, attribute, attributeType, digestInfo, algorithm, algorithmOid, digest;
-  if (!der::ReadElement(input, der::kSequence, whole) || !input.empty()) return false;
-  std::span<const uint8_t> fields = whole.content;
-  if (!der::ReadElement(fields, der::kSequence, attribute) || !der::ReadElement(fields, der::kSequence, digestInfo)) {
-    return false;
-  }
-  std::span<const uint8_t> attributeFields = attribute.content;
-  if (!der::ReadElement(attributeFields, der::kObjectIdentifier, attributeType) ||
-      !std::ranges::equal(attributeType.content, kSpcPeImageDataOid)) {
-    return false;
-  }
-  std::span<const uint8_t> digestFields = digestInfo.content;
-  if (!der::ReadElement(digestFields, der::kSequence, algorithm) ||
-      !der::ReadElement(digestFields, der::kOctetString, digest)) {
-    return false;
-  }
-  std::span<const uint8_t> algorithmFields = algorithm.content;
-  if (!der::ReadElement(algorithmFields, der::kObjectIdentifier, algorithmOid)) return false;
-  data.signedBytes = whole.content;
-  data.digestAlgorithm = algorithmOid.encoded;
-  data.digest = digest.content;
-  return true;
+  return ReadSpcIndirectData(
+      std::span<const uint8_t>(ASN1_STRING_get0_data(sequence), static_cast<size_t>(ASN1_STRING_length(sequence))),
+      data);
 }
 
 }  // namespace platform

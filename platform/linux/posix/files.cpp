@@ -43,6 +43,9 @@ bool MoveFileReplacing(std::u16string_view from, std::u16string_view to) {
   return unlink(source.c_str()) == 0;
 }
 
+// Linux lets a file that is held open be deleted, and no part of it deletes files when it starts.
+bool DeleteFileAtRestart(std::u16string_view) { return false; }
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path, uint64_t maxSize) {
   if (path.empty()) return std::nullopt;
   const int fd = open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);

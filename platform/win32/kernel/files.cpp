@@ -92,6 +92,11 @@ std::optional<uint64_t> FileSize(std::u16string_view path) {
 
 bool DeleteFileW(std::u16string_view path) { return !path.empty() && ::DeleteFileW(WideText(path).c_str()) != 0; }
 
+// A move to no name at the next start is a deletion; the system keeps the mark for the whole machine.
+bool DeleteFileAtRestart(std::u16string_view path) {
+  return !path.empty() && MoveFileExW(WideText(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
 bool MoveFileReplacing(std::u16string_view from, std::u16string_view to) {
   if (from.empty() || to.empty()) return false;
   return MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) !=

@@ -1,0 +1,15 @@
+#pragma once
+// Makes the signing catalogue of tests/support/signing_catalogue.h: the certificates with OpenSSL,
+// the files signed with osslsigncode and edited where a case needs it.
+#include <filesystem>
+
+namespace testsupport {
+
+// The cases' own keys (mostly EC on P-256), or every key RSA: Wine's trust check verifies no ECDSA
+// signature, so the catalogue of the Windows tests is made with RSA keys.
+enum class CatalogueKeys { kAsTheCasesSay, kRsaOnly };
+
+// Fills folder, which must exist; throws std::runtime_error when a step fails.
+void MakeSigningCatalogue(const std::filesystem::path& folder, CatalogueKeys keys);
+
+}  // namespace testsupport
