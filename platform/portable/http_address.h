@@ -1,13 +1,22 @@
 #pragma once
-// What every platform's HTTP code reads and writes the same way: the request target made from an
-// object name, a redirect's Location resolved against the address that it answered, and the length
-// an answer declares.
+// What every platform's HTTP code reads and writes the same way: the session's time-outs, the
+// request target made from an object name, a redirect's Location resolved against the address that
+// it answered, and the length an answer declares.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// A session's time-outs in milliseconds (SetTimeouts of platform/http_session.h), WinHTTP's own
+// until they are set.
+struct HttpTimeouts {
+  int resolve = 0;
+  int connect = 60000;
+  int send = 30000;
+  int receive = 30000;
+};
 
 // A Content-Length value that states a length: digits only, spaces around them allowed; nothing for
 // any other text or one beyond 64 bits.

@@ -133,6 +133,15 @@ TEST_F(UrlFetch, ARefusedPieceABrokenBodyAndNoServerAreNotWhole) {
   EXPECT_EQ(absent.status, 0u);
 }
 
+// An https address is fetched only over TLS: a plain server on its port is no answer.
+TEST_F(UrlFetch, AnHttpsAddressOfAPlainServerIsNoAnswer) {
+  const std::string address = "https://127.0.0.1:" + std::to_string(server_.Port()) + "/file.bin";
+  const UrlFetchResult fetched = FetchUrl(platform::Utf8ToUtf16(address), {}, [](std::string_view) { return true; });
+  EXPECT_FALSE(fetched.whole);
+  EXPECT_NE(fetched.failure, "");
+  EXPECT_EQ(fetched.status, 0u);
+}
+
 // A server that falls silent, before its head or within its body, ends the fetch after the receive
 // time-out, as not whole.
 TEST_F(UrlFetch, ASilentServerEndsTheFetchAfterTheReceiveTimeout) {

@@ -27,21 +27,14 @@ namespace {
 constexpr size_t kHighWater = 256 * 1024;
 constexpr long kReceiveBuffer = 128 * 1024;
 
-struct Timeouts {
-  int resolve = 0;
-  int connect = 60000;
-  int send = 30000;
-  int receive = 30000;
-};
-
 struct Session : HttpHandle {
   std::string userAgent;
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
 };
 
 struct Connection : HttpHandle {
   std::string userAgent;
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
   std::string hostName;
   uint16_t port = 0;
 };
@@ -59,7 +52,7 @@ struct Request : HttpHandle {
   curl_slist* headerList = nullptr;
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;  // request headers, in order added
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
   bool sent = false;
 
   // The answer.
@@ -183,7 +176,7 @@ HINTERNET OpenSession(const char16_t* userAgent) {
 int SetTimeouts(HINTERNET handle, int resolve, int connect, int send, int receive) {
   auto* session = dynamic_cast<Session*>(handle);
   if (!session) return 0;
-  session->timeouts = Timeouts{resolve, connect, send, receive};
+  session->timeouts = HttpTimeouts{resolve, connect, send, receive};
   return 1;
 }
 

@@ -44,23 +44,16 @@ constexpr uint32_t kReadLimit = 1024 * 1024;
 // Milliseconds as WinHttpSetTimeouts takes them: 0 waits without limit.
 int Limit(int milliseconds) { return milliseconds > 0 ? milliseconds : 0; }
 
-struct Timeouts {
-  int resolve = 0;
-  int connect = 60000;
-  int send = 30000;
-  int receive = 30000;
-};
-
 struct Session : HttpHandle {
   ~Session() override { WinHttpCloseHandle(handle); }
   ::HINTERNET handle = nullptr;
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
 };
 
 struct Connection : HttpHandle {
   ~Connection() override { WinHttpCloseHandle(handle); }
   ::HINTERNET handle = nullptr;
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
   std::u16string hostName;
   uint16_t port = 0;
 };
@@ -203,7 +196,7 @@ bool QueryHeader(const Request& request, uint32_t level, std::u16string* text) {
 
 // The options every request gets before it is sent: its completion as the callbacks' context,
 // redirects and cookies left to the caller, the time-outs (the wait for the answer's head too).
-bool Prepare(Request& request, const Timeouts& timeouts) {
+bool Prepare(Request& request, const HttpTimeouts& timeouts) {
   ::HINTERNET handle = request.handle;
   DWORD_PTR context = reinterpret_cast<DWORD_PTR>(request.completion);
   if (!WinHttpSetOption(handle, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) return false;
@@ -244,7 +237,7 @@ platform::HINTERNET OpenSession(const char16_t* userAgent) {
 int SetTimeouts(platform::HINTERNET handle, int resolve, int connect, int send, int receive) {
   auto* session = As<Session>(handle);
   if (!session) return 0;
-  session->timeouts = Timeouts{resolve, connect, send, receive};
+  session->timeouts = HttpTimeouts{resolve, connect, send, receive};
   return WinHttpSetTimeouts(session->handle, Limit(resolve), Limit(connect), Limit(send), Limit(receive)) ? 1 : 0;
 }
 
