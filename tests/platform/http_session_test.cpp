@@ -138,6 +138,14 @@ TEST_F(PlatformHttpSession, AnAbandonCheckEndsTheWaitsForTheServer) {
   }
 }
 
+// The system browser's agent where there is one (Windows), ours otherwise: a browser's form, at most
+// 1024 units.
+TEST(PlatformHttpUserAgent, HasABrowsersForm) {
+  const std::u16string agent = ObtainUserAgentString();
+  EXPECT_EQ(agent.rfind(u"Mozilla/", 0), 0u) << Utf16ToUtf8(agent);
+  EXPECT_LE(agent.size(), 1024u);
+}
+
 TEST(PlatformHttpSessionTimeout, GivesUpOnAnAnswerThatNeverComesAfterTheReceiveTimeout) {
   // A listener that never accepts: the connection is made by the system, the answer never sent.
   updateserver::LoopbackListener listener;
