@@ -12,16 +12,8 @@
 
 namespace platform {
 
-// The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
-// "<home>/.config". The empty text when no home folder can be found. Not created here.
-std::u16string UserConfigFolder();
-
-// The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else "<home>/.local/share".
-// The empty text when no home folder can be found. Not created here.
-std::u16string UserDataFolder();
-
 // The per-user, non-roaming application-data folder, created (with its parents) when missing. The
-// empty text when it cannot be determined or created. Linux: UserDataFolder().
+// empty text when it cannot be determined or created.
 std::u16string LocalAppDataFolder();
 
 // Creates a folder and its missing parents, private to the user; true when it exists after.

@@ -1,13 +1,19 @@
 #pragma once
-// A named lock held by one process at a time, like a named mutex of the session, through which a
-// later process can ask the holder to bring its window to the front. A name is seen by the processes
-// of the same user that use the same per-user stores: the configuration folder (with the registry
-// store) and the data folder, as each process resolves them from its environment. So copies started
-// from one login meet, while a process given private folders holds the same name apart from them.
+// A named lock held by one process at a time, like a named mutex of the user's session, through
+// which a later process can ask the holder to bring its window to the front. The lock is the
+// holder's until the lock object ends or the process does, however it ends. A name is seen by the
+// processes of the same user that use the same per-user stores: copies started from one login meet,
+// while a process given private per-user folders (a test's private home) holds the same name apart
+// from them. Activation requests reach the holder's handler on a background thread.
+//
+// Windows: CreateMutexW with initial ownership (GetLastError ERROR_ALREADY_EXISTS for a later
+// process), GetUserNameW; the activation request stands for the later process's FindWindowW,
+// ShowWindow and SetForegroundWindow of the holder's window.
+// Linux: an abstract Unix socket whose name digests the name and the user's configuration and data
+// folders, peers checked with SO_PEERCRED, in platform/linux/posix/instance_lock.cpp.
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace platform {
 
@@ -18,31 +24,28 @@ class InstanceLock {
  public:
   enum class Result { kCreated, kAlreadyExists, kFailed };
 
-  InstanceLock() = default;
+  InstanceLock();
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   // kAlreadyExists only when a process of the same user with the same per-user folders holds the
-  // name; a holder running as another user cannot be asked for anything and counts as kFailed.
+  // name; a holder running as another user cannot be asked for anything and counts as kFailed. One
+  // name per lock: a second Create answers kFailed.
   Result Create(const std::u16string& name);
 
   // Holder side: called on a background thread for every activation request of a later process of
   // the same user. Set it before another process can ask, or requests arriving earlier are ignored.
   void SetActivationHandler(std::function<void()> handler);
 
-  // Later process: asks the holder of the name to show its window; true when the request was delivered.
+  // Later process: asks the holder of the name to show its window; true when the request was
+  // delivered and the holder's handler has returned, false as well when the holder does not answer
+  // within 10 seconds.
   bool RequestActivation();
 
  private:
-  void Listen();
-
-  int fd_ = -1;
-  int stopFd_ = -1;
-  std::string address_;
-  std::thread listener_;
-  std::mutex handlerMutex_;
-  std::function<void()> handler_;
+  struct Impl;  // the system's lock and the listener for requests, as the implementation holds them
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -1,7 +1,16 @@
 #pragma once
-// Per-thread message queues and the table of message targets ("windows") that belong to a thread.
-// A posted message waits in the owner's queue; a sent message runs the target's procedure on its
-// owning thread while the sender waits (directly when the sender is that thread).
+// Per-thread message queues and the message targets ("windows") that belong to a thread. Any thread
+// may post or send to any target; a target's procedure runs only on the thread that owns it. A
+// posted message waits in the owner's queue and arrives in the order posted; a sent message runs the
+// target's procedure on its owner thread while the sender waits (directly when the sender is that
+// thread), and a thread waiting in a send still answers the messages sent to its own targets, so two
+// threads sending to each other do not deadlock. A thread's targets end with the thread.
+//
+// Windows: PostMessageW, SendMessageW, GetMessageW, PeekMessageW, MsgWaitForMultipleObjectsEx,
+// DispatchMessageW and PostQuitMessage; a target is a message-only window (CreateWindowExW with
+// HWND_MESSAGE) whose window procedure calls the target's procedure.
+// Linux: a queue per thread (a mutex, a condition variable and an eventfd that wakes the window
+// system's poll), in platform/linux/window_system/message_queue.cpp.
 #include <functional>
 
 #include "platform/messages.h"
@@ -33,22 +42,5 @@ bool PeekMessageW(MSG* msg, bool remove);
 // Waits up to timeoutMs (negative: without end) for a message; true when one is there.
 bool WaitMessage(int timeoutMs);
 LRESULT DispatchMessageW(const MSG& msg);
-
-// A source of events outside the queue (the window system) that the waiting calls watch beside the
-// queue: they call Dispatch before looking at the queue, and wait for the descriptor (when not -1)
-// and at most TimeoutMs (when not negative) as well as for messages.
-class MessagePump {
- public:
-  virtual ~MessagePump() = default;
-  virtual int Fd() = 0;
-  virtual int TimeoutMs() = 0;
-  // Turns waiting events into messages; never blocks.
-  virtual void Dispatch() = 0;
-};
-// One pump for the process; null removes it.
-void SetMessagePump(MessagePump* pump);
-
-// A descriptor that is readable while the calling thread's queue holds messages, for poll() loops.
-int MessageQueueWakeFd();
 
 }  // namespace platform

@@ -24,10 +24,6 @@ inline constexpr char16_t kPathSeparator = u'/';
 std::u16string ExecutablePath();
 std::u16string ExecutableDirectory();
 
-// Tests point the link that names the running executable ("/proc/self/exe") elsewhere; a link that
-// cannot be read stands for a system that cannot say. The empty text restores the real link.
-void SetExecutableLinkForTesting(std::u16string link);
-
 // The file-system library's form of a path and back. A narrow std::string path would be read in
 // the ANSI code page on Windows, so the core makes its std::filesystem paths only through these.
 // Neither throws: text that the system's encoding cannot carry (an unpaired surrogate, bytes that

@@ -73,7 +73,4 @@ long FlushRegistryKey(const RegistryKeyHandle& key);
 // Text data in the stored layout: the code units and a terminating zero.
 std::vector<uint8_t> RegistryTextData(std::u16string_view text);
 
-// Where the current user's registry lives; the empty text when there is no home folder.
-std::u16string RegistryFilePath();
-
 }  // namespace platform

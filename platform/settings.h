@@ -6,7 +6,6 @@
 // Windows: the executable's folder from GetModuleFileNameW, the environment through _wgetenv.
 // Linux: getenv, in platform/portable/settings.cpp; the defaults are written into the build by
 // platform/portable/settings_defaults.cpp.in.
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +21,8 @@ bool GetSettingBool(std::string_view name);
 long GetSettingPositive(std::string_view name);
 
 // The settings file consulted before the environment: "upgrade.ini" beside the executable, and no
-// file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere;
-// nullopt gives the file beside the executable back.
+// file at all (the empty text) when the executable's folder is unknown. Tests point it elsewhere
+// (platform/extensions.h).
 std::u16string SettingsFilePath();
-void SetSettingsFilePathForTesting(std::optional<std::u16string> path);
 
 }  // namespace platform

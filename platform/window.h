@@ -312,7 +312,4 @@ RECT GetWorkArea();
 HWND FindWindowW(std::u16string_view className, std::u16string_view title);
 std::vector<HWND> EnumWindows();
 
-// Which backend shows the windows: "x11" or "offscreen".
-std::string WindowBackendName();
-
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/environment.h"
+#include "platform/extensions.h"
 #include "platform/path_append.h"
 #include "platform/paths.h"
 #include "platform/portable/settings_defaults.h"

@@ -11,6 +11,7 @@
 #include "app/install/installer_launch.h"
 #include "app/mode_flags.h"
 #include "app/product_key.h"
+#include "platform/extensions.h"
 #include "platform/paths.h"
 #include "tests/flow/flow_world.h"
 #include "tests/support/subprocess.h"
@@ -132,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeftoverFolders,
                                   kCases[std::get<1>(info.param)].name;
                          });
 
-// Restores the link that names the running executable when the test ends.
-struct UnreadableExecutableLink {
-  explicit UnreadableExecutableLink(const fs::path& missing) { platform::SetExecutableLinkForTesting(testsupport::PathText(missing)); }
-  ~UnreadableExecutableLink() { platform::SetExecutableLinkForTesting({}); }
-  UnreadableExecutableLink(const UnreadableExecutableLink&) = delete;
-  UnreadableExecutableLink& operator=(const UnreadableExecutableLink&) = delete;
+// The system cannot name the running executable until the test ends.
+struct UnnamedProgram {
+  UnnamedProgram() { platform::SetExecutablePathForTesting(u""); }
+  ~UnnamedProgram() { platform::SetExecutablePathForTesting(std::nullopt); }
+  UnnamedProgram(const UnnamedProgram&) = delete;
+  UnnamedProgram& operator=(const UnnamedProgram&) = delete;
 };
 
 using LeftoverFoldersOfTheFrame = FlowWorld;
@@ -147,7 +148,7 @@ TEST_F(LeftoverFoldersOfTheFrame, WithoutTheProgramsFolderNothingIsRemovedInTheC
   testsupport::TempDir current;
   WriteFileContents(current.path() / "upgrade" / "mine.txt", "a user's file");
   WriteFileContents(current.path() / "files" / "mine.txt", "a user's file");
-  const UnreadableExecutableLink unreadable(current.path() / "no-such-link");
+  const UnnamedProgram unnamed;
   ASSERT_EQ(platform::ExecutableDirectory(), u"");
   const fs::path before = fs::current_path();
   fs::current_path(current.path());

@@ -10,7 +10,7 @@
 
 #include "app/install/installer_launch.h"
 #include "app/product_key.h"
-#include "platform/paths.h"
+#include "platform/extensions.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
 
@@ -121,15 +121,12 @@ TEST(RemoveLeftoverFolders, RemovesOnlyFoldersThatNothingLiveNeeds) {
   }
 }
 
-// The running program named by a link of our own in place of /proc/self/exe, and a private home for
-// the product's values.
+// The running program named by the test in place of the system's answer, and a private home for the
+// product's values.
 class BesideProgram : public testing::Test {
  protected:
-  void TearDown() override { platform::SetExecutableLinkForTesting({}); }
-  void NameProgram(const fs::path& program) {
-    fs::create_symlink(program, home_.root() / "self");
-    platform::SetExecutableLinkForTesting(testsupport::PathText(home_.root() / "self"));
-  }
+  void TearDown() override { platform::SetExecutablePathForTesting(std::nullopt); }
+  void NameProgram(const fs::path& program) { platform::SetExecutablePathForTesting(testsupport::PathText(program)); }
 
   testsupport::TemporaryUserFolders home_;
   testsupport::TempDir root_;
@@ -159,7 +156,7 @@ TEST_F(BesideProgram, KeepsTheProgramTheWorkingFoldersAndTheWaitingInstaller) {
 TEST_F(BesideProgram, WithoutTheProgramsNameNothingIsRemovedInTheCurrentDirectory) {
   Folder(root_.path() / "upgrade");
   Folder(root_.path() / "files");
-  platform::SetExecutableLinkForTesting(testsupport::PathText(root_.path() / "no such link"));
+  platform::SetExecutablePathForTesting(u"");
   const fs::path before = fs::current_path();
   fs::current_path(root_.path());
   const bool done = RemoveLeftoverFoldersBesideProgram({});

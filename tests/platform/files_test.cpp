@@ -1,10 +1,6 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,14 +17,6 @@ namespace {
 using testsupport::FileContents;
 using testsupport::PathText;
 using testsupport::TempDir;
-
-// Files of this process may grow to limit bytes at most; a write beyond fails with EFBIG rather than
-// raising SIGXFSZ. For the child of a death test only.
-void LimitFileSize(rlim_t limit) {
-  signal(SIGXFSZ, SIG_IGN);
-  const rlimit size{limit, limit};
-  if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(2);
-}
 
 std::filesystem::path EmptyFolder(const std::filesystem::path& path) {
   std::filesystem::create_directory(path);
@@ -66,7 +54,6 @@ TEST(Files, ReadBytesTakesWholeRegularFilesWithinTheLimit) {
       {dir.Write("empty", ""), 100, std::nullopt},                         // nothing to read
       {dir.path() / "folder", 1 << 20, std::nullopt},                      // not a file
       {dir.path() / "missing", 100, std::nullopt},                         // nothing there
-      {"/dev/zero", 1 << 20, std::nullopt},                                // a device never ends
       {dir.Write("名字.xml", "<Window/>"), 100, std::string("<Window/>")},  // a path beyond ASCII
   };
   for (const Case& c : cases) {
@@ -107,32 +94,11 @@ TEST(Files, MoveReplacesTheTarget) {
   EXPECT_TRUE(std::filesystem::exists(again));
 }
 
-TEST(Files, FullPathsResolveDotsAgainstTheCurrentFolder) {
-  const std::string current = std::filesystem::current_path().string();
-  struct Case {
-    const char16_t* path;
-    std::string full;
-  };
-  const Case cases[] = {
-      {u"/a/b/../c/./d.exe", "/a/c/d.exe"},
-      {u"/a/b/", "/a/b/"},
-      {u"/../x", "/x"},
-      {u"/", "/"},
-      {u"down/setup.exe", current + "/down/setup.exe"},
-      {u"./x/../y", current + "/y"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(platform::Utf16ToUtf8(platform::GetFullPathNameW(c.path)), c.full);
-  }
-  EXPECT_EQ(platform::GetFullPathNameW(u""), u"");
-}
-
 TEST(Files, OpenForUpdateTakesRegularFilesOnlyAndNeverFollowsALink) {
   TempDir dir;
   const auto target = dir.Write("target", "keep");
   std::filesystem::create_symlink(target, dir.path() / "link");
   std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
-  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
   struct Case {
     std::filesystem::path path;
     bool truncate;
@@ -145,7 +111,6 @@ TEST(Files, OpenForUpdateTakesRegularFilesOnlyAndNeverFollowsALink) {
       {dir.path() / "link", false, std::nullopt},
       {dir.path() / "link", true, std::nullopt},
       {dir.path() / "dangling", false, std::nullopt},                 // makes nothing where it points
-      {dir.path() / "fifo", false, std::nullopt},
       {dir.path(), false, std::nullopt},                              // a folder
       {dir.path() / "no" / "such" / "folder", false, std::nullopt},
       {"", false, std::nullopt},
@@ -184,43 +149,28 @@ TEST(Files, SeekReachesBeyondFourGigabytes) {
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<uint64_t>(kSize + 3));
 }
 
-TEST(Files, SyncFailsWhenTheBufferedBytesCannotBeStored) {
-  TempDir dir;
-  const auto path = dir.Write("data.dlsm", "");
-  EXPECT_EXIT(
-      {
-        LimitFileSize(4);
-        uint64_t size = 0;
-        std::FILE* stream = platform::OpenRegularFileForUpdate(PathText(path), false, size);
-        if (!stream || std::fputs("more than four bytes", stream) < 0) _exit(3);
-        const bool synced = platform::SyncStream(stream);
-        std::fclose(stream);
-        _exit(synced ? 4 : 0);
-      },
-      testing::ExitedWithCode(0), "");
-}
-
+// The words of a reason are the system's (tests/platform_linux/files_test.cpp holds Linux's); here
+// only that there is one when, and only when, the call failed.
 TEST(Files, ReadWholeTakesAnyFileAndSaysWhyItCannot) {
   TempDir dir;
   const std::string binary("\x00\xff\x10zip\x00", 7);
   struct Case {
     std::filesystem::path path;
     std::optional<std::string> contents;
-    std::string reason;
   } cases[] = {
-      {dir.Write("a.bin", binary), binary, ""},
-      {dir.Write("empty", ""), "", ""},
-      {dir.Write("名字.xml", "<UpdateList/>"), "<UpdateList/>", ""},
-      {dir.Write("large", std::string(200000, 'x')), std::string(200000, 'x'), ""},
-      {dir.path() / "missing", std::nullopt, "No such file or directory"},
-      {dir.path(), std::nullopt, "Is a directory"},
+      {dir.Write("a.bin", binary), binary},
+      {dir.Write("empty", ""), ""},
+      {dir.Write("名字.xml", "<UpdateList/>"), "<UpdateList/>"},
+      {dir.Write("large", std::string(200000, 'x')), std::string(200000, 'x')},
+      {dir.path() / "missing", std::nullopt},
+      {dir.path(), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::u16string reason;
     const std::optional<std::string> contents = platform::ReadWholeFile(PathText(c.path), reason);
     EXPECT_EQ(contents, c.contents);
-    EXPECT_EQ(platform::Utf16ToUtf8(reason), c.reason);
+    EXPECT_EQ(reason.empty(), c.contents.has_value());
   }
 }
 
@@ -237,39 +187,22 @@ TEST(Files, WriteThroughTemporaryReplacesTheFileOrLeavesEverythingAsItWas) {
     const char* what;
     std::filesystem::path path;
     std::filesystem::path part;
-    std::string reason;
   } cases[] = {
-      {"another writer's temporary file", path, dir.Write("taken.part", "other"), "File exists"},
-      {"a folder in the way", EmptyFolder(dir.path() / "folder"), dir.path() / "folder.part", "Is a directory"},
-      {"no such folder", dir.path() / "no" / "x", dir.path() / "no" / "x.part", "No such file or directory"},
+      {"another writer's temporary file", path, dir.Write("taken.part", "other")},
+      {"a folder in the way", EmptyFolder(dir.path() / "folder"), dir.path() / "folder.part"},
+      {"no such folder", dir.path() / "no" / "x", dir.path() / "no" / "x.part"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool partThere = std::filesystem::exists(c.part);
     const std::string partBefore = FileContents(c.part);
     EXPECT_FALSE(platform::WriteFileThroughTemporary(PathText(c.path), PathText(c.part), "data", reason));
-    EXPECT_EQ(platform::Utf16ToUtf8(reason), c.reason);
+    EXPECT_NE(reason, u"");
     EXPECT_EQ(std::filesystem::exists(c.part), partThere);
     EXPECT_EQ(FileContents(c.part), partBefore);
   }
   EXPECT_EQ(FileContents(path), std::string("new\0", 4));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "folder"));
-}
-
-TEST(Files, WriteThroughTemporaryThatCannotStoreTheBytesLeavesNoTemporaryFile) {
-  TempDir dir;
-  const auto path = dir.Write("vesk.xml", "old");
-  const auto part = dir.path() / "vesk.xml.part";
-  EXPECT_EXIT(
-      {
-        LimitFileSize(4);
-        std::u16string reason;
-        const bool written = platform::WriteFileThroughTemporary(PathText(path), PathText(part), "more than four", reason);
-        _exit(!written && reason == u"File too large" ? 0 : 4);
-      },
-      testing::ExitedWithCode(0), "");
-  EXPECT_FALSE(std::filesystem::exists(part));
-  EXPECT_EQ(FileContents(path), "old");
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(GraphicsDrawImage, PartsOutsideTheImageAreCut) {
 
 TEST(GraphicsDrawImage, DestinationsFarBeyondTheSurfaceDrawTheirVisiblePart) {
   auto image = RedBlue();
-  // Each destination starts further left than Cairo's fixed-point coordinates reach and ends at x = 2:
-  // the image's right pixel covers its visible end.
+  // Each destination starts further left than fixed-point drawing coordinates reach (Cairo's end near
+  // -2^23) and ends at x = 2: the image's right pixel covers its visible end.
   for (const int32_t left : {-8388609, -16777216, 2 - INT32_MAX}) {
     SCOPED_TRACE(left);
     Canvas c(4, 1, 0xFFFFFFFF);

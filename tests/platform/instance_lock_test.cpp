@@ -37,17 +37,20 @@ TEST(InstanceLock, DifferentNamesDoNotMeet) {
   EXPECT_EQ(b.Create(u"bob_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kCreated);
 }
 
-TEST(InstanceLock, AHolderOfAnotherUserIsNotOurRunningCopy) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the probe as another user";
-  const std::string name = UniqueName() + "-squat";
-  Subprocess squatter({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", INSTANCE_LOCK_PROBE, name});
-  ASSERT_EQ(squatter.ReadLine(), "holding");
+TEST(InstanceLock, ALockTakesOneName) {
+  const std::u16string suffix = platform::Utf8ToUtf16("-" + std::to_string(getpid()));
+  platform::InstanceLock held;
+  ASSERT_EQ(held.Create(u"carol_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kCreated);
+  EXPECT_EQ(held.Create(u"dave_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kFailed);
+  // The first name is still held, the second was never taken.
+  platform::InstanceLock first, second;
+  EXPECT_EQ(first.Create(u"carol_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kAlreadyExists);
+  EXPECT_EQ(second.Create(u"dave_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kCreated);
+}
 
+TEST(InstanceLock, ALockThatHoldsNoNameAsksNobody) {
   platform::InstanceLock lock;
-  EXPECT_EQ(lock.Create(platform::Utf8ToUtf16(name)), platform::InstanceLock::Result::kFailed);
   EXPECT_FALSE(lock.RequestActivation());
-  squatter.CloseStdin();
-  EXPECT_EQ(squatter.Wait(), 0);
 }
 
 }  // namespace

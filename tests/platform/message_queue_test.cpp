@@ -1,7 +1,6 @@
 #include "platform/message_queue.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <atomic>
 #include <thread>
@@ -108,24 +107,6 @@ TEST(MessageQueue, UnknownTargetsAndEndedThreads) {
   std::thread([&] { orphan = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; }); }).join();
   EXPECT_FALSE(IsWindow(orphan));  // a thread's targets end with it
   EXPECT_EQ(SendMessageW(orphan, kWmUser, 0, 0), 0);
-}
-
-TEST(MessageQueue, WakeDescriptorIsReadableWhileMessagesWait) {
-  const HWND hwnd = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-  pollfd p{MessageQueueWakeFd(), POLLIN, 0};
-  MSG msg;
-  while (PeekMessageW(&msg, true)) {
-  }
-  EXPECT_EQ(poll(&p, 1, 0), 0);
-  std::thread([&] { PostMessageW(hwnd, kWmUser, 0, 0); }).join();
-  EXPECT_EQ(poll(&p, 1, 1000), 1);
-  EXPECT_TRUE(PeekMessageW(&msg, false));
-  EXPECT_EQ(poll(&p, 1, 0), 1);  // looking does not take it
-  EXPECT_TRUE(PeekMessageW(&msg, true));
-  EXPECT_EQ(msg.message, kWmUser);
-  EXPECT_EQ(poll(&p, 1, 0), 0);
-  EXPECT_FALSE(WaitMessage(10));
-  UnregisterWindow(hwnd);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/extensions.h"
 #include "platform/paths.h"
 
 namespace {
@@ -17,11 +18,11 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     platform::SetSettingsFilePathForTesting(platform::FromFsPath(dir_ / "upgrade.ini"));
     unsetenv("VESK_PRODUCT_SITE");
-    unsetenv("VESK_WOW64");
+    unsetenv("VESK_NO_SUCH_SWITCH");
   }
   void TearDown() override {
     unsetenv("VESK_PRODUCT_SITE");
-    unsetenv("VESK_WOW64");
+    unsetenv("VESK_NO_SUCH_SWITCH");
     std::filesystem::remove_all(dir_);
   }
   void WriteIni(const std::string& text) { std::ofstream(dir_ / "upgrade.ini") << text; }
@@ -48,12 +49,12 @@ TEST_F(SettingsTest, UnknownNamesAreEmptyAndLaterLinesWin) {
 
 TEST_F(SettingsTest, BooleanSpellings) {
   for (const char* yes : {"1", "true", "TRUE", "yes", "On"}) {
-    setenv("VESK_WOW64", yes, 1);
-    EXPECT_TRUE(platform::GetSettingBool("VESK_WOW64")) << yes;
+    setenv("VESK_NO_SUCH_SWITCH", yes, 1);
+    EXPECT_TRUE(platform::GetSettingBool("VESK_NO_SUCH_SWITCH")) << yes;
   }
   for (const char* no : {"0", "false", "", "2"}) {
-    setenv("VESK_WOW64", no, 1);
-    EXPECT_FALSE(platform::GetSettingBool("VESK_WOW64")) << no;
+    setenv("VESK_NO_SUCH_SWITCH", no, 1);
+    EXPECT_FALSE(platform::GetSettingBool("VESK_NO_SUCH_SWITCH")) << no;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/extensions.h"
 #include "platform/files.h"
 #include "platform/path_append.h"
 #include "platform/strings.h"
@@ -20,6 +21,26 @@ TEST(Paths, TheExecutableIsThisTestProgramInItsFolder) {
   EXPECT_EQ(platform::PathAppend(folder, u"platform_win32_tests.exe"), path);
   EXPECT_TRUE(platform::FileSize(path).has_value());
   EXPECT_EQ(platform::kPathSeparator, u'\\');
+}
+
+// The tests' answer stands in front of the system's, a folder of any name and a root included,
+// until the system's own answer is asked back.
+TEST(Paths, ATestsAnswerForTheExecutableStandsUntilTakenBack) {
+  const std::u16string own = platform::ExecutablePath();
+  struct Case {
+    std::u16string path, folder;
+  } cases[] = {
+      {u"C:\\测试 folder\\upgrade.exe", u"C:\\测试 folder"},
+      {u"D:\\upgrade.exe", u"D:\\"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) {
+    platform::SetExecutablePathForTesting(c.path);
+    EXPECT_EQ(platform::ExecutablePath(), c.path);
+    EXPECT_EQ(platform::ExecutableDirectory(), c.folder);
+  }
+  platform::SetExecutablePathForTesting(std::nullopt);
+  EXPECT_EQ(platform::ExecutablePath(), own);
 }
 
 TEST(Paths, FileSystemPathsCarryEveryUtf16Unit) {

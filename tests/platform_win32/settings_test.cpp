@@ -1,5 +1,6 @@
 // Settings on Windows: the file beside the executable, read through its wide name, and the
 // environment read wide.
+#include "platform/extensions.h"
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>

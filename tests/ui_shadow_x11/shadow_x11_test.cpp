@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/extensions.h"
 #include "platform/message_queue.h"
 #include "platform/module.h"
 #include "platform/tick.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/linux/extensions.h"
 #include "platform/strings.h"
 
 namespace platform {

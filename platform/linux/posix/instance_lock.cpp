@@ -9,19 +9,22 @@
 
 #include <openssl/evp.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
-#include "platform/folders.h"
+#include "platform/linux/extensions.h"
 #include "platform/strings.h"
 
 namespace platform {
 namespace {
 
 constexpr char kActivate = 'A';
+// How long a later process waits for the holder to handle its request.
+constexpr int kAnswerTimeoutMs = 10000;
 
 // One folder however it is named: links, "." and ".." resolved as far as the folder exists, no
 // trailing separator.
@@ -95,35 +98,59 @@ std::u16string CurrentUserName() {
   return Utf8ToUtf16(result->pw_name);
 }
 
-InstanceLock::~InstanceLock() {
-  if (stopFd_ >= 0) {
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = write(stopFd_, &one, sizeof one);
+// The holder's listening socket and the thread that answers activation requests on it; the address
+// is also what a later process connects to.
+struct InstanceLock::Impl {
+  ~Impl() {
+    if (stopFd >= 0) {
+      // An eventfd write fails only when the counter would overflow, which one write cannot do.
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t n = write(stopFd, &one, sizeof one);
+    }
+    if (listener.joinable()) listener.join();
+    if (fd >= 0) close(fd);
+    if (stopFd >= 0) close(stopFd);
   }
-  if (listener_.joinable()) listener_.join();
-  if (fd_ >= 0) close(fd_);
-  if (stopFd_ >= 0) close(stopFd_);
-}
+  void Listen();
+
+  int fd = -1;
+  int stopFd = -1;
+  std::string address;
+  std::thread listener;
+  std::mutex handlerMutex;
+  std::function<void()> handler;
+};
+
+InstanceLock::InstanceLock() : impl_(std::make_unique<Impl>()) {}
+
+InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Result InstanceLock::Create(const std::u16string& name) {
+  if (!impl_->address.empty()) return Result::kFailed;
   std::optional<std::string> address = ScopedAddress(Utf16ToUtf8(name));
   if (!address) return Result::kFailed;
-  address_ = std::move(*address);
+  impl_->address = std::move(*address);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Result::kFailed;
   sockaddr_un addr;
-  const socklen_t len = MakeAddress(address_, &addr);
+  const socklen_t len = MakeAddress(impl_->address, &addr);
   if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(fd, 8) == 0) {
-    fd_ = fd;
-    stopFd_ = eventfd(0, EFD_CLOEXEC);
-    listener_ = std::thread([this] { Listen(); });
+    // Without a way to stop the listener it could not be joined: the name is not taken then.
+    const int stopFd = eventfd(0, EFD_CLOEXEC);
+    if (stopFd < 0) {
+      close(fd);
+      return Result::kFailed;
+    }
+    impl_->fd = fd;
+    impl_->stopFd = stopFd;
+    impl_->listener = std::thread([impl = impl_.get()] { impl->Listen(); });
     return Result::kCreated;
   }
   const bool inUse = errno == EADDRINUSE;
   close(fd);
   if (!inUse) return Result::kFailed;
   // The name is taken; it only counts as our running copy when the holder is the same user.
-  const int peer = ConnectTo(address_);
+  const int peer = ConnectTo(impl_->address);
   if (peer < 0) return Result::kFailed;
   const bool same = PeerIsSameUser(peer);
   close(peer);
@@ -131,26 +158,29 @@ InstanceLock::Result InstanceLock::Create(const std::u16string& name) {
 }
 
 void InstanceLock::SetActivationHandler(std::function<void()> handler) {
-  std::lock_guard lock(handlerMutex_);
-  handler_ = std::move(handler);
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->handler = std::move(handler);
 }
 
 bool InstanceLock::RequestActivation() {
-  const int fd = ConnectTo(address_);
+  if (impl_->address.empty()) return false;
+  const int fd = ConnectTo(impl_->address);
   if (fd < 0) return false;
   bool delivered = false;
   if (PeerIsSameUser(fd)) {
     delivered = send(fd, &kActivate, 1, MSG_NOSIGNAL) == 1;
-    // Wait for the holder to close, so that the request has been handled when this returns.
+    // Wait for the holder's answer, so that the request has been handled when this returns; a
+    // holder that never answers (stopped, or stuck in its handler) is given up on.
     char ack;
-    if (delivered) delivered = recv(fd, &ack, 1, 0) == 1;
+    pollfd answer{fd, POLLIN, 0};
+    if (delivered) delivered = poll(&answer, 1, kAnswerTimeoutMs) == 1 && recv(fd, &ack, 1, 0) == 1;
   }
   close(fd);
   return delivered;
 }
 
-void InstanceLock::Listen() {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+void InstanceLock::Impl::Listen() {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
   for (;;) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -158,19 +188,19 @@ void InstanceLock::Listen() {
     }
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
-    const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
     // Only a process of the same user may bring our window forward.
     char request = 0;
     pollfd one{client, POLLIN, 0};
     if (PeerIsSameUser(client) && poll(&one, 1, 2000) == 1 && recv(client, &request, 1, 0) == 1 &&
         request == kActivate) {
-      std::function<void()> handler;
+      std::function<void()> current;
       {
-        std::lock_guard lock(handlerMutex_);
-        handler = handler_;
+        std::lock_guard lock(handlerMutex);
+        current = handler;
       }
-      if (handler) handler();
+      if (current) current();
       send(client, &kActivate, 1, MSG_NOSIGNAL);
     }
     close(client);

@@ -4,7 +4,10 @@
 
 #include <climits>
 #include <mutex>
+#include <optional>
 
+#include "platform/extensions.h"
+#include "platform/linux/extensions.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -12,19 +15,21 @@ namespace {
 
 constexpr char kSelfLink[] = "/proc/self/exe";
 
-std::mutex g_linkMutex;
+std::mutex g_overrideMutex;
 std::string g_linkOverride;
-
-std::string SelfLink() {
-  std::lock_guard lock(g_linkMutex);
-  return g_linkOverride.empty() ? kSelfLink : g_linkOverride;
-}
+std::optional<std::u16string> g_pathOverride;
 
 }  // namespace
 
 std::u16string ExecutablePath() {
+  std::string link = kSelfLink;
+  {
+    std::lock_guard lock(g_overrideMutex);
+    if (g_pathOverride) return *g_pathOverride;
+    if (!g_linkOverride.empty()) link = g_linkOverride;
+  }
   char buffer[PATH_MAX];
-  const ssize_t n = readlink(SelfLink().c_str(), buffer, sizeof buffer);
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
   // A full buffer may hold a cut path; a relative one would name a file of the current directory.
   if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
   return Utf8ToUtf16(std::string_view(buffer, static_cast<size_t>(n)));
@@ -37,8 +42,13 @@ std::u16string ExecutableDirectory() {
   return slash == 0 ? std::u16string(1, kPathSeparator) : path.substr(0, slash);
 }
 
+void SetExecutablePathForTesting(std::optional<std::u16string> path) {
+  std::lock_guard lock(g_overrideMutex);
+  g_pathOverride = std::move(path);
+}
+
 void SetExecutableLinkForTesting(std::u16string link) {
-  std::lock_guard lock(g_linkMutex);
+  std::lock_guard lock(g_overrideMutex);
   g_linkOverride = Utf16ToUtf8(link);
 }
 

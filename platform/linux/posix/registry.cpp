@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/folders.h"
+#include "platform/linux/extensions.h"
 #include "platform/linux/posix/file_descriptor.h"
 #include "platform/linux/posix/registry_document.h"
 #include "platform/strings.h"

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/linux/window_system/message_pump.h"
 #include "platform/tick.h"
 
 namespace platform {

@@ -7,9 +7,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/linux/extensions.h"
+#include "platform/linux/window_system/message_pump.h"
 #include "platform/linux/window_system/window_backend.h"
 #include "platform/linux/window_system/window_state.h"
-#include "platform/message_queue.h"
 #include "platform/settings.h"
 #include "platform/tick.h"
 

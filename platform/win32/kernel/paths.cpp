@@ -1,7 +1,10 @@
 #include "platform/paths.h"
 
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "platform/extensions.h"
 #include "platform/win32/kernel/system_text.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -17,9 +20,16 @@ bool IsAbsolute(std::u16string_view path) {
   return path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\';
 }
 
+std::mutex g_overrideMutex;
+std::optional<std::u16string> g_pathOverride;
+
 }  // namespace
 
 std::u16string ExecutablePath() {
+  {
+    std::lock_guard lock(g_overrideMutex);
+    if (g_pathOverride) return *g_pathOverride;
+  }
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -41,6 +51,11 @@ std::u16string ExecutableDirectory() {
   // The root of a drive keeps its separator: "C:" alone would name the drive's current folder.
   if (separator == 2 && path[1] == u':') return path.substr(0, 3);
   return path.substr(0, separator);
+}
+
+void SetExecutablePathForTesting(std::optional<std::u16string> path) {
+  std::lock_guard lock(g_overrideMutex);
+  g_pathOverride = std::move(path);
 }
 
 // Windows' paths are UTF-16 already: every unit, an unpaired surrogate too, is a valid name unit.

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/linux/extensions.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"

@@ -1,10 +1,13 @@
 // The instance lock's name is seen by the processes of the user that use the same per-user stores:
-// the configuration and data folders as each resolves them, however they are named.
+// the configuration and data folders as each resolves them, however they are named. A holder that
+// runs as another user is not our running copy.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/instance_lock.h"
+#include "platform/strings.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,6 +85,19 @@ TEST_F(InstanceLockScope, OtherStoresHoldTheSameNameApart) {
   }
   holder.CloseStdin();
   EXPECT_EQ(holder.Wait(), 0);
+}
+
+TEST(InstanceLockUser, AHolderOfAnotherUserIsNotOurRunningCopy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the probe as another user";
+  const std::string name = UniqueName() + "-squat";
+  Subprocess squatter({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", INSTANCE_LOCK_PROBE, name});
+  ASSERT_EQ(squatter.ReadLine(), "holding");
+
+  platform::InstanceLock lock;
+  EXPECT_EQ(lock.Create(platform::Utf8ToUtf16(name)), platform::InstanceLock::Result::kFailed);
+  EXPECT_FALSE(lock.RequestActivation());
+  squatter.CloseStdin();
+  EXPECT_EQ(squatter.Wait(), 0);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(ProcessOwner, SnapshotTellsThisUsersProcessesFromOthers) {
   const auto entry = EntryOnceNamed(other.pid(), name);
   ASSERT_TRUE(entry.has_value());
   EXPECT_FALSE(entry->ofThisUser);
-  const auto self = EntryOnceNamed(static_cast<uint32_t>(getpid()), "platform_tests");
+  const auto self = EntryOnceNamed(static_cast<uint32_t>(getpid()), "platform_linux_tests");
   ASSERT_TRUE(self.has_value());
   EXPECT_TRUE(self->ofThisUser);
 }
