@@ -91,12 +91,11 @@ void CALLBACK OnStatus(::HINTERNET, DWORD_PTR context, DWORD status, void* infor
     default:
       return;  // progress, not the end of an operation
   }
-  {
-    std::lock_guard lock(completion->mutex);
-    completion->pending = false;
-    completion->status = status;
-    completion->bytes = bytes;
-  }
+  // Told under the lock: once the waiter may go on, this thread no longer touches the completion.
+  std::lock_guard lock(completion->mutex);
+  completion->pending = false;
+  completion->status = status;
+  completion->bytes = bytes;
   completion->changed.notify_all();
 }
 

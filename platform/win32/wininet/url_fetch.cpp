@@ -159,12 +159,12 @@ UrlFetchResult FetchUrl(std::u16string_view url, const UrlFetchOptions& options,
       return Failed(status, FailureText(GetLastError()));
     }
     if (!HttpSendRequestW(request.get(), headers, headers ? static_cast<DWORD>(-1) : 0, nullptr, 0)) {
-      return Failed(0, FailureText(GetLastError()));
+      return Failed(status, FailureText(GetLastError()));
     }
     DWORD code = 0;
     DWORD size = sizeof code;
     if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr)) {
-      return Failed(0, FailureText(GetLastError()));
+      return Failed(status, FailureText(GetLastError()));
     }
     status = code;
     const std::optional<std::u16string> location = QueryText(request.get(), HTTP_QUERY_LOCATION);
