@@ -5,7 +5,9 @@
 //
 // Windows: WinHTTP (WinHttpOpen, WinHttpSetTimeouts, WinHttpConnect, WinHttpOpenRequest,
 // WinHttpAddRequestHeaders, WinHttpSendRequest, WinHttpReceiveResponse, WinHttpQueryHeaders,
-// WinHttpReadData, WinHttpCloseHandle) and urlmon's ObtainUserAgentString.
+// WinHttpQueryDataAvailable, WinHttpReadData, WinHttpCloseHandle) in its asynchronous mode, whose
+// completions these calls wait for, with WinHTTP's default proxy configuration; urlmon's
+// ObtainUserAgentString; in platform/win32/winhttp/http_session.cpp.
 // Linux: libcurl's multi interface, with the proxies the environment names (http_proxy,
 // https_proxy, all_proxy, no_proxy), in platform/linux/curl/http_session.cpp and transport.cpp.
 #include <cstdint>
@@ -28,12 +30,12 @@ inline constexpr uint32_t kWinHttpQueryLocation = 33;
 std::u16string ObtainUserAgentString();
 
 // A session, or null. userAgent null: ObtainUserAgentString. Requests go through the proxy the
-// system names for programs (Linux: the environment's).
+// system names for programs (Windows: WinHTTP's default configuration; Linux: the environment's).
 HINTERNET OpenSession(const char16_t* userAgent);
 // Milliseconds; 0 or less means no limit. Requests opened afterwards use them: resolve and connect
-// together bound the connection set-up; receive bounds every wait for bytes of the answer (Linux
-// counts it in whole seconds). A request goes out in one small piece, so send bounds nothing
-// further.
+// together bound the connection set-up; receive bounds every wait for bytes of the answer, the
+// head's included (Linux counts it in whole seconds). A request goes out in one small piece, so
+// send bounds nothing further.
 int SetTimeouts(HINTERNET session, int resolve, int connect, int send, int receive);
 HINTERNET Connect(HINTERNET session, std::u16string_view hostName, uint16_t port);
 // objectName: path with query; bytes that may not stand raw on the request line (spaces, controls,

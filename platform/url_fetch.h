@@ -3,8 +3,11 @@
 // handed over as it arrives, whatever its status. The call blocks until the fetch ends; failures
 // are results (UrlFetchResult), never exceptions.
 //
-// Windows: WinINet (InternetOpenW, InternetOpenUrlW with INTERNET_FLAG_PRAGMA_NOCACHE,
-// InternetReadFile, InternetCloseHandle).
+// Windows: WinINet (InternetOpenW with the user's Internet settings for the proxy,
+// InternetCrackUrlW, InternetConnectW, HttpOpenRequestW with INTERNET_FLAG_PRAGMA_NOCACHE,
+// InternetSetOptionW for the time-outs, HttpSendRequestW, HttpQueryInfoW,
+// InternetQueryDataAvailable, InternetReadFile, InternetCloseHandle), redirects followed by the
+// call itself, in platform/win32/wininet/url_fetch.cpp.
 // Linux: libcurl's easy interface, in platform/linux/curl/url_fetch.cpp and transport.cpp.
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +40,11 @@ struct UrlFetchResult {
   std::string failure;
 };
 
-// GET of url (http or https) through the proxy the downloads use (platform/http_session.h); an
-// https server must present a valid certificate for its host. receive gets the body's bytes in
-// order, in pieces of any size; its false ends the fetch, which then is not whole. No answer, a
-// broken transfer and a time-out leave it not whole as well.
+// GET of url (http or https) through the proxy the system names (Windows: the user's Internet
+// settings, which WinHTTP's default configuration for the downloads may differ from; Linux: the
+// environment's, as for the downloads); an https server must present a valid certificate for its
+// host. receive gets the body's bytes in order, in pieces of any size; its false ends the fetch,
+// which then is not whole. No answer, a broken transfer and a time-out leave it not whole as well.
 UrlFetchResult FetchUrl(std::u16string_view url, const UrlFetchOptions& options,
                         const std::function<bool(std::string_view bytes)>& receive);
 

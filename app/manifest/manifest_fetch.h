@@ -19,10 +19,10 @@ struct ManifestServers {
   static ManifestServers FromSettings();
 };
 
-// GET of url with a request that caches must not answer, through the environment's proxy as the
-// downloads go; redirects are followed and an https server must present a valid certificate for its
-// host. Connecting is bounded by VESK_MANIFEST_CONNECT_TIMEOUT, every pause in the answer by
-// VESK_MANIFEST_RECEIVE_TIMEOUT (seconds). body receives up to kManifestBodyLimit bytes of the
+// GET of url with a request that caches must not answer, through the proxy the system names
+// (platform/url_fetch.h); redirects are followed and an https server must present a valid
+// certificate for its host. Connecting is bounded by VESK_MANIFEST_CONNECT_TIMEOUT, every pause in
+// the answer by VESK_MANIFEST_RECEIVE_TIMEOUT (seconds). body receives up to kManifestBodyLimit bytes of the
 // answer, whatever its status. False, with body empty, when nothing was received or the transfer
 // broke off or timed out before its end (reaching the limit is no break).
 bool RequestManifestBody(const std::string& url, std::string& body);

@@ -1,13 +1,13 @@
 #include "app/manifest/manifest_fetch.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <regex>
 
 #include "manifest_samples.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
+#include "tests/support/scoped_environment.h"
 #include "tools/update_server/update_server.h"
 
 namespace {
@@ -155,11 +155,13 @@ TEST_F(ManifestFetch, NoServer) {
 
 TEST_F(ManifestFetch, ServersComeFromTheSettings) {
   server_.SetBody(kPath, Publish("<UpdateList><pkg><f>/p/setup.exe</f></pkg></UpdateList>"));
-  ASSERT_EQ(setenv("VESK_DATA_SERVER", server_.Url().c_str(), 1), 0);
-  ASSERT_EQ(setenv("VESK_DOWNLOAD_SERVER", "http://files.example", 1), 0);
-  const bool fetched = FetchManifest(ManifestServers::FromSettings(), reader_, texts_, entries_);
-  unsetenv("VESK_DATA_SERVER");
-  unsetenv("VESK_DOWNLOAD_SERVER");
+  bool fetched = false;
+  {
+    const testsupport::ScopedEnvironmentVariable dataServer("VESK_DATA_SERVER", server_.Url());
+    const testsupport::ScopedEnvironmentVariable downloadServer("VESK_DOWNLOAD_SERVER", "http://files.example");
+    ASSERT_TRUE(dataServer.ok() && downloadServer.ok());
+    fetched = FetchManifest(ManifestServers::FromSettings(), reader_, texts_, entries_);
+  }
   ASSERT_TRUE(fetched);
   ASSERT_EQ(entries_.size(), 1u);
   EXPECT_EQ(entries_[0].address, u"http://files.example/p/setup.exe");

@@ -67,7 +67,7 @@ TEST_F(HttpSessionTest, SendsTheFixedHeadersTheAgentAndNoCacheOnRefresh) {
   EXPECT_EQ(sent.Header("Connection").value_or(""), "Keep-Alive");
   EXPECT_EQ(sent.Header("Pragma").value_or(""), "no-cache");
   EXPECT_EQ(sent.Header("Cache-Control").value_or(""), "no-cache");
-  EXPECT_EQ(sent.Header("User-Agent").value_or(""), "Mozilla/5.0 (X11; Linux x86_64) VeskUpgrade/1.0");
+  EXPECT_EQ(sent.Header("User-Agent").value_or(""), Utf16ToUtf8(ObtainUserAgentString()));
   EXPECT_FALSE(sent.Header("Range").has_value());
   {
     HttpExchange x(server_.Port(), u"/file.bin", false, false, u"Agent/2");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,6 +38,26 @@ TEST(LibFile, OpenCreatesMissingFilesAndAppendsToExistingOnes) {
   EXPECT_EQ(file.Position(), 0);
   file.Close();
   EXPECT_EQ(std::filesystem::file_size(existing), 0u);
+}
+
+// The path is taken whole (wide on Windows), so the data file of a download works in a folder of
+// any name.
+TEST(LibFile, FilesInFoldersOfAnyNameAreWrittenAndRead) {
+  TempDir dir;
+  for (const std::u16string name : {u"下载 测试", u"Zoë's Ärger", u"\U0001F600"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    const auto folder = dir.path() / platform::ToFsPath(name);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / platform::ToFsPath(name + u".dlsm");
+    CLibFile file;
+    ASSERT_NE(file.Open(PathText(path), false), nullptr);
+    EXPECT_EQ(file.Write("payload", 7), 1);
+    char back[16] = {};
+    EXPECT_EQ(file.Read(back, sizeof back), 7);
+    EXPECT_EQ(std::string(back, 7), "payload");
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(FileContents(path), "payload");
+  }
 }
 
 TEST(LibFile, OpenFailsForFoldersAndEmptyPaths) {

@@ -1,17 +1,16 @@
 #include "platform/url_fetch.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 
 #include "platform/strings.h"
 #include "tests/support/served_file.h"
 #include "tests/support/temp_dir.h"
+#include "tools/update_server/loopback_socket.h"
 #include "tools/update_server/update_server.h"
 
 namespace {
@@ -36,6 +35,7 @@ class UrlFetch : public testsupport::ServedFileTest<300 * 1024 + 7> {
 
 TEST_F(UrlFetch, HandsOverTheLastAnswerWithNoCacheOnlyWhenAsked) {
   server_.AddRedirect("/moved", "/file.bin");
+  server_.AddRedirect("/deep/er/moved", "../../file.bin");
   updateserver::Fault missing;
   missing.status = 404;
   server_.SetFault("/gone", missing);
@@ -46,10 +46,8 @@ TEST_F(UrlFetch, HandsOverTheLastAnswerWithNoCacheOnlyWhenAsked) {
     bool fileBody;  // the file's bytes, or the short text of an error answer
   };
   const Case cases[] = {
-      {"/file.bin", true, 200, true},
-      {"/file.bin", false, 200, true},
-      {"/moved", true, 200, true},
-      {"/gone", false, 404, false},
+      {"/file.bin", true, 200, true},       {"/file.bin", false, 200, true}, {"/moved", true, 200, true},
+      {"/deep/er/moved", false, 200, true}, {"/gone", false, 404, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.path << " noCache " << c.noCache);
@@ -124,20 +122,53 @@ TEST_F(UrlFetch, ARefusedPieceABrokenBodyAndNoServerAreNotWhole) {
   EXPECT_LE(received.size(), 5000u);
 
   // A port that is bound but not listening refuses the connection, and no other program can take it.
-  const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::u16string closed =
-      u"http://127.0.0.1:" + platform::Utf8ToUtf16(std::to_string(ntohs(address.sin_port))) + u"/file.bin";
+  uint16_t port = 0;
+  const updateserver::SocketHandle bound = updateserver::BindLoopbackPort(&port);
+  ASSERT_NE(bound, updateserver::kNoSocket);
+  const std::u16string closed = u"http://127.0.0.1:" + platform::Utf8ToUtf16(std::to_string(port)) + u"/file.bin";
   const UrlFetchResult absent = FetchUrl(closed, {}, [](std::string_view) { return true; });
-  close(socketFd);
+  updateserver::CloseSocket(bound);
   EXPECT_FALSE(absent.whole);
   EXPECT_NE(absent.failure, "");
   EXPECT_EQ(absent.status, 0u);
+}
+
+// An https address is fetched only over TLS: a plain server on its port is no answer.
+TEST_F(UrlFetch, AnHttpsAddressOfAPlainServerIsNoAnswer) {
+  const std::string address = "https://127.0.0.1:" + std::to_string(server_.Port()) + "/file.bin";
+  const UrlFetchResult fetched = FetchUrl(platform::Utf8ToUtf16(address), {}, [](std::string_view) { return true; });
+  EXPECT_FALSE(fetched.whole);
+  EXPECT_NE(fetched.failure, "");
+  EXPECT_EQ(fetched.status, 0u);
+}
+
+// A server that falls silent, before its head or within its body, ends the fetch after the receive
+// time-out, as not whole.
+TEST_F(UrlFetch, ASilentServerEndsTheFetchAfterTheReceiveTimeout) {
+  updateserver::LoopbackListener neverAnswers;  // the system accepts, nobody answers
+  ASSERT_TRUE(neverAnswers.Open(0, 4));
+  server_.SetFault("/head", updateserver::Fault::StallAfter(0));
+  server_.SetBody("/head", body_);
+  server_.SetFault("/body", updateserver::Fault::StallAfter(16));
+  server_.SetBody("/body", body_);
+  const std::string addresses[] = {
+      "http://127.0.0.1:" + std::to_string(neverAnswers.Port()) + "/file.bin",
+      server_.Url("/head"),
+      server_.Url("/body"),
+  };
+  for (const std::string& address : addresses) {
+    SCOPED_TRACE(address);
+    auto result = std::async(std::launch::async, [&address] {
+      UrlFetchOptions options;
+      options.connectTimeout = 5;
+      options.receiveTimeout = 1;
+      return FetchUrl(platform::Utf8ToUtf16(address), options, [](std::string_view) { return true; });
+    });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const UrlFetchResult fetched = result.get();
+    EXPECT_FALSE(fetched.whole);
+    EXPECT_NE(fetched.failure, "");
+  }
 }
 
 }  // namespace

@@ -1,29 +1,18 @@
 #include "tools/update_server/update_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "tools/update_server/byte_range.h"
+#include "tools/update_server/loopback_socket.h"
 
 namespace updateserver {
 
 struct UpdateServer::Connection {
-  int fd = -1;
+  SocketHandle socket = kNoSocket;
   std::thread thread;
   bool finished = false;  // guarded by connectionsMutex_
 };
@@ -66,40 +55,16 @@ std::string ResponseHead(int status, const HeaderList& headers, bool keepAlive) 
   return head;
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<size_t>(sent);
-  }
-  return true;
-}
-
-bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
-
-// Streams a part of an open file straight from the page cache.
-bool SendFileRange(int fd, int fileFd, uint64_t offset, uint64_t length) {
-  off_t position = static_cast<off_t>(offset);
-  while (length > 0) {
-    const size_t chunk = length < (1u << 30) ? static_cast<size_t>(length) : (1u << 30);
-    const ssize_t sent = sendfile(fd, fileFd, &position, chunk);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;  // peer gone, or the file shrank under us
-    length -= static_cast<uint64_t>(sent);
-  }
-  return true;
-}
+bool SendText(SocketHandle peer, const std::string& text) { return SendAll(peer, text.data(), text.size()); }
 
 // A short plain-text answer for errors and redirects.
-bool SendSimple(int fd, int status, bool headOnly, bool keepAlive, HeaderList headers = {}) {
+bool SendSimple(SocketHandle peer, int status, bool headOnly, bool keepAlive, HeaderList headers = {}) {
   const std::string body = std::to_string(status) + " " + StatusText(status) + "\n";
   headers.emplace_back("Content-Type", "text/plain");
   headers.emplace_back("Content-Length", std::to_string(body.size()));
   std::string response = ResponseHead(status, headers, keepAlive);
   if (!headOnly) response += body;
-  return SendAll(fd, response) && keepAlive;
+  return SendText(peer, response) && keepAlive;
 }
 
 std::string ContentTypeFor(const std::filesystem::path& file) {
@@ -133,7 +98,7 @@ bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& o
 }
 
 // Reads and drops a request body announced by Content-Length; false when it cannot be skipped.
-bool SkipRequestBody(int fd, const HttpRequest& request, std::string* buffer) {
+bool SkipRequestBody(SocketHandle peer, const HttpRequest& request, std::string* buffer) {
   if (request.Header("Transfer-Encoding")) return false;
   const auto lengthText = request.Header("Content-Length");
   if (!lengthText) return true;
@@ -145,8 +110,7 @@ bool SkipRequestBody(int fd, const HttpRequest& request, std::string* buffer) {
   remaining -= buffered;
   char chunk[kReadChunk];
   while (remaining > 0) {
-    const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
-    if (got < 0 && errno == EINTR) continue;
+    const long got = ReceiveSome(peer, chunk, sizeof chunk);
     if (got <= 0) return false;
     remaining -= static_cast<uint64_t>(got) < remaining ? static_cast<uint64_t>(got) : remaining;
   }
@@ -169,49 +133,28 @@ UpdateServer::UpdateServer(std::filesystem::path root) : root_(std::move(root)) 
 UpdateServer::~UpdateServer() { Stop(); }
 
 bool UpdateServer::Start(uint16_t port) {
-  if (listenFd_ >= 0) return false;
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(wakePipe_, O_CLOEXEC) != 0) {
-    close(fd);
-    return false;
-  }
-  listenFd_ = fd;
-  port_ = ntohs(address.sin_port);
+  if (!listener_.Open(port, 128)) return false;
+  port_ = listener_.Port();
   stopping_ = false;
   acceptThread_ = std::thread(&UpdateServer::AcceptLoop, this);
   return true;
 }
 
 void UpdateServer::Stop() {
-  if (listenFd_ < 0) return;
-  const char wake = 'q';
-  while (write(wakePipe_[1], &wake, 1) < 0 && errno == EINTR) {
-  }
+  if (listener_.Port() == 0) return;
+  listener_.Wake();
   acceptThread_.join();
   {
     std::lock_guard lock(connectionsMutex_);
     stopping_ = true;
     for (auto& connection : connections_) {
-      if (connection->fd >= 0) shutdown(connection->fd, SHUT_RDWR);
+      if (connection->socket != kNoSocket) ShutdownSocket(connection->socket);
     }
   }
   // The accept thread is gone, so the list no longer changes; the threads only take the lock to finish.
   for (auto& connection : connections_) connection->thread.join();
   connections_.clear();
-  close(listenFd_);
-  close(wakePipe_[0]);
-  close(wakePipe_[1]);
-  listenFd_ = -1;
-  wakePipe_[0] = wakePipe_[1] = -1;
+  listener_.Close();
 }
 
 std::string UpdateServer::Url(std::string_view path) const {
@@ -269,30 +212,17 @@ void UpdateServer::ClearRequests() {
 }
 
 void UpdateServer::AcceptLoop() {
-  // A peer that hangs up mid-body must give an error return, not a process-wide SIGPIPE; the
+  // A peer that hangs up mid-body must give an error return, not a process-wide signal; the
   // connection threads inherit this mask.
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-
+  BlockBrokenPipeSignal();
   for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const SocketHandle peer = listener_.Accept();
+    if (peer == kNoSocket) return;
     ++connectionsAccepted_;
     std::lock_guard lock(connectionsMutex_);
     ReapFinished();
     auto connection = std::make_unique<Connection>();
-    connection->fd = fd;
+    connection->socket = peer;
     Connection* raw = connection.get();
     connections_.push_back(std::move(connection));
     raw->thread = std::thread(&UpdateServer::Serve, this, raw);
@@ -311,24 +241,23 @@ void UpdateServer::ReapFinished() {
 }
 
 void UpdateServer::Serve(Connection* connection) {
-  const int fd = connection->fd;
+  const SocketHandle peer = connection->socket;
   std::string buffer;
   char chunk[kReadChunk];
   for (bool open = true; open;) {
     size_t headEnd;
     while (open && (headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (buffer.size() > kMaxHeadBytes) {
-        Reply(fd, HttpRequest(), 431, false);
+        Reply(peer, HttpRequest(), 431, false);
         open = false;
         break;
       }
       if (!CanStartRequestLine(buffer)) {  // a TLS handshake or other binary: answer now, not at a time-out
-        Reply(fd, HttpRequest(), 400, false);
+        Reply(peer, HttpRequest(), 400, false);
         open = false;
         break;
       }
-      const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
-      if (got < 0 && errno == EINTR) continue;
+      const long got = ReceiveSome(peer, chunk, sizeof chunk);
       if (got <= 0) open = false;
       else buffer.append(chunk, static_cast<size_t>(got));
     }
@@ -337,32 +266,32 @@ void UpdateServer::Serve(Connection* connection) {
     const bool parsed = ParseRequestHead(std::string_view(buffer).substr(0, headEnd), &request);
     buffer.erase(0, headEnd + 4);
     if (!parsed) {
-      Reply(fd, HttpRequest(), 400, false);
+      Reply(peer, HttpRequest(), 400, false);
       break;
     }
     {
       std::lock_guard lock(logMutex_);
       log_.push_back(request);
     }
-    if (!SkipRequestBody(fd, request, &buffer)) {
-      Reply(fd, request, 400, false);
+    if (!SkipRequestBody(peer, request, &buffer)) {
+      Reply(peer, request, 400, false);
       break;
     }
-    open = Respond(fd, request);
+    open = Respond(peer, request);
   }
   std::lock_guard lock(connectionsMutex_);
-  close(fd);
-  connection->fd = -1;
+  CloseSocket(peer);
+  connection->socket = kNoSocket;
   connection->finished = true;
 }
 
-bool UpdateServer::Respond(int fd, const HttpRequest& request) {
+bool UpdateServer::Respond(SocketHandle peer, const HttpRequest& request) {
   const bool keepAlive = request.KeepAlive();
   if (request.method != "GET" && request.method != "HEAD") {
-    return Reply(fd, request, 405, keepAlive, {{"Allow", "GET, HEAD"}});
+    return Reply(peer, request, 405, keepAlive, {{"Allow", "GET, HEAD"}});
   }
   const auto path = DecodeTargetPath(request.target);
-  if (!path) return Reply(fd, request, 400, false);
+  if (!path) return Reply(peer, request, 400, false);
 
   Content content;
   Fault fault;
@@ -370,7 +299,7 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
   {
     std::lock_guard lock(routesMutex_);
     if (const auto redirect = redirects_.find(*path); redirect != redirects_.end()) {
-      return Reply(fd, request, redirect->second.status, keepAlive, {{"Location", redirect->second.location}});
+      return Reply(peer, request, redirect->second.status, keepAlive, {{"Location", redirect->second.location}});
     }
     answer = ++answers_[*path];
     const auto ownFault = faults_.find(*path);
@@ -386,41 +315,36 @@ bool UpdateServer::Respond(int fd, const HttpRequest& request) {
     Observe(request, 0);
     return false;
   }
-  if (fault.status != 0) return Reply(fd, request, fault.status, keepAlive);
-  if (content.memory) return SendContent(fd, request, content, fault);
+  if (fault.status != 0) return Reply(peer, request, fault.status, keepAlive);
+  if (content.memory) return SendContent(peer, request, content, fault);
 
-  if (root_.empty()) return Reply(fd, request, 404, keepAlive);
-  if (HasDotDotSegment(*path)) return Reply(fd, request, 403, keepAlive);
+  if (root_.empty()) return Reply(peer, request, 404, keepAlive);
+  if (HasDotDotSegment(*path)) return Reply(peer, request, 403, keepAlive);
   std::error_code error;
   const auto canonicalRoot = std::filesystem::canonical(root_, error);
-  if (error) return Reply(fd, request, 404, keepAlive);
+  if (error) return Reply(peer, request, 404, keepAlive);
   const auto file = std::filesystem::weakly_canonical(root_ / std::filesystem::path(path->substr(1)), error);
-  if (error) return Reply(fd, request, 404, keepAlive);
-  if (!IsWithin(file, canonicalRoot)) return Reply(fd, request, 403, keepAlive);
+  if (error) return Reply(peer, request, 404, keepAlive);
+  if (!IsWithin(file, canonicalRoot)) return Reply(peer, request, 403, keepAlive);
 
-  content.fileFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (content.fileFd < 0 || fstat(content.fileFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (content.fileFd >= 0) close(content.fileFd);
-    return Reply(fd, request, 404, keepAlive);
-  }
-  content.size = static_cast<uint64_t>(info.st_size);
+  content.fileFd = OpenRegularFile(file, &content.size);
+  if (content.fileFd < 0) return Reply(peer, request, 404, keepAlive);
   content.contentType = ContentTypeFor(file);
-  const bool open = SendContent(fd, request, content, fault);
-  close(content.fileFd);
+  const bool open = SendContent(peer, request, content, fault);
+  CloseFile(content.fileFd);
   return open;
 }
 
-bool UpdateServer::Reply(int fd, const HttpRequest& request, int status, bool keepAlive, HeaderList headers) {
+bool UpdateServer::Reply(SocketHandle peer, const HttpRequest& request, int status, bool keepAlive, HeaderList headers) {
   Observe(request, status);
-  return SendSimple(fd, status, request.method == "HEAD", keepAlive, std::move(headers));
+  return SendSimple(peer, status, request.method == "HEAD", keepAlive, std::move(headers));
 }
 
 void UpdateServer::Observe(const HttpRequest& request, int status) const {
   if (answerObserver_) answerObserver_(request, status);
 }
 
-bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault) {
+bool UpdateServer::SendContent(SocketHandle peer, const HttpRequest& request, const Content& content, const Fault& fault) {
   const bool headOnly = request.method == "HEAD";
   const bool keepAlive = request.KeepAlive() && !fault.noContentLength;
   ByteRange range{0, content.size};
@@ -428,7 +352,7 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
                                  ? RangeResult::kIgnore
                                  : ParseRange(request.Header("Range").value_or(""), content.size, &range);
   if (result == RangeResult::kUnsatisfiable) {
-    return Reply(fd, request, 416, keepAlive, {{"Content-Range", "bytes */" + std::to_string(content.size)}});
+    return Reply(peer, request, 416, keepAlive, {{"Content-Range", "bytes */" + std::to_string(content.size)}});
   }
   HeaderList headers = {{"Content-Type", content.contentType}, {"Accept-Ranges", "bytes"}};
   if (result == RangeResult::kIgnore) {
@@ -447,35 +371,35 @@ bool UpdateServer::SendContent(int fd, const HttpRequest& request, const Content
   }
   const int status = result == RangeResult::kSatisfiable ? 206 : 200;
   Observe(request, status);
-  if (!SendAll(fd, ResponseHead(status, headers, keepAlive))) return false;
+  if (!SendText(peer, ResponseHead(status, headers, keepAlive))) return false;
   if (headOnly) return keepAlive;
   const bool cut = fault.cutAfter && *fault.cutAfter < range.length;
   const uint64_t length = cut ? *fault.cutAfter : range.length;
-  if (!SendBody(fd, content, range.first, length, fault.bytesPerSecond, fault.chunked)) return false;
-  if (fault.chunked && !cut && !SendAll(fd, "0\r\n\r\n")) return false;
+  if (!SendBody(peer, content, range.first, length, fault.bytesPerSecond, fault.chunked)) return false;
+  if (fault.chunked && !cut && !SendText(peer, "0\r\n\r\n")) return false;
   if (cut && fault.stall) {
     // Silent until the client gives up or Stop shuts the socket down; anything the client sends
     // now is not read as a request.
     char ignored[512];
-    while (recv(fd, ignored, sizeof ignored, 0) > 0) {
+    while (ReceiveSome(peer, ignored, sizeof ignored) > 0) {
     }
     return false;
   }
   return keepAlive && !cut;
 }
 
-bool UpdateServer::SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond,
+bool UpdateServer::SendBody(SocketHandle peer, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond,
                             bool chunked) {
   const auto sendBytes = [&](uint64_t offset, uint64_t size) {
-    return content.memory ? SendAll(fd, content.memory->data() + offset, static_cast<size_t>(size))
-                          : SendFileRange(fd, content.fileFd, offset, size);
+    return content.memory ? SendAll(peer, content.memory->data() + offset, static_cast<size_t>(size))
+                          : SendFileRange(peer, content.fileFd, offset, size);
   };
   // In chunked coding every part goes out as one chunk: its size in hex, the bytes, a line end.
   const auto sendPart = [&](uint64_t offset, uint64_t size) {
     if (!chunked) return sendBytes(offset, size);
     char sizeLine[32];
     const int n = std::snprintf(sizeLine, sizeof sizeLine, "%llx\r\n", static_cast<unsigned long long>(size));
-    return size == 0 || (SendAll(fd, sizeLine, static_cast<size_t>(n)) && sendBytes(offset, size) && SendAll(fd, "\r\n", 2));
+    return size == 0 || (SendAll(peer, sizeLine, static_cast<size_t>(n)) && sendBytes(offset, size) && SendAll(peer, "\r\n", 2));
   };
   if (bytesPerSecond == 0) return sendPart(first, length);
   // Paced in slices of about 1/20 s, so that the rate holds over any window of a few slices.

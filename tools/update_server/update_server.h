@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/update_server/http_request.h"
+#include "tools/update_server/loopback_socket.h"
 
 namespace updateserver {
 
@@ -106,22 +107,21 @@ class UpdateServer {
   void AcceptLoop();
   void Serve(Connection* connection);
   // Answers one request; false when the connection must close.
-  bool Respond(int fd, const HttpRequest& request);
+  bool Respond(SocketHandle peer, const HttpRequest& request);
   // A short plain-text answer with that status (an error or a redirect); false when the
   // connection must close.
-  bool Reply(int fd, const HttpRequest& request, int status, bool keepAlive,
+  bool Reply(SocketHandle peer, const HttpRequest& request, int status, bool keepAlive,
              std::vector<std::pair<std::string, std::string>> headers = {});
   void Observe(const HttpRequest& request, int status) const;
   // Sends a body from memory or an open file, honouring a Range header and misbehaving as the
   // fault says; false when the connection must close.
-  bool SendContent(int fd, const HttpRequest& request, const Content& content, const Fault& fault);
-  bool SendBody(int fd, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond, bool chunked);
+  bool SendContent(SocketHandle peer, const HttpRequest& request, const Content& content, const Fault& fault);
+  bool SendBody(SocketHandle peer, const Content& content, uint64_t first, uint64_t length, uint64_t bytesPerSecond, bool chunked);
   void ReapFinished();
 
   const std::filesystem::path root_;
   uint16_t port_ = 0;
-  int listenFd_ = -1;
-  int wakePipe_[2] = {-1, -1};
+  LoopbackListener listener_;
   std::thread acceptThread_;
   std::atomic<int> connectionsAccepted_{0};
 

@@ -12,6 +12,7 @@
 
 #include "platform/code_page.h"
 #include "platform/linux/curl/transport.h"
+#include "platform/portable/http_address.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -26,21 +27,14 @@ namespace {
 constexpr size_t kHighWater = 256 * 1024;
 constexpr long kReceiveBuffer = 128 * 1024;
 
-struct Timeouts {
-  int resolve = 0;
-  int connect = 60000;
-  int send = 30000;
-  int receive = 30000;
-};
-
 struct Session : HttpHandle {
   std::string userAgent;
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
 };
 
 struct Connection : HttpHandle {
   std::string userAgent;
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
   std::string hostName;
   uint16_t port = 0;
 };
@@ -58,7 +52,7 @@ struct Request : HttpHandle {
   curl_slist* headerList = nullptr;
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;  // request headers, in order added
-  Timeouts timeouts;
+  HttpTimeouts timeouts;
   bool sent = false;
 
   // The answer.
@@ -164,25 +158,6 @@ const std::string* FindAnswerHeader(const Request& request, std::string_view nam
 
 Request* AsRequest(HINTERNET handle) { return dynamic_cast<Request*>(handle); }
 
-// The object name as it goes on the request line: bytes that may not appear there raw (spaces,
-// controls, non-ASCII) as %xx escapes; existing escapes stay as they are.
-std::string EscapeObjectName(std::u16string_view objectName) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (const char c : Utf16ToUtf8(objectName)) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool raw = byte > 0x20 && byte < 0x7F && std::string_view("\"<>\\^`{|}").find(c) == std::string_view::npos;
-    if (raw) {
-      escaped.push_back(c);
-    } else {
-      escaped.push_back('%');
-      escaped.push_back(kHex[byte >> 4]);
-      escaped.push_back(kHex[byte & 15]);
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 std::u16string ObtainUserAgentString() {
@@ -201,7 +176,7 @@ HINTERNET OpenSession(const char16_t* userAgent) {
 int SetTimeouts(HINTERNET handle, int resolve, int connect, int send, int receive) {
   auto* session = dynamic_cast<Session*>(handle);
   if (!session) return 0;
-  session->timeouts = Timeouts{resolve, connect, send, receive};
+  session->timeouts = HttpTimeouts{resolve, connect, send, receive};
   return 1;
 }
 
@@ -226,9 +201,8 @@ HINTERNET OpenRequest(HINTERNET handle, std::u16string_view objectName, std::u16
   if (!request->easy || !request->multi) return nullptr;
   const bool literalIpv6 = connection->hostName.find(':') != std::string::npos;
   const std::string host = literalIpv6 ? "[" + connection->hostName + "]" : connection->hostName;
-  std::string object = EscapeObjectName(objectName.empty() ? u"/" : objectName);
-  if (object.front() != '/') object.insert(object.begin(), '/');
-  request->url = std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(connection->port) + object;
+  request->url = std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(connection->port) +
+                 RequestTarget(objectName);
   request->timeouts = connection->timeouts;
 
   CURL* easy = request->easy;
@@ -325,18 +299,7 @@ int QueryHeaderText(HINTERNET handle, uint32_t level, std::u16string* text) {
 std::u16string GetLocation(HINTERNET handle) {
   std::u16string location;
   if (!QueryHeaderText(handle, kWinHttpQueryLocation, &location) || location.empty()) return u"";
-  Request* request = AsRequest(handle);
-  CURLU* base = curl_url();
-  std::u16string resolved;
-  char* absolute = nullptr;
-  if (base && curl_url_set(base, CURLUPART_URL, request->url.c_str(), 0) == CURLUE_OK &&
-      curl_url_set(base, CURLUPART_URL, Utf16ToUtf8(location).c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-      curl_url_get(base, CURLUPART_URL, &absolute, 0) == CURLUE_OK) {
-    resolved = Utf8ToUtf16(absolute);
-  }
-  curl_free(absolute);
-  curl_url_cleanup(base);
-  return resolved;
+  return ResolveReference(Utf8ToUtf16(AsRequest(handle)->url), location);
 }
 
 int BodyComplete(HINTERNET handle) {

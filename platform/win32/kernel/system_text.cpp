@@ -5,11 +5,12 @@
 
 namespace platform {
 
-std::u16string SystemErrorText(unsigned long error) {
+std::u16string SystemErrorText(unsigned long error, const char16_t* module) {
+  const HMODULE source = module ? GetModuleHandleW(WideText(module).c_str()) : nullptr;
   wchar_t* message = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                          FORMAT_MESSAGE_IGNORE_INSERTS | (source ? FORMAT_MESSAGE_FROM_HMODULE : 0),
+                                      source, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
   std::u16string text;
   if (length > 0 && message != nullptr) text = FromWide(std::wstring_view(message, length));
   LocalFree(message);

@@ -14,7 +14,8 @@ inline std::wstring WideText(std::u16string_view text) { return std::wstring(tex
 inline std::u16string FromWide(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 // The system's message for a Win32 error code (FormatMessageW) without its line break; the code
-// itself when the system has no message for it.
-std::u16string SystemErrorText(unsigned long error);
+// itself when the system has no message for it. module names a loaded DLL whose own message table
+// is looked at first (WinINet and WinHTTP keep the texts of their errors in theirs).
+std::u16string SystemErrorText(unsigned long error, const char16_t* module = nullptr);
 
 }  // namespace platform
