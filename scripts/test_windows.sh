@@ -18,6 +18,7 @@ build() {  # build <dir> <target> <cmake args...>
 # 32-bit programs cannot run here (no 32-bit Wine): the i686 build compiles the product's code only.
 build "$root/build/win32-i686" vesk_manifest -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
 build "$root/build/win32-i686" vesk_download -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
+build "$root/build/win32-i686" vesk_app_core -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
 # The signer tests' signed files are made on Linux (OpenSSL, osslsigncode) when the suite runs.
 build "$root/build/release" signing-catalogue
 build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
