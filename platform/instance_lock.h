@@ -7,8 +7,12 @@
 // from them. Activation requests reach the holder's handler on a background thread.
 //
 // Windows: CreateMutexW with initial ownership (GetLastError ERROR_ALREADY_EXISTS for a later
-// process), GetUserNameW; the activation request stands for the later process's FindWindowW,
-// ShowWindow and SetForegroundWindow of the holder's window.
+// process, which keeps no handle), GetUserNameW. The holder's listener is a message-only window
+// titled with the name, on a thread of its own; a later process finds it with FindWindowExW, lets
+// the holder take the foreground (AllowSetForegroundWindow) and sends it a registered message with
+// SendMessageTimeoutW. The holder's handler then shows and raises its window itself, which stands
+// for the later process's FindWindowW, ShowWindow and SetForegroundWindow of that window. In
+// platform/win32/user/instance_lock.cpp.
 // Linux: an abstract Unix socket whose name digests the name and the user's configuration and data
 // folders, peers checked with SO_PEERCRED, in platform/linux/posix/instance_lock.cpp.
 #include <functional>
@@ -30,8 +34,11 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   // kAlreadyExists only when a process of the same user with the same per-user folders holds the
-  // name; a holder running as another user cannot be asked for anything and counts as kFailed. One
-  // name per lock: a second Create answers kFailed.
+  // name; a holder running as another user cannot be asked for anything and counts as kFailed. A
+  // lock that finds the name taken keeps nothing of it: the name is free once its holder ends.
+  // Names match with case. A name is not empty and holds no backslash (Windows' separator of name
+  // spaces) and no zero character; any other answers kFailed. One name per lock: a second Create
+  // answers kFailed.
   Result Create(const std::u16string& name);
 
   // Holder side: called on a background thread for every activation request of a later process of

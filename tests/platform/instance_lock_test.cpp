@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+
 #include "platform/strings.h"
 #include "tests/support/subprocess.h"
 
@@ -11,23 +14,47 @@ namespace {
 using testsupport::RunAndCapture;
 using testsupport::Subprocess;
 
-std::string UniqueName() { return "vesk-lock-test-" + std::to_string(getpid()) + "_VeskBrowser_Upgrade"; }
+std::string UniqueName(const std::string& user = "vesk-lock-test") {
+  return user + "-" + std::to_string(getpid()) + "_VeskBrowser_Upgrade";
+}
 
 TEST(InstanceLock, SecondProcessOfTheSameUserAsksTheFirstToActivate) {
-  const std::string name = UniqueName();
-  Subprocess first({INSTANCE_LOCK_PROBE, name});
-  ASSERT_EQ(first.ReadLine(), "holding");
+  // User names are as varied as the users: the name reaches the other process whole.
+  const std::string users[] = {"vesk-lock-test", "测试用户"};
+  for (const std::string& user : users) {
+    SCOPED_TRACE(user);
+    const std::string name = UniqueName(user);
+    Subprocess first({INSTANCE_LOCK_PROBE, name});
+    ASSERT_EQ(first.ReadLine(), "holding");
 
-  auto [status, out] = RunAndCapture({INSTANCE_LOCK_PROBE, name});
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "running elsewhere asked\n");
-  EXPECT_EQ(first.ReadLine(), "activated");
+    auto [status, out] = RunAndCapture({INSTANCE_LOCK_PROBE, name});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "running elsewhere asked\n");
+    EXPECT_EQ(first.ReadLine(), "activated");
 
-  first.CloseStdin();
-  EXPECT_EQ(first.Wait(), 0);
-  // Released with the process: the next one holds it again.
-  Subprocess again({INSTANCE_LOCK_PROBE, name});
-  EXPECT_EQ(again.ReadLine(), "holding");
+    first.CloseStdin();
+    EXPECT_EQ(first.Wait(), 0);
+    // Released with the process: the next one holds it again.
+    Subprocess again({INSTANCE_LOCK_PROBE, name});
+    EXPECT_EQ(again.ReadLine(), "holding");
+  }
+}
+
+TEST(InstanceLock, NamesThatDifferInCaseAreTwoLocksWithTheirOwnRequests) {
+  const std::string upper = UniqueName("Vesk-Case"), lower = UniqueName("vesk-case");
+  Subprocess upperHolder({INSTANCE_LOCK_PROBE, upper});
+  ASSERT_EQ(upperHolder.ReadLine(), "holding");
+  Subprocess lowerHolder({INSTANCE_LOCK_PROBE, lower});
+  ASSERT_EQ(lowerHolder.ReadLine(), "holding");
+
+  EXPECT_EQ(RunAndCapture({INSTANCE_LOCK_PROBE, lower}).second, "running elsewhere asked\n");
+  EXPECT_EQ(RunAndCapture({INSTANCE_LOCK_PROBE, upper}).second, "running elsewhere asked\n");
+  // Each holder heard its own request, and only that one.
+  for (Subprocess* holder : {&upperHolder, &lowerHolder}) {
+    holder->CloseStdin();
+    EXPECT_EQ(holder->ReadAll(), "activated\n");
+    EXPECT_EQ(holder->Wait(), 0);
+  }
 }
 
 TEST(InstanceLock, DifferentNamesDoNotMeet) {
@@ -46,6 +73,36 @@ TEST(InstanceLock, ALockTakesOneName) {
   platform::InstanceLock first, second;
   EXPECT_EQ(first.Create(u"carol_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kAlreadyExists);
   EXPECT_EQ(second.Create(u"dave_VeskBrowser_Upgrade" + suffix), platform::InstanceLock::Result::kCreated);
+}
+
+TEST(InstanceLock, ALockThatFoundTheNameTakenKeepsNothingOfIt) {
+  const std::u16string name = u"erin_VeskBrowser_Upgrade-" + platform::Utf8ToUtf16(std::to_string(getpid()));
+  auto holder = std::make_unique<platform::InstanceLock>();
+  ASSERT_EQ(holder->Create(name), platform::InstanceLock::Result::kCreated);
+  platform::InstanceLock later;
+  ASSERT_EQ(later.Create(name), platform::InstanceLock::Result::kAlreadyExists);
+  holder.reset();
+  // The later lock still lives, and the name is free all the same.
+  platform::InstanceLock next;
+  ASSERT_EQ(next.Create(name), platform::InstanceLock::Result::kCreated);
+  // Its requests go to whoever holds the name now.
+  std::atomic<int> activations{0};
+  next.SetActivationHandler([&] { ++activations; });
+  EXPECT_TRUE(later.RequestActivation());
+  EXPECT_EQ(activations, 1);
+}
+
+TEST(InstanceLock, NamesThatNoSystemTakesAreRefused) {
+  const std::u16string suffix = platform::Utf8ToUtf16("-" + std::to_string(getpid()));
+  const std::u16string refused[] = {u"", u"Local\\frank" + suffix, u"frank\\" + suffix,
+                                    u"frank" + std::u16string(1, u'\0') + suffix};
+  for (const std::u16string& name : refused) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    platform::InstanceLock lock, again;
+    EXPECT_EQ(lock.Create(name), platform::InstanceLock::Result::kFailed);
+    EXPECT_EQ(again.Create(name), platform::InstanceLock::Result::kFailed);
+    EXPECT_FALSE(again.RequestActivation());
+  }
 }
 
 TEST(InstanceLock, ALockThatHoldsNoNameAsksNobody) {

@@ -96,12 +96,101 @@ TEST(MessageQueue, TwoThreadsSendingToEachOtherDoNotDeadlock) {
   UnregisterWindow(mine);
 }
 
+// Takes whatever this thread's queue holds, so that a test starts from an empty queue.
+void TakeEverything() {
+  MSG msg;
+  while (PeekMessageW(&msg, true)) DispatchMessageW(msg);
+}
+
+TEST(MessageQueue, WaitingRunsSentMessagesAndEndsForAPostedOne) {
+  TakeEverything();
+  std::thread::id sentRanOn;
+  const HWND hwnd = RegisterWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == kWmUser) sentRanOn = std::this_thread::get_id();
+    return 5;
+  });
+  EXPECT_FALSE(WaitMessage(0));
+  LRESULT answer = 0;
+  std::atomic<bool> posting{false};
+  std::thread worker([&] {
+    answer = SendMessageW(hwnd, kWmUser, 0, 0);  // answered while the owner waits
+    posting = true;
+    PostMessageW(hwnd, kWmUser + 1, 0, 0);
+  });
+  EXPECT_TRUE(WaitMessage(-1));
+  EXPECT_TRUE(posting) << "a sent message is no message to wait for";
+  worker.join();
+  EXPECT_EQ(answer, 5);
+  EXPECT_EQ(sentRanOn, std::this_thread::get_id());
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, false));
+  EXPECT_EQ(msg.message, kWmUser + 1);
+  ASSERT_TRUE(PeekMessageW(&msg, true));  // looking left it there
+  EXPECT_EQ(msg.message, kWmUser + 1);
+  EXPECT_EQ(msg.hwnd, hwnd);
+  EXPECT_FALSE(PeekMessageW(&msg, true));
+  UnregisterWindow(hwnd);
+}
+
+TEST(MessageQueue, TheQuitMessageWaitsUntilTaken) {
+  TakeEverything();
+  PostQuitMessage(3);
+  EXPECT_TRUE(WaitMessage(0));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, false));
+  EXPECT_EQ(msg.message, kWmQuit);
+  ASSERT_TRUE(PeekMessageW(&msg, true));
+  EXPECT_EQ(msg.message, kWmQuit);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_EQ(msg.hwnd, nullptr);
+  EXPECT_EQ(DispatchMessageW(msg), 0);
+  EXPECT_FALSE(PeekMessageW(&msg, true));
+  EXPECT_FALSE(WaitMessage(0));
+}
+
+TEST(MessageQueue, AnotherThreadRemovesATargetAtOnce) {
+  std::atomic<HWND> target{nullptr}, quitter{nullptr};
+  std::atomic<int> handled{0};
+  std::thread owner([&] {
+    const HWND mine = RegisterWindow([&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; });
+    const HWND last = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+      PostQuitMessage(0);
+      return 0;
+    });
+    quitter = last;
+    target = mine;
+    MSG msg;
+    while (GetMessageW(&msg)) DispatchMessageW(msg);
+    UnregisterWindow(last);
+  });
+  while (!target.load()) std::this_thread::yield();
+  const HWND mine = target.load();
+  UnregisterWindow(mine);
+  EXPECT_FALSE(IsWindow(mine));
+  EXPECT_FALSE(PostMessageW(mine, kWmUser, 0, 0));
+  EXPECT_EQ(SendMessageW(mine, kWmUser, 0, 0), 0);
+  EXPECT_FALSE(SetWindowProc(mine, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; }));
+  EXPECT_TRUE(PostMessageW(quitter.load(), kWmUser, 0, 0));
+  owner.join();
+  EXPECT_EQ(handled, 0);
+}
+
 TEST(MessageQueue, UnknownTargetsAndEndedThreads) {
-  const HWND gone = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
+  int handled = 0;
+  const HWND gone = RegisterWindow([&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; });
+  EXPECT_TRUE(PostMessageW(gone, kWmUser, 0, 0));
   UnregisterWindow(gone);
+  TakeEverything();
+  EXPECT_EQ(handled, 0) << "what was queued for a removed target is dropped";
   EXPECT_FALSE(IsWindow(gone));
   EXPECT_FALSE(PostMessageW(gone, kWmUser, 0, 0));
   EXPECT_EQ(SendMessageW(gone, kWmUser, 0, 0), 0);
+  EXPECT_FALSE(SetWindowProc(gone, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; }));
+  // No window is no target: nothing is posted to the thread itself.
+  EXPECT_FALSE(PostMessageW(nullptr, kWmUser, 0, 0));
+  EXPECT_EQ(SendMessageW(nullptr, kWmUser, 0, 0), 0);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, true));
 
   HWND orphan = nullptr;
   std::thread([&] { orphan = RegisterWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; }); }).join();

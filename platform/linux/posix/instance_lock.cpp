@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/linux/extensions.h"
+#include "platform/portable/instance_lock_name.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -126,7 +127,7 @@ InstanceLock::InstanceLock() : impl_(std::make_unique<Impl>()) {}
 InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Result InstanceLock::Create(const std::u16string& name) {
-  if (!impl_->address.empty()) return Result::kFailed;
+  if (!impl_->address.empty() || !IsInstanceLockName(name)) return Result::kFailed;
   std::optional<std::string> address = ScopedAddress(Utf16ToUtf8(name));
   if (!address) return Result::kFailed;
   impl_->address = std::move(*address);

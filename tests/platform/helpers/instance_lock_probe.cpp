@@ -1,18 +1,16 @@
 // Takes the instance lock named on the command line. First holder: prints "holding", then
 // "activated" for each activation request, and ends when standard input closes.
 // Later process: prints "running elsewhere" and asks the holder for activation, or "failed".
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "platform/instance_lock.h"
 #include "platform/strings.h"
 
-int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+namespace {
+
+int Probe(const std::u16string& name) {
   platform::InstanceLock lock;
-  const std::u16string name = platform::Utf8ToUtf16(argv[1]);
   switch (lock.Create(name)) {
     case platform::InstanceLock::Result::kCreated: {
       lock.SetActivationHandler([] {
@@ -21,8 +19,7 @@ int main(int argc, char** argv) {
       });
       std::puts("holding");
       std::fflush(stdout);
-      char c;
-      while (read(0, &c, 1) > 0) {
+      while (std::getchar() != EOF) {
       }
       return 0;
     }
@@ -35,3 +32,20 @@ int main(int argc, char** argv) {
   }
   return 2;
 }
+
+}  // namespace
+
+// Windows hands a narrow main its arguments in the ANSI code page, which holds few of the names a
+// user may have: the wide arguments are the whole name.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  const std::wstring name(argv[1]);
+  return Probe(std::u16string(name.begin(), name.end()));
+}
+#else
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  return Probe(platform::Utf8ToUtf16(argv[1]));
+}
+#endif
