@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include "platform/strings.h"
-
 std::u16string CommandLine;
 bool SilentMode = false;
 bool X64Build = false;
@@ -27,13 +25,4 @@ void ParseCommandLine(const std::function<void()>& installSelf) {
   X64Build = X64Build || Contains(CommandLine, u"-x64");
   ManualCheck = ManualCheck || Contains(CommandLine, u"-manual");
   SeedLocalStorage = SeedLocalStorage || Contains(CommandLine, u"-localstorage");
-}
-
-std::u16string JoinArguments(int argc, char** argv) {
-  std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined += ' ';
-    joined += argv[i];
-  }
-  return platform::Utf8ToUtf16(joined);
 }

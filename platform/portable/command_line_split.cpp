@@ -1,5 +1,7 @@
 #include "platform/command_line_split.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
@@ -39,6 +41,18 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
     args.push_back(std::move(arg));
   }
   return args;
+}
+
+std::u16string_view ArgumentsAfterProgram(std::u16string_view commandLine) {
+  size_t i = 0;
+  if (!commandLine.empty() && commandLine[0] == u'"') {
+    i = commandLine.find(u'"', 1);
+    i = i == std::u16string_view::npos ? commandLine.size() : i + 1;
+  } else {
+    i = std::min(commandLine.find_first_of(u" \t"), commandLine.size());
+  }
+  while (i < commandLine.size() && (commandLine[i] == u' ' || commandLine[i] == u'\t')) ++i;
+  return commandLine.substr(i);
 }
 
 }  // namespace platform

@@ -69,11 +69,4 @@ TEST(CommandLine, ResetNewIsRemovedBeforeTheOtherSwitches) {
   EXPECT_EQ(installs, 0);
 }
 
-TEST(CommandLine, ArgumentsJoinWithSingleSpaces) {
-  char prog[] = "upgrade", a[] = "-silent", b[] = "\xE7\xBB\xB4";
-  char* argv[] = {prog, a, b, nullptr};
-  EXPECT_EQ(JoinArguments(3, argv), u"-silent \u7ef4");
-  EXPECT_EQ(JoinArguments(1, argv), u"");
-}
-
 }  // namespace

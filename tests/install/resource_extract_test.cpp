@@ -1,7 +1,6 @@
 #include "app/install/resource_extract.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "platform/resources.h"
 #include "platform/strings.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,17 +22,17 @@ std::string ReadBytes(const fs::path& path) {
 class ExtractResourceToFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vesk-extract-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
+    // Beyond the ANSI code page, as a user's profile folder may be.
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path() / u"本地 存储";
     fs::create_directories(dir_);
     const auto bytes = platform::FindResourceW(u"#202", u"LOCALSTORAGE");
     resource_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ASSERT_EQ(resource_.size(), 3072u);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::u16string Path(const fs::path& p) { return testsupport::PathText(p); }
 
-  std::u16string Path(const fs::path& p) { return platform::Utf8ToUtf16(p.string()); }
-
+  testsupport::TempDir temp_;
   fs::path dir_;
   std::string resource_;
 };
@@ -54,7 +54,7 @@ TEST_F(ExtractResourceToFileTest, SomethingThatCannotBeDeletedIsMovedAside) {
   EXPECT_EQ(ReadBytes(file), resource_);
   int movedAside = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = platform::Utf16ToUtf8(testsupport::PathText(entry.path().filename()));
     if (name == "out.db") continue;
     // "out.db.<tick count>.tmp"
     ASSERT_TRUE(name.starts_with("out.db.") && name.ends_with(".tmp")) << name;
@@ -68,8 +68,19 @@ TEST_F(ExtractResourceToFileTest, SomethingThatCannotBeDeletedIsMovedAside) {
 }
 
 TEST_F(ExtractResourceToFileTest, FailsWhenTheOldFileCanNeitherGoNorMove) {
+#ifdef _WIN32
+  // Open in the C runtime, which shares no deletion: the system neither deletes nor renames it.
+  const fs::path file = dir_ / "held.db";
+  std::ofstream(file) << "old";
+  std::ifstream held(file);
+  ASSERT_TRUE(held.is_open());
+  EXPECT_FALSE(ExtractResourceToFile(202, u"LOCALSTORAGE", Path(file)));
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+#else
   // A kernel file: no one may delete or rename it.
   EXPECT_FALSE(ExtractResourceToFile(202, u"LOCALSTORAGE", u"/proc/version"));
+#endif
 }
 
 TEST_F(ExtractResourceToFileTest, FailsWithoutTheResourceOrTheFolder) {

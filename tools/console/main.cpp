@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/update_app.h"
 #include "platform/message_queue.h"
+#include "platform/program_arguments.h"
 #include "platform/strings.h"
 
 namespace {
@@ -36,15 +37,16 @@ void Print(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CommandLine = JoinArguments(argc, argv);
+  CommandLine = platform::ProgramArguments(argc, argv);
   platform::HWND user = nullptr;
   CUpdateApp app([&user](CHeadlessWindow& window) {
-    user = platform::RegisterWindow([&window](platform::HWND, platform::UINT msg, platform::WPARAM index, platform::LPARAM) {
-      if (msg != kClick) return platform::LRESULT{0};
-      Print("click " + platform::Utf16ToUtf8(kAnswers[index].click));
-      window.Frame().OnNotify(kAnswers[index].click, u"lclick");
-      return platform::LRESULT{0};
-    });
+    user = platform::RegisterWindow(
+        [&window](platform::HWND, platform::UINT msg, platform::WPARAM index, platform::LPARAM) {
+          if (msg != kClick) return platform::LRESULT{0};
+          Print("click " + platform::Utf16ToUtf8(kAnswers[index].click));
+          window.Frame().OnNotify(kAnswers[index].click, u"lclick");
+          return platform::LRESULT{0};
+        });
     window.View().SetChangeListener([&user](const std::string& line) {
       Print(line);
       for (size_t i = 0; i < std::size(kAnswers); ++i) {

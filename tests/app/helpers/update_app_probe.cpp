@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/update_app.h"
+#include "platform/program_arguments.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void Print(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CommandLine = JoinArguments(argc, argv);
+  CommandLine = platform::ProgramArguments(argc, argv);
   std::thread closer;
   CUpdateApp app([&closer](CHeadlessWindow& window) {
     Print(SilentMode ? "window created silently" : "window created");
