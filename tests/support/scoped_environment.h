@@ -17,19 +17,22 @@ bool SetEnvironmentVariableUtf8(const std::string& name, const std::optional<std
 class ScopedEnvironmentVariable {
  public:
   ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value)
-      : name_(std::move(name)), before_(platform::GetEnvironmentVariableUtf8(name_)) {
-    SetEnvironmentVariableUtf8(name_, value);
-  }
+      : name_(std::move(name)),
+        before_(platform::GetEnvironmentVariableUtf8(name_)),
+        ok_(SetEnvironmentVariableUtf8(name_, value)) {}
   ~ScopedEnvironmentVariable() { SetEnvironmentVariableUtf8(name_, before_); }
   ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
   ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
 
+  // Whether the first value was put in place.
+  bool ok() const { return ok_; }
   // Another value (or none) while the object lives.
   bool Set(const std::optional<std::string>& value) { return SetEnvironmentVariableUtf8(name_, value); }
 
  private:
   std::string name_;
   std::optional<std::string> before_;
+  bool ok_;
 };
 
 }  // namespace testsupport
