@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -94,11 +95,22 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, const std::vector<s
   startup.hStdOutput = childOut;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                     environment.data(), nullptr, &startup, &info)) {
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    pid_ = static_cast<pid_t>(info.dwProcessId);
+  // A start that fails says why: the test then fails on the child's missing output, and the error
+  // tells a missing program from a system that refused the start. Wine now and then refuses one
+  // under load; a few tries, a little apart, tell that from a start that cannot work.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       environment.data(), nullptr, &startup, &info)) {
+      CloseHandle(info.hThread);
+      process_ = info.hProcess;
+      pid_ = static_cast<pid_t>(info.dwProcessId);
+      break;
+    }
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "Subprocess: CreateProcessW of %s failed with error %lu (try %d of 3)\n", argv[0].c_str(),
+                 static_cast<unsigned long>(error), attempt);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_BAD_EXE_FORMAT) break;
+    Sleep(100);
   }
   CloseHandle(childIn);
   CloseHandle(childOut);
