@@ -1,46 +1,27 @@
 // Private temporary folders: unique, the user's alone, under $TMPDIR of any name, and removed only
 // when empty.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets TMPDIR for one scope and puts the old value back.
-class TmpDirVariable {
- public:
-  explicit TmpDirVariable(const std::string& value) {
-    if (const char* old = std::getenv("TMPDIR")) old_ = old;
-    setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TmpDirVariable() {
-    if (old_) {
-      setenv("TMPDIR", old_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(TemporaryFolder, IsNewPrivateAndRemovedOnlyWhenEmpty) {
   const testsupport::TempDir base;
   const fs::path under = base.path() / "临时 folder";
   fs::create_directories(under);
-  const TmpDirVariable tmpdir(under.string());
+  const testsupport::ScopedEnvironmentVariable tmpdir("TMPDIR", under.string());
+  ASSERT_TRUE(tmpdir.ok());
 
   const std::u16string first = platform::CreateTemporaryFolder(u"vesk-probe-");
   const std::u16string second = platform::CreateTemporaryFolder(u"vesk-probe-");
@@ -68,12 +49,11 @@ TEST(TemporaryFolder, IsNewPrivateAndRemovedOnlyWhenEmpty) {
 
 TEST(TemporaryFolder, FailsInAMissingFolderAndIgnoresARelativeTmpDir) {
   const testsupport::TempDir base;
-  {
-    const TmpDirVariable tmpdir((base.path() / "missing").string());
-    EXPECT_EQ(platform::CreateTemporaryFolder(u"vesk-probe-"), u"");
-  }
+  testsupport::ScopedEnvironmentVariable tmpdir("TMPDIR", (base.path() / "missing").string());
+  ASSERT_TRUE(tmpdir.ok());
+  EXPECT_EQ(platform::CreateTemporaryFolder(u"vesk-probe-"), u"");
   // A relative TMPDIR would put the folder wherever the program happens to stand.
-  const TmpDirVariable tmpdir("relative");
+  ASSERT_TRUE(tmpdir.Set("relative"));
   const std::u16string folder = platform::CreateTemporaryFolder(u"vesk-probe-");
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(platform::ToFsPath(folder).parent_path(), fs::path("/tmp"));
