@@ -16,6 +16,10 @@ constexpr double kFloatSafe = 1 << 20;
 // A destination cut to what shows keeps at least this much of a source pixel, the least that GDI+
 // still draws from.
 constexpr double kMinSourceSpan = 1.0 / 65536;
+// The most magnification GDI+ draws (Wine's draws nothing at ten million). A part magnified more is
+// drawn at this magnification around the source point under the middle of what shows: across a
+// surface of 32767 pixels its pixels then stray less than a hundredth of a source pixel.
+constexpr double kMaxScale = 1 << 22;
 
 // One axis of a drawn image: where it lands and which part of the source it shows.
 struct Span {
@@ -33,16 +37,16 @@ std::optional<Span> Fit(double start, double extent, int64_t partExtent, double 
   const double from = std::max(start, visibleStart);
   const double to = std::min(end, visibleEnd);
   if (from >= to) return std::nullopt;
-  if (start >= -kFloatSafe && end <= kFloatSafe) return Span{start, extent, 0, static_cast<double>(partExtent)};
-  const double scale = extent / static_cast<double>(partExtent);
-  const double need = std::min(extent, kMinSourceSpan * scale);
-  double low = from;
-  double high = to;
-  if (high - low < need) {
-    low = std::clamp((from + to - need) / 2, start, end - need);
-    high = low + need;
-  }
-  return Span{low, high - low, (low - start) / scale, (high - low) / scale};
+  const double part = static_cast<double>(partExtent);
+  if (start >= -kFloatSafe && end <= kFloatSafe) return Span{start, extent, 0, part};
+  const double scale = extent / part;
+  const double drawn = std::min(scale, kMaxScale);
+  const double middle = (from + to) / 2;
+  const double width = std::min(extent, std::max(to - from, kMinSourceSpan * drawn));
+  const double low = std::clamp(middle - width / 2, start, end - width);
+  const double srcExtent = std::min(part, width / drawn);
+  const double src = std::clamp((middle - start) / scale - (middle - low) / drawn, 0.0, part - srcExtent);
+  return Span{low, width, src, srcExtent};
 }
 
 void Configure(Gdiplus::Pen& pen, const GraphicsPen& style) {
