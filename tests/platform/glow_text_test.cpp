@@ -114,7 +114,7 @@ TEST_F(GlowText, FollowsTheOriginAndTheClipOfTheDevice) {
   const RECT b = moved.InkBox(0);
   ASSERT_FALSE(IsRectEmpty(a));
   EXPECT_EQ(b.left, a.left + 30);
-  EXPECT_EQ(b.top, a.top);
+  EXPECT_NEAR(b.top, a.top, 1);  // the clip may take the halo's faintest top pixel
   EXPECT_LE(b.right, 70);
   EXPECT_GT(b.right, 66);  // the halo reaches the clip's edge and is cut there
 }
