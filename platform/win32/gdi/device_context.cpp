@@ -168,6 +168,41 @@ bool CopyPart(const ScratchSurface& part, ::HDC src, int32_t sx, int32_t sy, boo
   return true;
 }
 
+// GDI's halftone filter writes alpha 0: the alpha channel is filtered the same way as a grey image of
+// its own and put back, within what the destination can show.
+bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, const ScratchSurface& part) {
+  RECT shown;
+  if (!IntersectRect(&shown, RECT{x, y, HeldToInt32(int64_t{x} + w), HeldToInt32(int64_t{y} + h)}, LogicalBounds(dest))) {
+    return true;
+  }
+  const ScratchSurface alpha(part.width(), part.height());
+  const ScratchSurface colour(Width(shown), Height(shown));
+  const ScratchSurface coverage(Width(shown), Height(shown));
+  if (!alpha.ok() || !colour.ok() || !coverage.ok()) return false;
+  const size_t count = static_cast<size_t>(part.width()) * static_cast<size_t>(part.height());
+  for (size_t i = 0; i < count; ++i) alpha.pixels()[i] = (part.pixels()[i] >> 24) * 0x010101u;
+  for (const ScratchSurface* out : {&colour, &coverage}) {
+    ::SetStretchBltMode(out->dc(), HALFTONE);
+    ::SetBrushOrgEx(out->dc(), 0, 0, nullptr);
+  }
+  if (!::StretchBlt(colour.dc(), x - shown.left, y - shown.top, w, h, part.dc(), 0, 0, part.width(), part.height(),
+                    SRCCOPY) ||
+      !::StretchBlt(coverage.dc(), x - shown.left, y - shown.top, w, h, alpha.dc(), 0, 0, part.width(), part.height(),
+                    SRCCOPY)) {
+    return false;
+  }
+  ::GdiFlush();
+  const size_t shownCount = static_cast<size_t>(colour.width()) * static_cast<size_t>(colour.height());
+  for (size_t i = 0; i < shownCount; ++i) {
+    const uint32_t a = (coverage.pixels()[i] >> 8) & 0xFF;
+    const uint32_t p = colour.pixels()[i];
+    // Premultiplied: no channel above the alpha.
+    colour.pixels()[i] = (a << 24) | (std::min((p >> 16) & 0xFF, a) << 16) | (std::min((p >> 8) & 0xFF, a) << 8) |
+                         std::min(p & 0xFF, a);
+  }
+  return ::BitBlt(dest->native, shown.left, shown.top, colour.width(), colour.height(), colour.dc(), 0, 0, SRCCOPY);
+}
+
 using AlphaBlendCall = BOOL(WINAPI*)(::HDC, int, int, int, int, ::HDC, int, int, int, int, ::BLENDFUNCTION);
 
 // msimg32's AlphaBlend, looked up once; null when the system has none.
@@ -654,9 +689,11 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   const bool scaled = dw != sw || dh != sh;
   // A filter would read the pixels beside the part, and a scaled copy within one bitmap would read
   // pixels it already wrote: both read a copy of the part instead.
-  if (scaled && (src->bitmap == dest->bitmap || GetStretchBltMode(dest) == kHalftone)) {
+  const bool halftone = GetStretchBltMode(dest) == kHalftone;
+  if (scaled && (src->bitmap == dest->bitmap || halftone)) {
     const ScratchSurface part(sw, sh);
     if (!CopyPart(part, src->native, sx, sy, false)) return false;
+    if (halftone && dest->bitmap) return HalftoneOntoBitmap(dest, dx, dy, dw, dh, part);
     return SystemStretch(dest->native, dx, dy, dw, dh, part.dc(), 0, 0, sw, sh);
   }
   return SystemStretch(dest->native, dx, dy, dw, dh, src->native, sx, sy, sw, sh);
