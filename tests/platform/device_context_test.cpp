@@ -588,15 +588,21 @@ TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
 // smoothed edges come out partly transparent (premultiplied), over opaque ones everything stays
 // opaque. The layered-window text path relies on both.
 TEST_F(DeviceContextText, TextCoverageBecomesAlphaOverTransparentPixels) {
-  Surface s(80, 30);
-  SelectObject(s.dc(), font_);
+  // Large enough for the glyphs' stems to cover whole pixels.
+  LOGFONTW lf;
+  GetObjectW(font_, &lf);
+  lf.lfHeight = -28;
+  const UniqueFont large(CreateFontIndirectW(lf));
+  ASSERT_TRUE(large);
+  Surface s(160, 40);
+  SelectObject(s.dc(), large.get());
   SetBkMode(s.dc(), kTransparent);
   SetTextColor(s.dc(), Rgb(255, 0, 0));
   ASSERT_TRUE(TextOutW(s.dc(), 2, 2, u"Vesk 升级"));
   int solid = 0;
   int partial = 0;
-  for (int y = 0; y < 30; ++y) {
-    for (int x = 0; x < 80; ++x) {
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
       const uint32_t p = s.at(x, y);
       const uint32_t alpha = p >> 24;
       // Premultiplied pure red: red equals alpha, nothing else.
@@ -605,25 +611,27 @@ TEST_F(DeviceContextText, TextCoverageBecomesAlphaOverTransparentPixels) {
       partial += alpha > 0 && alpha < 255;
     }
   }
-  EXPECT_GT(solid, 10);
+  EXPECT_GT(solid, 40);
   EXPECT_GT(partial, 10);
 
-  Surface opaque(80, 30);
+  Surface opaque(160, 40);
   opaque.Fill(0xFF0000FF);
-  SelectObject(opaque.dc(), font_);
+  SelectObject(opaque.dc(), large.get());
   SetBkMode(opaque.dc(), kTransparent);
   SetTextColor(opaque.dc(), Rgb(255, 0, 0));
   TextOutW(opaque.dc(), 2, 2, u"Vesk 升级");
   int changed = 0;
-  for (int y = 0; y < 30; ++y) {
-    for (int x = 0; x < 80; ++x) {
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
       const uint32_t p = opaque.at(x, y);
       ASSERT_EQ(p >> 24, 255u) << x << "," << y;
       ASSERT_EQ(p & 0x0000FF00u, 0u) << x << "," << y;
       changed += p != 0xFF0000FFu;
     }
   }
-  EXPECT_GT(changed, 20);
+  EXPECT_GT(changed, 80);
+  SelectObject(s.dc(), font_);
+  SelectObject(opaque.dc(), font_);
 }
 
 }  // namespace
