@@ -1,8 +1,10 @@
 #include "platform/region.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/portable/rounded_rows.h"
 #include "platform/win32/gdi/gdi_objects.h"
 
 namespace platform {
@@ -20,6 +22,27 @@ HRGN Wrap(::HRGN native) {
   return region;
 }
 
+// GDI's own rounded regions leave out the last row and column of the rectangle they are given; the
+// contract's keep them, as the rows of RoundedRows do.
+HRGN RoundedRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh) {
+  const std::vector<RECT> rows = RoundedRows(left, top, right, bottom, ew, eh);
+  if (rows.empty()) return Wrap(::CreateRectRgn(0, 0, 0, 0));
+  std::vector<DWORD> data((sizeof(::RGNDATAHEADER) + rows.size() * sizeof(::RECT) + sizeof(DWORD) - 1) / sizeof(DWORD));
+  auto* header = reinterpret_cast<::RGNDATA*>(data.data());
+  header->rdh.dwSize = sizeof(::RGNDATAHEADER);
+  header->rdh.iType = RDH_RECTANGLES;
+  header->rdh.nCount = static_cast<DWORD>(rows.size());
+  header->rdh.nRgnSize = static_cast<DWORD>(rows.size() * sizeof(::RECT));
+  RECT bounds;
+  auto* out = reinterpret_cast<::RECT*>(header->Buffer);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    out[i] = ::RECT{rows[i].left, rows[i].top, rows[i].right, rows[i].bottom};
+    UnionRect(&bounds, bounds, rows[i]);
+  }
+  header->rdh.rcBound = ::RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
+  return Wrap(::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size() * sizeof(DWORD)), header));
+}
+
 }  // namespace
 
 ::HRGN NativeRegion(HRGN region) { return region ? region->native : nullptr; }
@@ -33,11 +56,12 @@ HRGN CreateRectRgnIndirect(const RECT& rect) { return CreateRectRgn(rect.left, r
 
 HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                         int32_t ellipseHeight) {
-  return Wrap(::CreateRoundRectRgn(left, top, right, bottom, ellipseWidth, ellipseHeight));
+  return RoundedRegion(left, top, right, bottom, ellipseWidth, ellipseHeight);
 }
 
 HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return Wrap(::CreateEllipticRgn(left, top, right, bottom));
+  return RoundedRegion(left, top, right, bottom, HeldToInt32(std::abs(int64_t{right} - left)),
+                       HeldToInt32(std::abs(int64_t{bottom} - top)));
 }
 
 bool DeleteObject(HRGN region) {
