@@ -1,5 +1,6 @@
 // GDI+ drawing and glowing text on a DC of ours over a window's DC, which has no bitmap of ours:
-// the drawing goes through the system DC, inside the clip and at the origin it has.
+// the drawing goes through the system DC, inside the clip and at the origin it has, and the theme
+// engine's text goes on a copy of the window's pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,9 @@
 #include "platform/font_handle.h"
 #include "platform/glow_text.h"
 #include "platform/graphics.h"
+#include "platform/win32/uxtheme/glow_text_branches.h"
+
+// Last: it brings <windows.h>, whose macros must not meet the names of our headers.
 #include "platform/win32/gdi/gdi_objects.h"
 
 // Inside our namespace, so that our names win over the system's where they meet.
@@ -96,6 +100,20 @@ TEST_F(WindowGraphics, StringsAndGlowingTextLandInTheirRectangles) {
   SelectObject(dc_, old);
   EXPECT_GT(CountNotWhite(RECT{40, 20, kWidth, kHeight}), 10);
   EXPECT_EQ(CountNotWhite(RECT{40, 0, kWidth, 20}), 0);
+}
+
+TEST_F(WindowGraphics, TheThemeEngineDrawsOnACopyOfTheWindowsPixels) {
+  LOGFONTW description;
+  SetFaceName(&description, u"WenQuanYi Micro Hei");
+  description.lfHeight = -14;
+  const UniqueFont font(CreateFontIndirectW(description));
+  ASSERT_TRUE(font);
+  HFONT old = SelectObject(dc_, font.get());
+  RECT box{0, 0, 40, kHeight};
+  EXPECT_GT(DrawThemeGlowText(dc_, u"Hi", &box, kDtCenter | kDtVCenter | kDtSingleLine, Rgb(0, 0, 0), 4), 0);
+  SelectObject(dc_, old);
+  EXPECT_GT(CountNotWhite(RECT{0, 0, 40, kHeight}), 10);
+  EXPECT_EQ(CountNotWhite(RECT{40, 0, kWidth, kHeight}), 0);
 }
 
 }  // namespace
