@@ -539,6 +539,24 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
   EXPECT_GT(s.InkBox(0).right, 60);
 }
 
+// Measuring moves only the right and bottom edges, whatever the placement asks, and drawing answers
+// the same text height.
+TEST_F(DeviceContextText, MeasuringKeepsTheLeftAndTopEdges) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  RECT plain{10, 10, 200, 100};
+  const int height = DrawTextW(s.dc(), u"Vesk", &plain, kDtSingleLine | kDtCalcRect);
+  for (const UINT format : {kDtSingleLine | kDtCenter, kDtSingleLine | kDtRight, kDtSingleLine | kDtVCenter,
+                            kDtSingleLine | kDtBottom, kDtWordBreak | kDtCenter}) {
+    SCOPED_TRACE(format);
+    RECT r{10, 10, 200, 100};
+    EXPECT_EQ(DrawTextW(s.dc(), u"Vesk", &r, format | kDtCalcRect), height);
+    EXPECT_EQ(r, plain);
+    RECT drawn{10, 10, 200, 100};
+    EXPECT_EQ(DrawTextW(s.dc(), u"Vesk", &drawn, format), height);
+  }
+}
+
 // What the measuring flags give for texts that do not fit.
 TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
   Surface s(10, 10);
