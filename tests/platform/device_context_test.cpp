@@ -298,6 +298,39 @@ TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
   DeleteObject(pen);
 }
 
+// A figure makes the pixels of its outline opaque in the pen's colour and leaves every other pixel as
+// it was, half-transparent ones included.
+TEST(DeviceContext, FiguresLeaveThePixelsBesideTheirOutlineAsTheyWere) {
+  constexpr uint32_t kBackground = 0x80402010;
+  for (const bool rounded : {false, true}) {
+    SCOPED_TRACE(rounded);
+    Surface s(30, 30);
+    s.Fill(kBackground);
+    HPEN pen = CreatePen(kPsSolid, 1, Rgb(255, 0, 0));
+    HPEN oldPen = SelectObject(s.dc(), pen);
+    HBRUSH oldBrush = SelectObject(s.dc(), StockBrush(kNullBrush));
+    ASSERT_TRUE(rounded ? RoundRect(s.dc(), 5, 5, 25, 25, 6, 6) : Rectangle(s.dc(), 5, 5, 25, 25));
+    int outline = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        const uint32_t p = s.at(x, y);
+        EXPECT_TRUE(p == kBackground || p == 0xFFFF0000u) << x << "," << y << ": " << p;
+        outline += p == 0xFFFF0000u;
+      }
+    }
+    EXPECT_EQ(s.at(15, 5), 0xFFFF0000u);  // the middle of each side
+    EXPECT_EQ(s.at(5, 15), 0xFFFF0000u);
+    EXPECT_EQ(s.at(24, 15), 0xFFFF0000u);
+    EXPECT_EQ(s.at(15, 24), 0xFFFF0000u);
+    EXPECT_EQ(s.at(15, 15), kBackground);
+    EXPECT_GT(outline, 60);
+    EXPECT_LT(outline, 80);
+    SelectObject(s.dc(), oldPen);
+    SelectObject(s.dc(), oldBrush);
+    DeleteObject(pen);
+  }
+}
+
 TEST(DeviceContext, DashedPensLeaveGapsAtAnyWidth) {
   for (const int width : {1, 3}) {
     SCOPED_TRACE(width);
