@@ -268,6 +268,45 @@ TEST(DeviceContext, CopiesAndFillsAtTheEndsOfTheCoordinateRange) {
   EXPECT_EQ(dst.CountNot(0xFF00FF00), 2);
 }
 
+// Figures and text placed at the far ends of the coordinate range, directly or through an origin, lie
+// wholly outside the surface: nothing of them may show on it.
+TEST(DeviceContext, FiguresAndTextAtTheEndsOfTheRangeDrawNothingHere) {
+  constexpr uint32_t kBackground = 0xFF00FF00;
+  struct Case {
+    const char* name;
+    POINT origin;
+    void (*draw)(HDC dc);
+  } cases[] = {
+      {"rectangle far left", {}, [](HDC dc) { Rectangle(dc, INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10); }},
+      {"rectangle far right", {}, [](HDC dc) { Rectangle(dc, INT32_MAX - 10, 0, INT32_MAX, 8); }},
+      {"line far right",
+       {},
+       [](HDC dc) {
+         MoveToEx(dc, INT32_MAX - 10, 0, nullptr);
+         LineTo(dc, INT32_MAX, 7);
+       }},
+      {"text far right", {}, [](HDC dc) { TextOutW(dc, INT32_MAX - 3, 0, u"WW"); }},
+      {"text far left", {}, [](HDC dc) { TextOutW(dc, INT32_MIN, 0, u"WW"); }},
+      {"drawn text far right",
+       {},
+       [](HDC dc) {
+         RECT r{INT32_MAX - 5, 0, INT32_MAX, 8};
+         DrawTextW(dc, u"WW", &r, kDtSingleLine);
+       }},
+      {"text through the origin", {INT32_MAX, 0}, [](HDC dc) { TextOutW(dc, 0, 0, u"WW"); }},
+      {"rectangle through the origin", {INT32_MIN, INT32_MIN}, [](HDC dc) { Rectangle(dc, 0, 0, 10, 10); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(8, 8);
+    s.Fill(kBackground);
+    SetBkMode(s.dc(), kOpaque);
+    SetWindowOrgEx(s.dc(), c.origin.x, c.origin.y, nullptr);
+    c.draw(s.dc());
+    EXPECT_EQ(s.CountNot(kBackground), 0);
+  }
+}
+
 TEST(DeviceContext, FillPixelsWritesTheValueAsItIsWithinTheClip) {
   Surface s(4, 4);
   s.Fill(0xFFFFFFFF);

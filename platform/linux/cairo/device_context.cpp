@@ -207,6 +207,12 @@ RECT LogicalSurfaceBounds(HDC hdc) {
               HeldToInt32(hdc->bitmap->height() - dy)};
 }
 
+bool MeetsSurface(HDC hdc, int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin) {
+  const RECT b = LogicalSurfaceBounds(hdc);
+  return std::min(left, right) - margin < b.right && std::max(left, right) + margin > b.left &&
+         std::min(top, bottom) - margin < b.bottom && std::max(top, bottom) + margin > b.top;
+}
+
 DcCanvas::DcCanvas(HDC hdc) {
   if (!hdc) return;
   surface_.emplace(*hdc->bitmap);
@@ -535,6 +541,7 @@ bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
   if (!hdc) return false;
   HBRUSH brush = hdc->state.brush ? hdc->state.brush : StockBrush(kWhiteBrush);
   HPEN pen = hdc->state.pen ? hdc->state.pen : StockPen(kBlackPen);
+  if (!MeetsSurface(hdc, left, top, right, bottom, std::max(1, pen->width) + 1)) return true;
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return false;
   cairo_t* cr = canvas.cr();

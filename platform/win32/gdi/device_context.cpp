@@ -184,10 +184,11 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
     ::SetStretchBltMode(out->dc(), HALFTONE);
     ::SetBrushOrgEx(out->dc(), 0, 0, nullptr);
   }
-  if (!::StretchBlt(colour.dc(), x - shown.left, y - shown.top, w, h, part.dc(), 0, 0, part.width(), part.height(),
-                    SRCCOPY) ||
-      !::StretchBlt(coverage.dc(), x - shown.left, y - shown.top, w, h, alpha.dc(), 0, 0, part.width(), part.height(),
-                    SRCCOPY)) {
+  // Where the whole stretched part starts, seen from the first pixel shown.
+  const int32_t fromX = HeldToInt32(int64_t{x} - shown.left);
+  const int32_t fromY = HeldToInt32(int64_t{y} - shown.top);
+  if (!::StretchBlt(colour.dc(), fromX, fromY, w, h, part.dc(), 0, 0, part.width(), part.height(), SRCCOPY) ||
+      !::StretchBlt(coverage.dc(), fromX, fromY, w, h, alpha.dc(), 0, 0, part.width(), part.height(), SRCCOPY)) {
     return false;
   }
   ::GdiFlush();

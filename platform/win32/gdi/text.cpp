@@ -66,7 +66,8 @@ void CopyTextSetup(HDC hdc, ::HDC scratch, const RECT& area) {
   ::GetWindowOrgEx(hdc->native, &window);
   ::GetViewportOrgEx(hdc->native, &viewport);
   ::SetWindowOrgEx(scratch, window.x, window.y, nullptr);
-  ::SetViewportOrgEx(scratch, viewport.x - area.left, viewport.y - area.top, nullptr);
+  ::SetViewportOrgEx(scratch, HeldToInt32(int64_t{viewport.x} - area.left), HeldToInt32(int64_t{viewport.y} - area.top),
+                     nullptr);
   ::HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
   if (clip && ::GetClipRgn(hdc->native, clip) == 1) {
     ::OffsetRgn(clip, -area.left, -area.top);
