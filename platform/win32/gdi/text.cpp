@@ -66,7 +66,8 @@ void CopyTextSetup(HDC hdc, ::HDC scratch, const RECT& area) {
   ::GetWindowOrgEx(hdc->native, &window);
   ::GetViewportOrgEx(hdc->native, &viewport);
   ::SetWindowOrgEx(scratch, window.x, window.y, nullptr);
-  ::SetViewportOrgEx(scratch, viewport.x - area.left, viewport.y - area.top, nullptr);
+  ::SetViewportOrgEx(scratch, HeldToInt32(int64_t{viewport.x} - area.left), HeldToInt32(int64_t{viewport.y} - area.top),
+                     nullptr);
   ::HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
   if (clip && ::GetClipRgn(hdc->native, clip) == 1) {
     ::OffsetRgn(clip, -area.left, -area.top);
@@ -219,14 +220,15 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   if (!hdc || !rect) return 0;
   format &= kDtKnown;
   ::RECT r{rect->left, rect->top, rect->right, rect->bottom};
+  // The text's own height and extent: GDI would count a vertical placement's offset from the top in
+  // both, where the contract gives the text alone.
+  ::RECT measured = r;
+  const int height =
+      ::DrawTextW(hdc->native, Wide(text), Length(text), &measured, (format & ~(kDtVCenter | kDtBottom)) | DT_CALCRECT);
   if (format & kDtCalcRect) {
-    const int height = ::DrawTextW(hdc->native, Wide(text), Length(text), &r, format);
-    *rect = RECT{r.left, r.top, r.right, r.bottom};
+    *rect = RECT{measured.left, measured.top, measured.right, measured.bottom};
     return height;
   }
-  // The height GDI would answer, for when nothing of the text can show.
-  ::RECT measured = r;
-  const int height = ::DrawTextW(hdc->native, Wide(text), Length(text), &measured, format | DT_CALCRECT);
   RECT reach = Ordered(*rect);
   if (format & kDtNoClip) {
     TEXTMETRICW tm;
@@ -236,10 +238,11 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
     reach = RECT{HeldToInt32(int64_t{reach.left} - dx), HeldToInt32(int64_t{reach.top} - dy),
                  HeldToInt32(int64_t{reach.right} + dx), HeldToInt32(int64_t{reach.bottom} + dy)};
   }
-  return ShowText(hdc, ToDevice(hdc, reach), height, [&](::HDC dc) {
+  const int drawn = ShowText(hdc, ToDevice(hdc, reach), height, [&](::HDC dc) {
     ::RECT target = r;
     return ::DrawTextW(dc, Wide(text), Length(text), &target, format);
   });
+  return drawn == 0 ? 0 : height;
 }
 
 }  // namespace platform
