@@ -188,4 +188,63 @@ TEST(GraphicsSurface, DrawingFollowsTheOriginAndTheClip) {
   EXPECT_EQ(s.Count(RECT{50, 0, 100, 40}, [](uint32_t p) { return p != 0; }), 0);
 }
 
+// Lines, outlines, paths, images and strings placed at the far ends of the coordinate range, directly
+// or through an origin, lie wholly outside the surface: nothing of them may show on it.
+TEST(GraphicsSurface, DrawingAtTheEndsOfTheRangeDrawsNothingHere) {
+  constexpr uint32_t kBackground = 0xFF00FF00;
+  struct Case {
+    const char* name;
+    POINT origin;
+    void (*draw)(HDC dc, HFONT font);
+  } cases[] = {
+      {"line far right", {}, [](HDC dc, HFONT) { DrawLine(dc, GraphicsPen{}, INT32_MAX - 10, 0, INT32_MAX, 7); }},
+      {"line far left", {}, [](HDC dc, HFONT) { DrawLine(dc, GraphicsPen{}, INT32_MIN, 3, INT32_MIN + 10, 3); }},
+      {"rectangle far right", {}, [](HDC dc, HFONT) { DrawRectangle(dc, GraphicsPen{}, INT32_MAX - 10, 0, 9, 7); }},
+      {"path far left",
+       {},
+       [](HDC dc, HFONT) {
+         GraphicsPath path;
+         path.AddArc(-2147483000.0f, 0, 8, 8, 0, 180);
+         path.AddLine(-2147483000.0f, 4, -2147482000.0f, 4);
+         DrawPath(dc, GraphicsPen{}, path);
+       }},
+      {"image far right",
+       {},
+       [](HDC dc, HFONT) {
+         auto image = Bitmap::Create(1, 1);
+         image->pixels()[0] = 0xFFFF0000;
+         DrawImage(dc, *image, INT32_MAX - 4, 0, 4, 8, 0, 0, 1, 1, ImageAttributes{});
+       }},
+      {"string far right",
+       {},
+       [](HDC dc, HFONT font) {
+         DrawString(dc, u"WW", font, RECT{INT32_MAX - 5, 0, INT32_MAX, 8}, StringFormat{}, 0xFF000000,
+                    kTextRenderingHintAntiAlias);
+       }},
+      {"string starting far left",
+       {},
+       [](HDC dc, HFONT font) {
+         DrawString(dc, u"WW", font, RECT{INT32_MIN, 0, INT32_MAX, 8}, StringFormat{}, 0xFF000000,
+                    kTextRenderingHintAntiAlias);
+       }},
+      {"line across from far left", {}, [](HDC dc, HFONT) { DrawLine(dc, GraphicsPen{}, INT32_MIN, 0, -1, 7); }},
+      {"line through the origin", {INT32_MAX, 0}, [](HDC dc, HFONT) { DrawLine(dc, GraphicsPen{}, 0, 3, 7, 3); }},
+      {"string through the origin",
+       {INT32_MIN, INT32_MIN},
+       [](HDC dc, HFONT font) {
+         DrawString(dc, u"WW", font, RECT{0, 0, 8, 8}, StringFormat{}, 0xFF000000, kTextRenderingHintAntiAlias);
+       }},
+  };
+  const UniqueFont font = TestFont();
+  ASSERT_TRUE(font);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(8, 8);
+    s.Fill(kBackground);
+    SetWindowOrgEx(s.dc(), c.origin.x, c.origin.y, nullptr);
+    c.draw(s.dc(), font.get());
+    EXPECT_EQ(s.CountNot(kBackground), 0);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/linux/cairo/gdi_objects.h"
+#include "platform/portable/figure_bounds.h"
 
 namespace platform {
 namespace {
@@ -95,7 +96,12 @@ void AddArc(cairo_t* cr, const GraphicsPath::Part& p) {
 
 // Strokes the path the function builds with the pen.
 template <typename BuildPath>
-bool Stroke(HDC hdc, const GraphicsPen& pen, const BuildPath& build) {
+bool Stroke(HDC hdc, const GraphicsPen& pen, const FigureBounds& bounds, const BuildPath& build) {
+  if (!hdc) return false;
+  // What lies wholly beyond the surface is not handed to Cairo, whose fixed-point coordinates would
+  // wrap its far positions around onto the surface.
+  const RECT surface = LogicalSurfaceBounds(hdc);
+  if (!Meets(bounds, surface.left, surface.top, surface.right, surface.bottom)) return true;
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return false;
   cairo_t* cr = canvas.cr();
@@ -159,18 +165,19 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
 }
 
 bool DrawLine(HDC hdc, const GraphicsPen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return Stroke(hdc, pen, [&](cairo_t* cr) {
+  return Stroke(hdc, pen, LineBounds(pen, x1, y1, x2, y2), [&](cairo_t* cr) {
     cairo_move_to(cr, x1 + kCentre, y1 + kCentre);
     cairo_line_to(cr, x2 + kCentre, y2 + kCentre);
   });
 }
 
 bool DrawRectangle(HDC hdc, const GraphicsPen& pen, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return Stroke(hdc, pen, [&](cairo_t* cr) { cairo_rectangle(cr, x + kCentre, y + kCentre, width, height); });
+  return Stroke(hdc, pen, RectangleBounds(pen, x, y, width, height),
+                [&](cairo_t* cr) { cairo_rectangle(cr, x + kCentre, y + kCentre, width, height); });
 }
 
 bool DrawPath(HDC hdc, const GraphicsPen& pen, const GraphicsPath& path) {
-  return Stroke(hdc, pen, [&](cairo_t* cr) {
+  return Stroke(hdc, pen, PathBounds(pen, path), [&](cairo_t* cr) {
     for (const GraphicsPath::Part& part : path.parts()) {
       if (part.arc) {
         AddArc(cr, part);

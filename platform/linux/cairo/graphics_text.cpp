@@ -1,10 +1,12 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/graphics.h"
 #include "platform/linux/cairo/gdi_objects.h"
 #include "platform/linux/cairo/pango_text.h"
+#include "platform/portable/figure_bounds.h"
 
 namespace platform {
 namespace {
@@ -32,10 +34,15 @@ TextAntialias AntialiasOf(int renderingHint) {
 bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layout, const StringFormat& format,
                 uint32_t color, int renderingHint) {
   if (!hdc || !font) return false;
+  // A rectangle wholly beyond the surface is not handed to Cairo (see LogicalSurfaceBounds).
+  RECT shown;
+  if (!IntersectRect(&shown, layout, LogicalSurfaceBounds(hdc))) return true;
   LayoutPtr owned = MakeLayout(font, PrepareText(text, PrefixesOf(format)), AntialiasOf(renderingHint));
   PangoLayout* l = owned.get();
-  const int32_t width = std::max(0, Width(layout));
-  const int32_t height = std::max(0, Height(layout));
+  // Pango counts in 1024ths of a pixel in an int: a wider rectangle is laid out to the widest it takes.
+  constexpr int32_t kPangoMost = INT32_MAX / PANGO_SCALE;
+  const int32_t width = std::min(std::max(0, Width(layout)), kPangoMost);
+  const int32_t height = std::min(std::max(0, Height(layout)), kPangoMost);
   const bool noWrap = (format.flags & kStringFormatFlagsNoWrap) != 0;
   const bool ellipsis = format.trimming == kStringTrimmingEllipsisCharacter;
   if (!noWrap || ellipsis) pango_layout_set_width(l, width * PANGO_SCALE);
@@ -56,11 +63,16 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
   double y = layout.top;
   if (format.lineAlignment == kStringAlignmentCenter) y += (height - size.cy) / 2.0;
   if (format.lineAlignment == kStringAlignmentFar) y += height - size.cy;
+  // Text that lands wholly beyond the surface is not handed to Cairo either.
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(l, nullptr, &logical);
+  const FigureBounds placed{x + logical.x, y + logical.y, x + logical.x + logical.width, y + logical.y + logical.height};
+  if (!Meets(placed, shown.left, shown.top, shown.right, shown.bottom)) return true;
 
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return false;
   cairo_t* cr = canvas.cr();
-  cairo_rectangle(cr, layout.left, layout.top, width, height);
+  cairo_rectangle(cr, shown.left, shown.top, Width(shown), Height(shown));
   cairo_clip(cr);
   cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
                         ((color >> 24) & 0xFF) / 255.0);

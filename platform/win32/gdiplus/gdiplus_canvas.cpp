@@ -1,5 +1,7 @@
 #include "platform/win32/gdiplus/gdiplus_canvas.h"
 
+#include <cstdint>
+
 #include "platform/bitmap.h"
 #include "platform/win32/gdi/gdi_objects.h"
 
@@ -23,7 +25,7 @@ bool ApplyClip(::HDC native, Gdiplus::Graphics& graphics) {
 
 }  // namespace
 
-GdiplusCanvas::GdiplusCanvas(HDC hdc) : offset_{}, visible_{} {
+GdiplusCanvas::GdiplusCanvas(HDC hdc) : visible_{} {
   ::HDC native = hdc ? NativeDC(hdc) : nullptr;
   if (!native) return;
   ::RECT box;
@@ -39,8 +41,12 @@ GdiplusCanvas::GdiplusCanvas(HDC hdc) : offset_{}, visible_{} {
   ::POINT windowOrg;
   ::POINT viewportOrg;
   if (!::GetWindowOrgEx(native, &windowOrg) || !::GetViewportOrgEx(native, &viewportOrg)) return;
-  offset_ = POINT{viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
-  OffsetRect(&visible_, offset_.x, offset_.y);
+  const int64_t dx = int64_t{viewportOrg.x} - windowOrg.x;
+  const int64_t dy = int64_t{viewportOrg.y} - windowOrg.y;
+  offset_ = CanvasOffset{static_cast<double>(dx), static_cast<double>(dy)};
+  // The clip box in device coordinates lies on the bitmap, well inside the int32 range.
+  visible_ = RECT{static_cast<int32_t>(box.left + dx), static_cast<int32_t>(box.top + dy),
+                  static_cast<int32_t>(box.right + dx), static_cast<int32_t>(box.bottom + dy)};
   // GDI may still hold drawing on these pixels in its batch.
   ::GdiFlush();
   surface_.emplace(bitmap->width(), bitmap->height(), bitmap->stride(), PixelFormat32bppPARGB,

@@ -9,9 +9,16 @@
 #include <optional>
 
 #include "platform/device_context.h"
+#include "platform/portable/figure_bounds.h"
 #include "platform/win32/gdiplus/gdiplus_session.h"
 
 namespace platform {
+
+// What the graphics' coordinates add to the DC's logical ones; beyond the int32 range at the ends.
+struct CanvasOffset {
+  double x = 0;
+  double y = 0;
+};
 
 class GdiplusCanvas {
  public:
@@ -22,17 +29,25 @@ class GdiplusCanvas {
 
   // Null when nothing can be drawn on the DC.
   Gdiplus::Graphics* graphics() { return graphics_ ? &*graphics_ : nullptr; }
-  // What the graphics' coordinates add to the DC's logical coordinates.
-  const POINT& offset() const { return offset_; }
+  const CanvasOffset& offset() const { return offset_; }
   // What drawing may touch, in the graphics' coordinates: the clip within the surface.
   const RECT& visible() const { return visible_; }
+  // Whether a box in the DC's logical coordinates meets what drawing may touch. What does not is left
+  // undrawn, before GDI+ sees its far coordinates.
+  bool Shows(const FigureBounds& box) const {
+    return Meets(FigureBounds{box.left + offset_.x, box.top + offset_.y, box.right + offset_.x, box.bottom + offset_.y},
+                 visible_.left, visible_.top, visible_.right, visible_.bottom);
+  }
 
  private:
   std::optional<Gdiplus::Bitmap> surface_;
   std::optional<Gdiplus::Graphics> graphics_;
-  POINT offset_;
+  CanvasOffset offset_;
   RECT visible_;
 };
+
+// A logical coordinate moved by an offset, as GDI+ takes it.
+inline Gdiplus::REAL At(double offset, double logical) { return static_cast<Gdiplus::REAL>(offset + logical); }
 
 // A 0xAARRGGBB colour as GDI+ takes it.
 inline Gdiplus::Color ArgbColor(uint32_t argb) { return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb)); }

@@ -57,13 +57,14 @@ void Configure(Gdiplus::Pen& pen, const GraphicsPen& style) {
 
 // Strokes with the pen what `stroke` draws; pixel centres lie on whole coordinates, GDI+'s default.
 template <typename StrokeWith>
-bool Stroke(HDC hdc, const GraphicsPen& style, const StrokeWith& stroke) {
+bool Stroke(HDC hdc, const GraphicsPen& style, const FigureBounds& bounds, const StrokeWith& stroke) {
   if (!hdc) return false;
   GdiplusUse use;
   if (!use) return false;
   GdiplusCanvas canvas(hdc);
   Gdiplus::Graphics* g = canvas.graphics();
   if (!g) return false;
+  if (!canvas.Shows(bounds)) return true;
   Gdiplus::Pen pen(ArgbColor(style.color), style.width > 0 ? style.width : 1.0f);
   if (pen.GetLastStatus() != Gdiplus::Ok) return false;
   Configure(pen, style);
@@ -71,7 +72,7 @@ bool Stroke(HDC hdc, const GraphicsPen& style, const StrokeWith& stroke) {
 }
 
 // A flat ellipse is its end points, which GDI+ cannot make an arc of.
-void AddFlatArc(Gdiplus::GraphicsPath& path, const GraphicsPath::Part& p, const POINT& offset) {
+void AddFlatArc(Gdiplus::GraphicsPath& path, const GraphicsPath::Part& p, const CanvasOffset& offset) {
   const double cx = p.x + offset.x + p.width / 2.0;
   const double cy = p.y + offset.y + p.height / 2.0;
   const auto point = [&](double degrees) {
@@ -102,7 +103,7 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
   Gdiplus::Graphics* g = canvas.graphics();
   if (!g) return false;
   const RECT& visible = canvas.visible();
-  const POINT& o = canvas.offset();
+  const CanvasOffset& o = canvas.offset();
   const std::optional<Span> across =
       Fit(o.x + x + (left - srcX) * scaleX, (right - left) * scaleX, right - left, visible.left, visible.right);
   const std::optional<Span> down =
@@ -136,29 +137,31 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
 }
 
 bool DrawLine(HDC hdc, const GraphicsPen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const POINT& o) {
-    return g.DrawLine(&p, o.x + x1, o.y + y1, o.x + x2, o.y + y2);
+  return Stroke(hdc, pen, LineBounds(pen, x1, y1, x2, y2), [&](Gdiplus::Graphics& g, Gdiplus::Pen& p,
+                                                                const CanvasOffset& o) {
+    return g.DrawLine(&p, At(o.x, x1), At(o.y, y1), At(o.x, x2), At(o.y, y2));
   });
 }
 
 bool DrawRectangle(HDC hdc, const GraphicsPen& pen, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const POINT& o) {
-    return g.DrawRectangle(&p, o.x + x, o.y + y, width, height);
+  return Stroke(hdc, pen, RectangleBounds(pen, x, y, width, height), [&](Gdiplus::Graphics& g, Gdiplus::Pen& p,
+                                                                         const CanvasOffset& o) {
+    return g.DrawRectangle(&p, At(o.x, x), At(o.y, y), static_cast<Gdiplus::REAL>(width),
+                           static_cast<Gdiplus::REAL>(height));
   });
 }
 
 bool DrawPath(HDC hdc, const GraphicsPen& pen, const GraphicsPath& path) {
-  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const POINT& o) {
-    const auto dx = static_cast<Gdiplus::REAL>(o.x);
-    const auto dy = static_cast<Gdiplus::REAL>(o.y);
+  return Stroke(hdc, pen, PathBounds(pen, path), [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const CanvasOffset& o) {
     Gdiplus::GraphicsPath figure;
     for (const GraphicsPath::Part& part : path.parts()) {
       if (part.arc && (part.width <= 0 || part.height <= 0)) {
         AddFlatArc(figure, part, o);
       } else if (part.arc) {
-        figure.AddArc(Gdiplus::RectF(dx + part.x, dy + part.y, part.width, part.height), part.start, part.sweep);
+        figure.AddArc(Gdiplus::RectF(At(o.x, part.x), At(o.y, part.y), part.width, part.height), part.start,
+                      part.sweep);
       } else {
-        figure.AddLine(dx + part.x1, dy + part.y1, dx + part.x2, dy + part.y2);
+        figure.AddLine(At(o.x, part.x1), At(o.y, part.y1), At(o.x, part.x2), At(o.y, part.y2));
       }
     }
     return figure.GetLastStatus() == Gdiplus::Ok ? g.DrawPath(&p, &figure) : figure.GetLastStatus();

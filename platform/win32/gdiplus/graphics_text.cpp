@@ -58,10 +58,12 @@ bool IsSingleBit(int renderingHint) {
 Gdiplus::Status DrawWholePixels(Gdiplus::Graphics& g, const RECT& visible, const Gdiplus::RectF& box,
                                 std::u16string_view text, const Gdiplus::Font& face,
                                 const Gdiplus::StringFormat& format, uint32_t color, int renderingHint) {
-  const RECT wanted{static_cast<int32_t>(std::floor(box.X)), static_cast<int32_t>(std::floor(box.Y)),
-                    static_cast<int32_t>(std::ceil(box.X + box.Width)), static_cast<int32_t>(std::ceil(box.Y + box.Height))};
-  RECT area;
-  if (!IntersectRect(&area, wanted, visible)) return Gdiplus::Ok;
+  // The box meets what shows (DrawString made sure), so the part that does lies on the surface.
+  const RECT area{static_cast<int32_t>(std::max<double>(std::floor(box.X), visible.left)),
+                  static_cast<int32_t>(std::max<double>(std::floor(box.Y), visible.top)),
+                  static_cast<int32_t>(std::min<double>(std::ceil(box.X + box.Width), visible.right)),
+                  static_cast<int32_t>(std::min<double>(std::ceil(box.Y + box.Height), visible.bottom))};
+  if (IsRectEmpty(area)) return Gdiplus::Ok;
   const int width = Width(area);
   const int height = Height(area);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -106,8 +108,12 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
   if (face.GetLastStatus() != Gdiplus::Ok || brush.GetLastStatus() != Gdiplus::Ok || !Apply(format, stringFormat)) {
     return false;
   }
-  const POINT& o = canvas.offset();
-  const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(o.x + layout.left), static_cast<Gdiplus::REAL>(o.y + layout.top),
+  if (!canvas.Shows(FigureBounds{static_cast<double>(layout.left), static_cast<double>(layout.top),
+                                  static_cast<double>(layout.right), static_cast<double>(layout.bottom)})) {
+    return true;
+  }
+  const CanvasOffset& o = canvas.offset();
+  const Gdiplus::RectF box(At(o.x, layout.left), At(o.y, layout.top),
                            static_cast<Gdiplus::REAL>(std::max(0, Width(layout))),
                            static_cast<Gdiplus::REAL>(std::max(0, Height(layout))));
   g->SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
