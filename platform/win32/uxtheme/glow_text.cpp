@@ -89,20 +89,11 @@ std::vector<unsigned char> Coverage(::HDC native, std::u16string_view text, cons
 
 uint32_t Scale(uint32_t value, uint32_t coverage) { return (value * coverage + 127) / 255; }
 
-}  // namespace
-
-bool ThemeDrawsGlow() {
-  BOOL composed = FALSE;
-  if (FAILED(::DwmIsCompositionEnabled(&composed)) || !composed) return false;
-  const ThemeData theme;
-  return theme.get() != nullptr;
-}
-
-int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
+// The theme engine's glow with the theme data of "globals".
+int DrawWithTheme(HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color,
+                  int glowSize) {
   ::HDC native = hdc && rect ? NativeDC(hdc) : nullptr;
   if (!native) return 0;
-  const ThemeData theme;
-  if (!theme.get()) return 0;
   ::DTTOPTS options{};
   options.dwSize = sizeof(options);
   options.dwFlags = DTT_COMPOSITED | DTT_GLOWSIZE | DTT_TEXTCOLOR;
@@ -112,7 +103,7 @@ int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format
   if (format & kDtCalcRect) return height;
   if (GetCurrentBitmap(hdc)) {
     ::RECT box = ToSystem(*rect);
-    return SUCCEEDED(::DrawThemeTextEx(theme.get(), native, kGlowTextPart, 0, Chars(text), Length(text), format, &box,
+    return SUCCEEDED(::DrawThemeTextEx(theme, native, kGlowTextPart, 0, Chars(text), Length(text), format, &box,
                                        &options))
                ? height
                : 0;
@@ -130,13 +121,15 @@ int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format
   ::SelectObject(copy.dc(), ::GetCurrentObject(native, OBJ_FONT));
   ::RECT box = ToSystem(*rect);
   ::OffsetRect(&box, -area.left, -area.top);
-  if (FAILED(::DrawThemeTextEx(theme.get(), copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box,
+  if (FAILED(::DrawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box,
                                &options)) ||
       !::BitBlt(native, area.left, area.top, copy.width(), copy.height(), copy.dc(), 0, 0, SRCCOPY | CAPTUREBLT)) {
     return 0;
   }
   return height;
 }
+
+}  // namespace
 
 int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
   ::HDC native = hdc && rect ? NativeDC(hdc) : nullptr;
@@ -184,9 +177,18 @@ int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, 
   return height;
 }
 
+int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
+  const ThemeData theme;
+  return theme.get() ? DrawWithTheme(theme.get(), hdc, text, rect, format, color, glowSize) : 0;
+}
+
 int DrawGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
-  return ThemeDrawsGlow() ? DrawThemeGlowText(hdc, text, rect, format, color, glowSize)
-                          : DrawOwnGlowText(hdc, text, rect, format, color, glowSize);
+  BOOL composed = FALSE;
+  if (SUCCEEDED(::DwmIsCompositionEnabled(&composed)) && composed) {
+    const ThemeData theme;
+    if (theme.get()) return DrawWithTheme(theme.get(), hdc, text, rect, format, color, glowSize);
+  }
+  return DrawOwnGlowText(hdc, text, rect, format, color, glowSize);
 }
 
 }  // namespace platform

@@ -1,15 +1,13 @@
 #pragma once
 // The two ways DrawGlowText draws on Windows, apart so that tests reach each where the system
-// chooses only one. Both take DrawGlowText's arguments and answer as it does.
+// chooses only one. Both take DrawGlowText's arguments and answer as it does. DrawGlowText takes the
+// theme engine's when the desktop is composed and the theme data opens (without composition
+// DrawThemeTextEx draws no glow, and Wine composes nothing), and the halo made here otherwise.
 #include <string_view>
 
 #include "platform/device_context.h"
 
 namespace platform {
-
-// Whether the theme engine draws the glow: the theme data of "globals" opens and the desktop is
-// composed (without composition DrawThemeTextEx draws no glow, and Wine composes nothing).
-bool ThemeDrawsGlow();
 
 // DrawThemeTextEx with DTT_COMPOSITED, DTT_GLOWSIZE and DTT_TEXTCOLOR, part 8 and state 0 of the
 // theme data of "globals"; 0 when the theme does not answer.
