@@ -674,6 +674,34 @@ TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
   EXPECT_EQ(s.CountNot(0), 0);  // measuring draws nothing
 }
 
+// Text keeps to a clip of several parts, moved by the window origin like any drawing.
+TEST_F(DeviceContextText, TextKeepsToAClipOfSeveralParts) {
+  Surface s(120, 30);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kOpaque);
+  SetBkColor(s.dc(), Rgb(255, 255, 255));
+  HRGN left = CreateRectRgn(0, 0, 30, 30);
+  HRGN right = CreateRectRgn(60, 0, 90, 30);
+  ASSERT_EQ(CombineRgn(left, left, right, kRgnOr), kComplexRegion);
+  SelectClipRgn(s.dc(), left);
+  SetWindowOrgEx(s.dc(), -5, 0, nullptr);
+  ASSERT_TRUE(TextOutW(s.dc(), 0, 2, u"WWWWWWWWWWWWWWWWWWWW"));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x < 30 || (x >= 60 && x < 90);
+      if (!inside) {
+        EXPECT_EQ(s.at(x, y), 0u) << x << "," << y;
+      }
+    }
+  }
+  // The opaque background shows in both parts, from the text's start moved by the origin.
+  EXPECT_EQ(s.at(4, 3), 0u);
+  EXPECT_EQ(s.at(5, 3) >> 24, 255u);
+  EXPECT_EQ(s.at(61, 3) >> 24, 255u);
+  DeleteObject(left);
+  DeleteObject(right);
+}
+
 // Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its
 // smoothed edges come out partly transparent (premultiplied), over opaque ones everything stays
 // opaque. The layered-window text path relies on both.

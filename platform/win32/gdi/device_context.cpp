@@ -62,7 +62,8 @@ void FillValue(HDC hdc, const RECT& logical, uint32_t value) {
   }
   // A window keeps no alpha: the colour is what shows.
   const POINT offset = DeviceOffset(hdc);
-  const ::RECT r{device.left - offset.x, device.top - offset.y, device.right - offset.x, device.bottom - offset.y};
+  const ::RECT r{HeldToInt32(int64_t{device.left} - offset.x), HeldToInt32(int64_t{device.top} - offset.y),
+                 HeldToInt32(int64_t{device.right} - offset.x), HeldToInt32(int64_t{device.bottom} - offset.y)};
   ::HBRUSH brush = ::CreateSolidBrush(RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
   if (!brush) return;
   ::FillRect(hdc->native, &r, brush);
