@@ -604,6 +604,15 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
     EXPECT_TRUE(c.placed(ink, box, tm)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
   }
 
+  // Wrapped lines are each centred, and all of them are drawn.
+  s.Fill(0);
+  RECT wrapped = box;
+  const int wrappedHeight = DrawTextW(s.dc(), u"one two three four five six seven", &wrapped, kDtWordBreak | kDtCenter);
+  EXPECT_GE(wrappedHeight, 2 * tm.tmHeight);
+  const RECT wrappedInk = s.InkBox(0);
+  EXPECT_GE(Height(wrappedInk), tm.tmHeight + tm.tmAscent / 2);
+  EXPECT_NEAR((wrappedInk.left + wrappedInk.right) / 2, (box.left + box.right) / 2, 4);
+
   // Without kDtNoClip the rectangle clips; with it the text runs on past its edge.
   s.Fill(0);
   RECT narrow{20, 5, 40, 55};
