@@ -576,7 +576,9 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
          return ink.left >= b.left && ink.left <= b.left + 3 && ink.top >= b.top && ink.bottom <= b.top + t.tmHeight;
        }},
       {"right", kDtSingleLine | kDtRight,
-       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) { return ink.right <= b.right && ink.right >= b.right - 3; }},
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
+         return ink.right <= b.right && ink.right >= b.right - 3;
+       }},
       {"centre", kDtSingleLine | kDtCenter,
        [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
          return std::abs((ink.left + ink.right) / 2 - (b.left + b.right) / 2) <= 3;
@@ -591,7 +593,9 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
        }},
       // Only single lines are placed vertically.
       {"vertical centre of several lines", kDtVCenter | kDtBottom,
-       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) { return ink.top >= b.top && ink.bottom <= b.top + t.tmHeight; }},
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) {
+         return ink.top >= b.top && ink.bottom <= b.top + t.tmHeight;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -603,6 +607,15 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
     ASSERT_FALSE(IsRectEmpty(ink));
     EXPECT_TRUE(c.placed(ink, box, tm)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
   }
+
+  // Wrapped lines are each centred, and all of them are drawn.
+  s.Fill(0);
+  RECT wrapped = box;
+  const int wrappedHeight = DrawTextW(s.dc(), u"one two three four five six seven", &wrapped, kDtWordBreak | kDtCenter);
+  EXPECT_GE(wrappedHeight, 2 * tm.tmHeight);
+  const RECT wrappedInk = s.InkBox(0);
+  EXPECT_GE(Height(wrappedInk), tm.tmHeight + tm.tmAscent / 2);
+  EXPECT_NEAR((wrappedInk.left + wrappedInk.right) / 2, (box.left + box.right) / 2, 4);
 
   // Without kDtNoClip the rectangle clips; with it the text runs on past its edge.
   s.Fill(0);
@@ -649,8 +662,8 @@ TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
       // The file name is what a path keeps (Windows keeps it whole).
       {"path ellipsis", u"C:\\Program Files\\Vesk\\Application\\up.exe", kDtSingleLine | kDtPathEllipsis, 100, 1, 1},
       {"words wrap", u"one two three four five six", kDtWordBreak, 60, 2, 6},
-      {"a long word breaks in an edit control", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnop", kDtWordBreak | kDtEditControl,
-       60, 2, 10},
+      {"a long word breaks in an edit control", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnop",
+       kDtWordBreak | kDtEditControl, 60, 2, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -672,6 +685,34 @@ TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
   DrawTextW(s.dc(), u"a b", &space, kDtSingleLine | kDtCalcRect);
   EXPECT_GT(Width(tab), Width(space));
   EXPECT_EQ(s.CountNot(0), 0);  // measuring draws nothing
+}
+
+// Text keeps to a clip of several parts, moved by the window origin like any drawing.
+TEST_F(DeviceContextText, TextKeepsToAClipOfSeveralParts) {
+  Surface s(120, 30);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kOpaque);
+  SetBkColor(s.dc(), Rgb(255, 255, 255));
+  HRGN left = CreateRectRgn(0, 0, 30, 30);
+  HRGN right = CreateRectRgn(60, 0, 90, 30);
+  ASSERT_EQ(CombineRgn(left, left, right, kRgnOr), kComplexRegion);
+  SelectClipRgn(s.dc(), left);
+  SetWindowOrgEx(s.dc(), -5, 0, nullptr);
+  ASSERT_TRUE(TextOutW(s.dc(), 0, 2, u"WWWWWWWWWWWWWWWWWWWW"));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x < 30 || (x >= 60 && x < 90);
+      if (!inside) {
+        EXPECT_EQ(s.at(x, y), 0u) << x << "," << y;
+      }
+    }
+  }
+  // The opaque background shows in both parts, from the text's start moved by the origin.
+  EXPECT_EQ(s.at(4, 3), 0u);
+  EXPECT_EQ(s.at(5, 3) >> 24, 255u);
+  EXPECT_EQ(s.at(61, 3) >> 24, 255u);
+  DeleteObject(left);
+  DeleteObject(right);
 }
 
 // Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its

@@ -116,7 +116,8 @@ int DrawOnBitmap(HDC hdc, RECT area, const std::function<int(::HDC)>& draw) {
   }
   const COLORREF text = ::GetTextColor(hdc->native);
   const COLORREF bk = ::GetBkColor(hdc->native);
-  const uint32_t bkPixel = 0xFF000000u | (uint32_t{GetRValue(bk)} << 16) | (uint32_t{GetGValue(bk)} << 8) | GetBValue(bk);
+  const uint32_t bkPixel =
+      0xFF000000u | (uint32_t{GetRValue(bk)} << 16) | (uint32_t{GetGValue(bk)} << 8) | GetBValue(bk);
   const uint32_t r = GetRValue(text);
   const uint32_t g = GetGValue(text);
   const uint32_t b = GetBValue(text);
@@ -129,8 +130,8 @@ int DrawOnBitmap(HDC hdc, RECT area, const std::function<int(::HDC)>& draw) {
       if (!background.empty() && background[i]) p = bkPixel;
       const uint32_t c = coverage[i];
       if (c != 0) {
-        p = (Blend(p >> 24, 255, c) << 24) | (Blend((p >> 16) & 0xFF, r, c) << 16) | (Blend((p >> 8) & 0xFF, g, c) << 8) |
-            Blend(p & 0xFF, b, c);
+        p = (Blend(p >> 24, 255, c) << 24) | (Blend((p >> 16) & 0xFF, r, c) << 16) |
+            (Blend((p >> 8) & 0xFF, g, c) << 8) | Blend(p & 0xFF, b, c);
       }
       row[x] = p;
     }
@@ -147,6 +148,32 @@ int ShowText(HDC hdc, const RECT& reach, int none, const std::function<int(::HDC
   if (!IntersectRect(&area, reach, ClipBounds(hdc))) return none;
   ::GdiFlush();
   return DrawOnBitmap(hdc, area, draw);
+}
+
+// Where DrawTextW's text can land in the rectangle: its measured block placed as the format places
+// it (lines aligned within the block's width, only a single line placed vertically), widened by what
+// glyphs may overhang. Only there is the text drawn through a scratch surface.
+RECT Landing(const RECT& box, const ::RECT& measured, UINT format, HDC hdc) {
+  TEXTMETRICW tm;
+  GetTextMetricsW(hdc, &tm);
+  const int64_t w = int64_t{measured.right} - measured.left;
+  const int64_t h = int64_t{measured.bottom} - measured.top;
+  const int64_t slackX = std::max(tm.tmMaxCharWidth, tm.tmHeight);
+  const int64_t slackY = tm.tmHeight;
+  int64_t left = box.left;
+  if (format & kDtCenter) {
+    left = (int64_t{box.left} + box.right - w) / 2;
+  } else if (format & kDtRight) {
+    left = box.right - w;
+  }
+  int64_t top = box.top;
+  if ((format & kDtSingleLine) && (format & kDtVCenter)) {
+    top = (int64_t{box.top} + box.bottom - h) / 2;
+  } else if ((format & kDtSingleLine) && (format & kDtBottom)) {
+    top = box.bottom - h;
+  }
+  return RECT{HeldToInt32(left - slackX), HeldToInt32(top - slackY), HeldToInt32(left + w + slackX),
+              HeldToInt32(top + h + slackY)};
 }
 
 }  // namespace
@@ -208,12 +235,10 @@ bool TextOutW(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
   if (!GetTextMetricsW(hdc, &tm) || !GetTextExtentPoint32W(hdc, text, &extent)) return false;
   // The cell, widened by what glyphs may overhang it.
   const int64_t slackX = std::max(tm.tmMaxCharWidth, tm.tmHeight);
-  const RECT reach = ToDevice(hdc, RECT{HeldToInt32(x - slackX), HeldToInt32(int64_t{y} - tm.tmHeight),
-                                        HeldToInt32(int64_t{x} + extent.cx + slackX),
-                                        HeldToInt32(int64_t{y} + 2 * int64_t{tm.tmHeight})});
-  return ShowText(hdc, reach, 1, [&](::HDC dc) {
-           return ::TextOutW(dc, x, y, Wide(text), Length(text)) ? 1 : 0;
-         }) != 0;
+  const RECT reach = ToDevice(
+      hdc, RECT{HeldToInt32(x - slackX), HeldToInt32(int64_t{y} - tm.tmHeight),
+                HeldToInt32(int64_t{x} + extent.cx + slackX), HeldToInt32(int64_t{y} + 2 * int64_t{tm.tmHeight})});
+  return ShowText(hdc, reach, 1, [&](::HDC dc) { return ::TextOutW(dc, x, y, Wide(text), Length(text)) ? 1 : 0; }) != 0;
 }
 
 int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
@@ -229,15 +254,8 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
     *rect = RECT{measured.left, measured.top, measured.right, measured.bottom};
     return height;
   }
-  RECT reach = Ordered(*rect);
-  if (format & kDtNoClip) {
-    TEXTMETRICW tm;
-    GetTextMetricsW(hdc, &tm);
-    const int32_t dx = std::max(0, HeldToInt32(int64_t{measured.right} - measured.left + tm.tmMaxCharWidth));
-    const int32_t dy = std::max(0, HeldToInt32(int64_t{measured.bottom} - measured.top + tm.tmHeight));
-    reach = RECT{HeldToInt32(int64_t{reach.left} - dx), HeldToInt32(int64_t{reach.top} - dy),
-                 HeldToInt32(int64_t{reach.right} + dx), HeldToInt32(int64_t{reach.bottom} + dy)};
-  }
+  RECT reach = Landing(Ordered(*rect), measured, format, hdc);
+  if (!(format & kDtNoClip) && !IntersectRect(&reach, reach, Ordered(*rect))) return height;
   const int drawn = ShowText(hdc, ToDevice(hdc, reach), height, [&](::HDC dc) {
     ::RECT target = r;
     return ::DrawTextW(dc, Wide(text), Length(text), &target, format);
