@@ -40,9 +40,9 @@ FigureBounds PathBounds(const GraphicsPen& pen, const GraphicsPath& path) {
   FigureBounds box;
   bool first = true;
   for (const GraphicsPath::Part& p : path.parts()) {
-    const FigureBounds part = p.arc ? Widened(p.x, p.y, static_cast<double>(p.x) + p.width,
-                                              static_cast<double>(p.y) + p.height, reach)
-                                    : Widened(p.x1, p.y1, p.x2, p.y2, reach);
+    const FigureBounds part =
+        p.arc ? Widened(p.x, p.y, static_cast<double>(p.x) + p.width, static_cast<double>(p.y) + p.height, reach)
+              : Widened(p.x1, p.y1, p.x2, p.y2, reach);
     if (first) {
       box = part;
       first = false;

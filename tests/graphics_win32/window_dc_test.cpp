@@ -89,8 +89,8 @@ TEST_F(WindowGraphics, StringsAndGlowingTextLandInTheirRectangles) {
   description.lfHeight = -14;
   const UniqueFont font(CreateFontIndirectW(description));
   ASSERT_TRUE(font);
-  ASSERT_TRUE(DrawString(dc_, u"WW", font.get(), RECT{0, 0, 40, 20}, StringFormat{}, 0xFF000000,
-                         kTextRenderingHintAntiAlias));
+  ASSERT_TRUE(
+      DrawString(dc_, u"WW", font.get(), RECT{0, 0, 40, 20}, StringFormat{}, 0xFF000000, kTextRenderingHintAntiAlias));
   EXPECT_GT(CountNotWhite(RECT{0, 0, 40, 20}), 10);
   EXPECT_EQ(CountNotWhite(RECT{40, 0, kWidth, kHeight}), 0);
   EXPECT_EQ(CountNotWhite(RECT{0, 20, 40, kHeight}), 0);

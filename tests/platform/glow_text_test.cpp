@@ -52,7 +52,8 @@ TEST_F(GlowText, AWhiteHaloOfTheGlowSizeAroundTheGlyphs) {
   // Beside the glyphs the halo is white, premultiplied.
   const uint32_t beside = glowing.at(ink.left - 2, (ink.top + ink.bottom) / 2);
   EXPECT_GT(beside >> 24, 0x20u);
-  for (int shift : {16, 8, 0}) EXPECT_NEAR(static_cast<int>((beside >> shift) & 0xFF), static_cast<int>(beside >> 24), 1);
+  for (int shift : {16, 8, 0})
+    EXPECT_NEAR(static_cast<int>((beside >> shift) & 0xFF), static_cast<int>(beside >> 24), 1);
   // The glyphs stay dark over it: the same pixels are as opaque as without the halo, and darker.
   int dark = 0;
   for (int y = ink.top; y < ink.bottom; ++y) {
@@ -69,8 +70,8 @@ TEST_F(GlowText, TheGlyphsInTheTextColourWithTheirCoverage) {
   Draw(s, RECT{0, 0, 160, 60}, u"Hi", kCentred, Rgb(255, 0, 0), 0);
   EXPECT_GT(s.Count(RECT{0, 0, 160, 60}, [](uint32_t p) { return p == 0xFFFF0000u; }), 10);
   // Premultiplied red at every covered pixel, nothing else.
-  EXPECT_EQ(s.Count(RECT{0, 0, 160, 60}, [](uint32_t p) { return (p & 0xFFFF) != 0 || ((p >> 16) & 0xFF) != (p >> 24); }),
-            0);
+  EXPECT_EQ(
+      s.Count(RECT{0, 0, 160, 60}, [](uint32_t p) { return (p & 0xFFFF) != 0 || ((p >> 16) & 0xFF) != (p >> 24); }), 0);
 }
 
 TEST_F(GlowText, CalcRectMeasuresAsDrawTextDoesAndDrawsNothing) {
@@ -107,7 +108,7 @@ TEST_F(GlowText, FollowsTheOriginAndTheClipOfTheDevice) {
   Surface plain(160, 60);
   Surface moved(160, 60);
   Draw(plain, RECT{0, 0, 80, 60}, u"Hi", kCentred, Rgb(0, 0, 0), 6);
-  ASSERT_TRUE(SetWindowOrgEx(moved.dc(), -30, 0, nullptr));  // device x = logical x + 30
+  ASSERT_TRUE(SetWindowOrgEx(moved.dc(), -30, 0, nullptr));     // device x = logical x + 30
   ASSERT_NE(IntersectClipRect(moved.dc(), -30, 0, 40, 60), 0);  // device 0..70
   Draw(moved, RECT{0, 0, 80, 60}, u"Hi", kCentred, Rgb(0, 0, 0), 6);
   const RECT a = plain.InkBox(0);

@@ -116,10 +116,11 @@ TEST(GraphicsString, WrapsAtWordsUnlessNoWrapAndStaysInItsRectangle) {
   const std::u16string_view text = u"one two three four five";
   Surface wrapped(200, 200);
   Surface single(200, 200);
-  ASSERT_TRUE(DrawString(wrapped.dc(), text, font.get(), layout, StringFormat{}, 0xFF000000, kTextRenderingHintAntiAlias));
-  ASSERT_TRUE(DrawString(single.dc(), text, font.get(), layout, Format(kStringAlignmentNear, kStringAlignmentNear,
-                                                                        kStringFormatFlagsNoWrap),
-                         0xFF000000, kTextRenderingHintAntiAlias));
+  ASSERT_TRUE(
+      DrawString(wrapped.dc(), text, font.get(), layout, StringFormat{}, 0xFF000000, kTextRenderingHintAntiAlias));
+  ASSERT_TRUE(DrawString(single.dc(), text, font.get(), layout,
+                         Format(kStringAlignmentNear, kStringAlignmentNear, kStringFormatFlagsNoWrap), 0xFF000000,
+                         kTextRenderingHintAntiAlias));
   const float line = MeasureString(u"one", font.get(), StringFormat{}).height;
   EXPECT_GT(Height(wrapped.InkBox(0)), 2 * line);
   EXPECT_LT(Height(single.InkBox(0)), line + 2);
@@ -169,7 +170,7 @@ TEST(GraphicsSurface, DrawingFollowsTheOriginAndTheClip) {
   auto image = Bitmap::Create(1, 1);
   image->pixels()[0] = 0xFF0000FF;
   Surface s(100, 40);
-  ASSERT_TRUE(SetWindowOrgEx(s.dc(), 10, 0, nullptr));  // logical x = device x + 10
+  ASSERT_TRUE(SetWindowOrgEx(s.dc(), 10, 0, nullptr));     // logical x = device x + 10
   ASSERT_NE(IntersectClipRect(s.dc(), 10, 0, 60, 40), 0);  // device 0..50
   GraphicsPen pen;
   ASSERT_TRUE(DrawLine(s.dc(), pen, 0, 5, 99, 5));

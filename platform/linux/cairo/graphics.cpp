@@ -49,8 +49,8 @@ cairo_surface_t* KeyedPart(const Bitmap& image, int32_t x, int32_t y, int32_t w,
 }
 
 void SetPenSource(cairo_t* cr, const GraphicsPen& pen) {
-  cairo_set_source_rgba(cr, Channel(pen.color, 16) / 255.0, Channel(pen.color, 8) / 255.0, Channel(pen.color, 0) / 255.0,
-                        Channel(pen.color, 24) / 255.0);
+  cairo_set_source_rgba(cr, Channel(pen.color, 16) / 255.0, Channel(pen.color, 8) / 255.0,
+                        Channel(pen.color, 0) / 255.0, Channel(pen.color, 24) / 255.0);
   const double width = pen.width > 0 ? pen.width : 1.0;
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);

@@ -66,7 +66,8 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
   // Text that lands wholly beyond the surface is not handed to Cairo either.
   PangoRectangle logical;
   pango_layout_get_pixel_extents(l, nullptr, &logical);
-  const FigureBounds placed{x + logical.x, y + logical.y, x + logical.x + logical.width, y + logical.y + logical.height};
+  const FigureBounds placed{x + logical.x, y + logical.y, x + logical.x + logical.width,
+                            y + logical.y + logical.height};
   if (!Meets(placed, shown.left, shown.top, shown.right, shown.bottom)) return true;
 
   DcCanvas canvas(hdc);

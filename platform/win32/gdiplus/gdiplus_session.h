@@ -10,9 +10,10 @@
 // late destructor that paints) finds GDI+ gone and draws nothing instead of calling into it.
 #include <shared_mutex>
 
-#include <windows.h>
 // <gdiplus.h> needs IStream, which the lean <windows.h> leaves out.
 #include <objidl.h>
+#include <windows.h>
+// After <objidl.h>.
 #include <gdiplus.h>
 
 namespace platform {

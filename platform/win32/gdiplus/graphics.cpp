@@ -117,7 +117,8 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
                        reinterpret_cast<BYTE*>(const_cast<uint32_t*>(image.pixels() + top * image.width() + left)));
   Gdiplus::ImageAttributes imageAttributes;
   const Gdiplus::REAL alpha = std::clamp(attributes.alpha, 0.0f, 1.0f);
-  const Gdiplus::ColorMatrix fade = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, alpha, 0}, {0, 0, 0, 0, 1}}};
+  const Gdiplus::ColorMatrix fade = {
+      {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, alpha, 0}, {0, 0, 0, 0, 1}}};
   if (part.GetLastStatus() != Gdiplus::Ok ||
       imageAttributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY, ArgbColor(0xFF000000)) != Gdiplus::Ok ||
       imageAttributes.SetColorMatrix(&fade) != Gdiplus::Ok ||
@@ -130,25 +131,26 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
   // Pixel areas rather than centres, so that the destination's pixels are covered exactly.
   g->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   const auto real = [](double v) { return static_cast<Gdiplus::REAL>(v); };
-  return g->DrawImage(&part, Gdiplus::RectF(real(across->dest), real(down->dest), real(across->destExtent),
-                                            real(down->destExtent)),
-                      real(across->src), real(down->src), real(across->srcExtent), real(down->srcExtent),
-                      Gdiplus::UnitPixel, &imageAttributes) == Gdiplus::Ok;
+  return g->DrawImage(
+             &part,
+             Gdiplus::RectF(real(across->dest), real(down->dest), real(across->destExtent), real(down->destExtent)),
+             real(across->src), real(down->src), real(across->srcExtent), real(down->srcExtent), Gdiplus::UnitPixel,
+             &imageAttributes) == Gdiplus::Ok;
 }
 
 bool DrawLine(HDC hdc, const GraphicsPen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return Stroke(hdc, pen, LineBounds(pen, x1, y1, x2, y2), [&](Gdiplus::Graphics& g, Gdiplus::Pen& p,
-                                                                const CanvasOffset& o) {
-    return g.DrawLine(&p, At(o.x, x1), At(o.y, y1), At(o.x, x2), At(o.y, y2));
-  });
+  return Stroke(hdc, pen, LineBounds(pen, x1, y1, x2, y2),
+                [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const CanvasOffset& o) {
+                  return g.DrawLine(&p, At(o.x, x1), At(o.y, y1), At(o.x, x2), At(o.y, y2));
+                });
 }
 
 bool DrawRectangle(HDC hdc, const GraphicsPen& pen, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return Stroke(hdc, pen, RectangleBounds(pen, x, y, width, height), [&](Gdiplus::Graphics& g, Gdiplus::Pen& p,
-                                                                         const CanvasOffset& o) {
-    return g.DrawRectangle(&p, At(o.x, x), At(o.y, y), static_cast<Gdiplus::REAL>(width),
-                           static_cast<Gdiplus::REAL>(height));
-  });
+  return Stroke(hdc, pen, RectangleBounds(pen, x, y, width, height),
+                [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const CanvasOffset& o) {
+                  return g.DrawRectangle(&p, At(o.x, x), At(o.y, y), static_cast<Gdiplus::REAL>(width),
+                                         static_cast<Gdiplus::REAL>(height));
+                });
 }
 
 bool DrawPath(HDC hdc, const GraphicsPen& pen, const GraphicsPath& path) {

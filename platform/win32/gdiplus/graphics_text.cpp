@@ -1,10 +1,9 @@
-#include "platform/graphics.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/win32/gdi/gdi_objects.h"
 #include "platform/win32/gdiplus/gdiplus_canvas.h"
 
@@ -24,8 +23,7 @@ INT Length(std::u16string_view text) { return static_cast<INT>(std::min<size_t>(
 
 // The format as GDI+ takes it; false when GDI+ refuses a part of it.
 bool Apply(const StringFormat& format, Gdiplus::StringFormat& out) {
-  return out.GetLastStatus() == Gdiplus::Ok &&
-         out.SetFormatFlags(static_cast<INT>(format.flags)) == Gdiplus::Ok &&
+  return out.GetLastStatus() == Gdiplus::Ok && out.SetFormatFlags(static_cast<INT>(format.flags)) == Gdiplus::Ok &&
          out.SetAlignment(static_cast<Gdiplus::StringAlignment>(format.alignment)) == Gdiplus::Ok &&
          out.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(format.lineAlignment)) == Gdiplus::Ok &&
          out.SetHotkeyPrefix(static_cast<Gdiplus::HotkeyPrefix>(format.hotkeyPrefix)) == Gdiplus::Ok &&
@@ -74,8 +72,8 @@ Gdiplus::Status DrawWholePixels(Gdiplus::Graphics& g, const RECT& visible, const
     const Gdiplus::SolidBrush opaque(ArgbColor(color | 0xFF000000u));
     if (drawing.GetLastStatus() != Gdiplus::Ok || opaque.GetLastStatus() != Gdiplus::Ok) return Gdiplus::GenericError;
     drawing.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
-    const Gdiplus::RectF local(box.X - static_cast<Gdiplus::REAL>(area.left), box.Y - static_cast<Gdiplus::REAL>(area.top),
-                               box.Width, box.Height);
+    const Gdiplus::RectF local(box.X - static_cast<Gdiplus::REAL>(area.left),
+                               box.Y - static_cast<Gdiplus::REAL>(area.top), box.Width, box.Height);
     const Gdiplus::Status drawn = drawing.DrawString(Chars(text), Length(text), &face, local, &format, &opaque);
     if (drawn != Gdiplus::Ok) return drawn;
   }
@@ -109,7 +107,7 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
     return false;
   }
   if (!canvas.Shows(FigureBounds{static_cast<double>(layout.left), static_cast<double>(layout.top),
-                                  static_cast<double>(layout.right), static_cast<double>(layout.bottom)})) {
+                                 static_cast<double>(layout.right), static_cast<double>(layout.bottom)})) {
     return true;
   }
   const CanvasOffset& o = canvas.offset();

@@ -8,9 +8,9 @@
 #include "platform/portable/glow_mask.h"
 #include "platform/win32/uxtheme/glow_text_branches.h"
 
-// Last, so that their macros never meet the names of our headers (gdi_objects.h brings <windows.h>).
+// Last, so that their macros never meet the names of our headers.
 #include "platform/win32/gdi/gdi_objects.h"
-#include <windows.h>
+// The theme's and DWM's declarations need <windows.h>, which gdi_objects.h brings, first.
 #include <dwmapi.h>
 #include <uxtheme.h>
 
@@ -103,8 +103,8 @@ int DrawWithTheme(HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect, U
   if (format & kDtCalcRect) return height;
   if (GetCurrentBitmap(hdc)) {
     ::RECT box = ToSystem(*rect);
-    return SUCCEEDED(::DrawThemeTextEx(theme, native, kGlowTextPart, 0, Chars(text), Length(text), format, &box,
-                                       &options))
+    return SUCCEEDED(
+               ::DrawThemeTextEx(theme, native, kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options))
                ? height
                : 0;
   }
@@ -121,8 +121,8 @@ int DrawWithTheme(HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect, U
   ::SelectObject(copy.dc(), ::GetCurrentObject(native, OBJ_FONT));
   ::RECT box = ToSystem(*rect);
   ::OffsetRect(&box, -area.left, -area.top);
-  if (FAILED(::DrawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box,
-                               &options)) ||
+  if (FAILED(
+          ::DrawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options)) ||
       !::BitBlt(native, area.left, area.top, copy.width(), copy.height(), copy.dc(), 0, 0, SRCCOPY | CAPTUREBLT)) {
     return 0;
   }
