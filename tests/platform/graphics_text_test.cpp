@@ -1,5 +1,5 @@
-// The high-quality drawing path's strings, and how every high-quality call follows the DC's origin
-// and clip.
+// The high-quality drawing path's strings, how every high-quality call follows the DC's origin and
+// clip and leaves what lies beyond the surface undrawn, and the colour key of translucent pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +187,28 @@ TEST(GraphicsSurface, DrawingFollowsTheOriginAndTheClip) {
   EXPECT_GT(s.Count(RECT{0, 20, 50, 40}, [](uint32_t p) { return p != 0; }), 20);
   // Nothing right of the clip.
   EXPECT_EQ(s.Count(RECT{50, 0, 100, 40}, [](uint32_t p) { return p != 0; }), 0);
+}
+
+// The colour key compares a pixel's straight colour, whatever its alpha; alpha itself is not keyed.
+TEST(GraphicsImageKey, KeysStraightColoursOfTranslucentPixels) {
+  auto image = Bitmap::Create(3, 1);
+  image->pixels()[0] = 0x80800000;  // red at half alpha, premultiplied
+  image->pixels()[1] = 0xFFFF0000;  // opaque red
+  image->pixels()[2] = 0x80000080;  // blue at half alpha
+  Surface s(3, 1);
+  s.Fill(0xFF00FF00);
+  ImageAttributes attributes;
+  attributes.colorKey = true;
+  attributes.colorKeyLow = 0x00F00000;
+  attributes.colorKeyHigh = 0xFFFF0F0F;
+  ASSERT_TRUE(DrawImage(s.dc(), *image, 0, 0, 3, 1, 0, 0, 3, 1, attributes));
+  EXPECT_EQ(s.at(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(s.at(1, 0), 0xFF00FF00u);
+  // Half blue over green.
+  const uint32_t mixed = s.at(2, 0);
+  EXPECT_EQ(mixed >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 0x80, 2);
+  EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 0x7F, 2);
 }
 
 // Lines, outlines, paths, images and strings placed at the far ends of the coordinate range, directly
