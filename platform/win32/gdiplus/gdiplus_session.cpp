@@ -8,13 +8,17 @@ namespace {
 
 enum class State { kNotStarted, kRunning, kFailed, kShutDown };
 
-// Guards the state: uses hold it shared, start and shut-down alone.
-std::shared_mutex g_mutex;
+// Guards the state: uses hold it shared, start and shut-down alone. Never destroyed: uses come from
+// destructors that may run after this file's own statics are gone.
+std::shared_mutex& Mutex() {
+  static auto* mutex = new std::shared_mutex;
+  return *mutex;
+}
 State g_state = State::kNotStarted;
 ULONG_PTR g_token = 0;
 
 void ShutDown() {
-  std::unique_lock lock(g_mutex);
+  std::unique_lock lock(Mutex());
   if (g_state == State::kRunning) Gdiplus::GdiplusShutdown(g_token);
   g_state = State::kShutDown;
 }
@@ -22,7 +26,7 @@ void ShutDown() {
 // Starts GDI+ unless done before. atexit runs handlers and static destructors in the reverse order of
 // their registration, so everything made after the start is gone before the shut-down.
 void Start() {
-  std::unique_lock lock(g_mutex);
+  std::unique_lock lock(Mutex());
   if (g_state != State::kNotStarted) return;
   // Version 1 with its background thread, the defaults.
   Gdiplus::GdiplusStartupInput input;
@@ -37,7 +41,7 @@ void Start() {
 
 }  // namespace
 
-GdiplusUse::GdiplusUse() : lock_(g_mutex) {
+GdiplusUse::GdiplusUse() : lock_(Mutex()) {
   if (g_state == State::kNotStarted) {
     lock_.unlock();
     Start();
