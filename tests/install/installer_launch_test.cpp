@@ -1,23 +1,30 @@
 #include "app/install/installer_launch.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "app/manifest/update_entry.h"
 #include "app/mode_flags.h"
 #include "app/product_key.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/top_level_windows.h"
-#include "tests/support/user_folders.h"
+#include "tests/support/private_registry.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_owner_process.h"
+#ifndef _WIN32
 #include "tests/support/xvfb_display.h"
+#endif
 
 namespace {
 
@@ -43,30 +50,51 @@ UpdateEntry Entry(const std::string& name, const std::string& fileName, bool sel
   return e;
 }
 
+std::string Utf8Path(const fs::path& path) { return platform::Utf16ToUtf8(platform::FromFsPath(path)); }
+
+// Every installer started is recorded as a line of the log: the installer's path and its
+// arguments. On Linux the launcher that the setting names starts the installers, and writes the
+// log; Windows starts them itself, through the shell, so each installer is a copy of a program that
+// writes its own line.
 class InstallerLaunchTest : public testing::Test {
  protected:
   void SetUp() override {
+#ifndef _WIN32
     if (testsupport::SharedXvfbDisplay().empty()) GTEST_FAIL() << "Xvfb could not be started";
+#endif
+    ASSERT_TRUE(registry_.ready());
+    ASSERT_FALSE(dir_.path().empty());
     UpdateEntries.clear();
     X64Build = false;
-    downloads_ = home_.root() / "files";
+    downloads_ = dir_.path() / "files";
     fs::create_directories(downloads_);
-    log_ = home_.root() / "launcher.log";
-    const fs::path launcher = home_.root() / "launcher.sh";
+    log_ = dir_.path() / "launches.log";
+#ifdef _WIN32
+    recorder_.emplace("VESK_TEST_LAUNCHES", Utf8Path(log_));
+#else
+    const fs::path launcher = dir_.path() / "launcher.sh";
     std::ofstream(launcher) << "#!/bin/sh\necho \"$*\" >> '" << log_.string() << "'\n";
     chmod(launcher.c_str(), 0755);
-    setenv("VESK_LAUNCHER", launcher.c_str(), 1);
+    recorder_.emplace("VESK_LAUNCHER", launcher.string());
+#endif
+    ASSERT_TRUE(recorder_->ok());
   }
   void TearDown() override {
-    unsetenv("VESK_LAUNCHER");
     UpdateEntries.clear();
     X64Build = false;
   }
 
   // A Windows installer in the download folder.
-  void PutInstaller(const std::string& fileName) { std::ofstream(downloads_ / fileName) << "MZ"; }
+  void PutInstaller(const std::string& fileName) {
+#ifdef _WIN32
+    const fs::path recorder = platform::ToFsPath(platform::ExecutableDirectory()) / INSTALLER_RECORDER;
+    ASSERT_TRUE(fs::copy_file(recorder, downloads_ / platform::ToFsPath(platform::Utf8ToUtf16(fileName))));
+#else
+    std::ofstream(downloads_ / fileName) << "MZ";
+#endif
+  }
 
-  // The launcher's lines once `count` starts have arrived; the started programs run on their own.
+  // The log's lines once `count` starts have arrived; the started programs run on their own.
   std::vector<std::string> Launches(size_t count) {
     std::vector<std::string> lines;
     for (int i = 0; i < 1000; ++i) {
@@ -79,9 +107,14 @@ class InstallerLaunchTest : public testing::Test {
     return lines;
   }
 
-  std::string Installer(const std::string& fileName) { return (downloads_ / fileName).string() + " /silentprovesk"; }
+  std::u16string DownloadFolder() const { return platform::FromFsPath(downloads_); }
+  std::string Installer(const std::string& fileName) {
+    return Utf8Path(downloads_ / platform::ToFsPath(platform::Utf8ToUtf16(fileName))) + " /silentprovesk";
+  }
 
-  testsupport::TemporaryUserFolders home_;
+  testsupport::PrivateRegistry registry_;
+  testsupport::TempDir dir_;
+  std::optional<testsupport::ScopedEnvironmentVariable> recorder_;
   fs::path downloads_, log_;
   RecordingWindow window_;
 };
@@ -89,7 +122,7 @@ class InstallerLaunchTest : public testing::Test {
 TEST_F(InstallerLaunchTest, StartsTheSelectedInstallerSilentlyAndCloses) {
   PutInstaller("vesk_setup.exe");
   UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry("vesk", "vesk_setup.exe", true)};
-  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  InstallNow(window_, DownloadFolder());
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"hide window", "close"}));
   EXPECT_EQ(Launches(1), std::vector<std::string>{Installer("vesk_setup.exe")});
 }
@@ -99,7 +132,7 @@ TEST_F(InstallerLaunchTest, TwoSelectedEntriesStartTwoInstallersEachFollowedByCl
   PutInstaller("b.exe");
   UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry("a", "a.exe", true), Entry("c", "c.exe", false),
                    Entry("b", "b.exe", true)};
-  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  InstallNow(window_, DownloadFolder());
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"hide window", "close", "hide window", "close"}));
   auto launches = Launches(2);
   std::sort(launches.begin(), launches.end());
@@ -109,7 +142,7 @@ TEST_F(InstallerLaunchTest, TwoSelectedEntriesStartTwoInstallersEachFollowedByCl
 TEST_F(InstallerLaunchTest, FewerThanTwoEntriesDoNothing) {
   PutInstaller("vesk_setup.exe");
   UpdateEntries = {Entry("vesk", "vesk_setup.exe", true)};
-  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  InstallNow(window_, DownloadFolder());
   EXPECT_TRUE(window_.calls.empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(fs::exists(log_));
@@ -118,7 +151,7 @@ TEST_F(InstallerLaunchTest, FewerThanTwoEntriesDoNothing) {
 TEST_F(InstallerLaunchTest, UpgraderEntryLeftSelectedIsNoInstaller) {
   PutInstaller("vesk_setup.exe");
   UpdateEntries = {Entry("upgrade", "upgrade.exe", true), Entry("vesk", "vesk_setup.exe", true)};
-  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  InstallNow(window_, DownloadFolder());
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"hide window", "close"}));
   EXPECT_EQ(Launches(1), std::vector<std::string>{Installer("vesk_setup.exe")});
 }
@@ -129,13 +162,13 @@ TEST_F(InstallerLaunchTest, BrowserThatStaysShowsTheHintAndTheInstallerStartsAll
       testsupport::StartWindowOwner(WINDOW_OWNER, {"--name", "vesk.exe", "--class", "Chrome_WidgetWin_1", "--ignore-close"});
   ASSERT_FALSE(browser.windows.empty());
   UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry("vesk", "vesk_setup.exe", true)};
-  InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+  InstallNow(window_, DownloadFolder());
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"show main_result2", "hide window", "close"}));
   EXPECT_EQ(Launches(1), std::vector<std::string>{Installer("vesk_setup.exe")});
 }
 
 TEST_F(InstallerLaunchTest, RunningInstallerIsEndedFirstUnlessTheBuildIs64Bit) {
-  const std::string name = "vsk_inst_" + std::to_string(getpid());
+  const std::string name = "vsk_inst_" + std::to_string(testsupport::ThisProcessId());
   PutInstaller(name + ".exe");
   for (const bool x64 : {true, false}) {
     WindowOwner running = testsupport::StartWindowOwner(
@@ -144,12 +177,15 @@ TEST_F(InstallerLaunchTest, RunningInstallerIsEndedFirstUnlessTheBuildIs64Bit) {
     UpdateEntries = {Entry("upgrade", "upgrade.exe", false), Entry(name, name + ".exe", true)};
     UpdateEntries[1].windowClass = platform::Utf8ToUtf16(name + "_Wnd");
     X64Build = x64;
-    InstallNow(window_, platform::Utf8ToUtf16(downloads_.string()));
+    InstallNow(window_, DownloadFolder());
     if (x64) {
       EXPECT_TRUE(running.Lines().empty());
       EXPECT_TRUE(platform::IsTopLevelWindow(running.windows[0]));
+      // The installer that started carries the name as well: it has written its line before the
+      // next round ends the processes of that name.
+      EXPECT_EQ(Launches(1).size(), 1u);
     } else {
-      EXPECT_EQ(running.process->Wait(), 128 + SIGKILL);
+      EXPECT_EQ(running.process->Wait(), testsupport::kTerminatedStatus);
     }
   }
   EXPECT_EQ(Launches(2), (std::vector<std::string>{Installer(name + ".exe"), Installer(name + ".exe")}));
