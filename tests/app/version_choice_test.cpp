@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "app/mode_flags.h"
 #include "app/product_key.h"
 #include "app/windows_probe.h"
@@ -25,11 +23,7 @@ const std::u16string kUpgraderVersion = u"1.0.0.1";  // upgrader.exe
 
 std::u16string U(const fs::path& path) { return platform::FromFsPath(path); }
 
-// A path written with "/" in the host's separators.
-std::u16string P(std::u16string text) {
-  std::replace(text.begin(), text.end(), u'/', platform::kPathSeparator);
-  return text;
-}
+std::u16string P(std::u16string text) { return testsupport::HostSeparators(std::move(text)); }
 
 UpdateEntry Entry(std::u16string name, std::u16string version, std::u16string fileName = u"") {
   UpdateEntry e;
