@@ -1,9 +1,6 @@
 #include "app/install/installer_launch.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/top_level_windows.h"
+#include "tests/install/start_record.h"
 #include "tests/support/private_registry.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/subprocess.h"
@@ -29,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using installtest::StartRecord;
 using testsupport::WindowOwner;
 
 // The main window as the handlers see it: every call, in order.
@@ -50,12 +49,9 @@ UpdateEntry Entry(const std::string& name, const std::string& fileName, bool sel
   return e;
 }
 
-std::string Utf8Path(const fs::path& path) { return platform::Utf16ToUtf8(platform::FromFsPath(path)); }
-
-// Every installer started is recorded as a line of the log: the installer's path and its
-// arguments. On Linux the launcher that the setting names starts the installers, and writes the
-// log; Windows starts them itself, through the shell, so each installer is a copy of a program that
-// writes its own line.
+// Every installer started is recorded as a line of the record. On Linux the launcher that the
+// setting names starts the installers, and records each start; Windows starts them itself, through
+// the shell, so each installer is a program that records its own start.
 class InstallerLaunchTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -63,59 +59,55 @@ class InstallerLaunchTest : public testing::Test {
     if (testsupport::SharedXvfbDisplay().empty()) GTEST_FAIL() << "Xvfb could not be started";
 #endif
     ASSERT_TRUE(registry_.ready());
-    ASSERT_FALSE(dir_.path().empty());
+    ASSERT_TRUE(record_.ready());
     UpdateEntries.clear();
     X64Build = false;
     downloads_ = dir_.path() / "files";
     fs::create_directories(downloads_);
-    log_ = dir_.path() / "launches.log";
-#ifdef _WIN32
-    recorder_.emplace("VESK_TEST_LAUNCHES", Utf8Path(log_));
-#else
-    const fs::path launcher = dir_.path() / "launcher.sh";
-    std::ofstream(launcher) << "#!/bin/sh\necho \"$*\" >> '" << log_.string() << "'\n";
-    chmod(launcher.c_str(), 0755);
-    recorder_.emplace("VESK_LAUNCHER", launcher.string());
+#ifndef _WIN32
+    record_.WriteProgram(launcher_);
+    launcherSetting_.emplace("VESK_LAUNCHER", launcher_.string());
+    ASSERT_TRUE(launcherSetting_->ok());
 #endif
-    ASSERT_TRUE(recorder_->ok());
   }
   void TearDown() override {
     UpdateEntries.clear();
     X64Build = false;
   }
 
+  fs::path Download(const std::string& fileName) const {
+    return downloads_ / platform::ToFsPath(platform::Utf8ToUtf16(fileName));
+  }
+
   // A Windows installer in the download folder.
   void PutInstaller(const std::string& fileName) {
 #ifdef _WIN32
-    const fs::path recorder = platform::ToFsPath(platform::ExecutableDirectory()) / INSTALLER_RECORDER;
-    ASSERT_TRUE(fs::copy_file(recorder, downloads_ / platform::ToFsPath(platform::Utf8ToUtf16(fileName))));
+    record_.WriteProgram(Download(fileName));
 #else
-    std::ofstream(downloads_ / fileName) << "MZ";
+    std::ofstream(Download(fileName)) << "MZ";
 #endif
   }
 
-  // The log's lines once `count` starts have arrived; the started programs run on their own.
-  std::vector<std::string> Launches(size_t count) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1000; ++i) {
-      lines.clear();
-      std::ifstream in(log_);
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-      if (lines.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return lines;
-  }
+  // The record's lines once `count` starts have arrived; the started programs run on their own.
+  std::vector<std::string> Launches(size_t count) { return record_.Lines(count); }
 
   std::u16string DownloadFolder() const { return platform::FromFsPath(downloads_); }
   std::string Installer(const std::string& fileName) {
-    return Utf8Path(downloads_ / platform::ToFsPath(platform::Utf8ToUtf16(fileName))) + " /silentprovesk";
+#ifdef _WIN32
+    return StartRecord::Line(Download(fileName), "/silentprovesk");
+#else
+    return StartRecord::Line(launcher_, StartRecord::Utf8(Download(fileName)) + " /silentprovesk");
+#endif
   }
 
   testsupport::PrivateRegistry registry_;
   testsupport::TempDir dir_;
-  std::optional<testsupport::ScopedEnvironmentVariable> recorder_;
-  fs::path downloads_, log_;
+  StartRecord record_{dir_.path() / "launches.log"};
+#ifndef _WIN32
+  const fs::path launcher_ = dir_.path() / "launcher.sh";
+  std::optional<testsupport::ScopedEnvironmentVariable> launcherSetting_;
+#endif
+  fs::path downloads_;
   RecordingWindow window_;
 };
 
@@ -145,7 +137,7 @@ TEST_F(InstallerLaunchTest, FewerThanTwoEntriesDoNothing) {
   InstallNow(window_, DownloadFolder());
   EXPECT_TRUE(window_.calls.empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(log_));
+  EXPECT_FALSE(fs::exists(record_.file()));
 }
 
 TEST_F(InstallerLaunchTest, UpgraderEntryLeftSelectedIsNoInstaller) {
@@ -198,7 +190,7 @@ TEST_F(InstallerLaunchTest, NextStartWithOneEntryRecordsOnlyTheRequest) {
   EXPECT_EQ(key.ReadString(kInstallNextValue), u"1");
   EXPECT_EQ(key.ReadString(kInstallerNameValue, u"(none)"), u"(none)");
   EXPECT_EQ(window_.calls, std::vector<std::string>{"close"});
-  EXPECT_FALSE(fs::exists(log_));
+  EXPECT_FALSE(fs::exists(record_.file()));
 }
 
 TEST_F(InstallerLaunchTest, NextStartKeepsTheLastSelectedInstallerFromTheSecondEntryOn) {
