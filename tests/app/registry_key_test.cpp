@@ -7,6 +7,7 @@
 
 #include "app/product_key.h"
 #include "platform/strings.h"
+#include "tests/app/product_values.h"
 #include "tests/support/private_registry.h"
 #include "tests/support/temp_dir.h"
 #ifndef _WIN32
@@ -16,17 +17,10 @@
 
 namespace {
 
+using apptest::StoredProductValue;
+using apptest::StoreProductValue;
+using apptest::Units;
 using testsupport::FileContents;
-
-// Bytes of UTF-16LE code units as given, without a terminating zero of their own.
-std::vector<uint8_t> Units(std::u16string_view text) {
-  std::vector<uint8_t> bytes;
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<uint8_t>(unit));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
 
 // The product's key in the test's own registry. On Linux the store is a text file of the private
 // home, whose text shows what a change wrote.
@@ -34,25 +28,6 @@ class RegistryKeyTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(registry_.ready()); }
 
-  // A value of any type, stored as it stands.
-  void Store(std::u16string_view name, uint32_t type, const std::vector<uint8_t>& data) {
-    platform::RegistryKeyHandle handle;
-    ASSERT_EQ(platform::CreateRegistryKey(platform::RegistryRoot::kCurrentUser, kProductKeyPath,
-                                          platform::kKeyAllAccess, &handle),
-              platform::kErrorSuccess);
-    ASSERT_EQ(platform::SetRegistryValue(handle, name, type, data), platform::kErrorSuccess);
-  }
-  // The stored value, or type kRegNone with no data when there is none.
-  static platform::RegistryValue Stored(std::u16string_view name) {
-    platform::RegistryKeyHandle handle;
-    platform::RegistryValue value;
-    if (platform::OpenRegistryKey(platform::RegistryRoot::kCurrentUser, kProductKeyPath, platform::kKeyRead,
-                                  &handle) != platform::kErrorSuccess ||
-        platform::QueryRegistryValue(handle, name, &value) != platform::kErrorSuccess) {
-      return {};
-    }
-    return value;
-  }
 #ifndef _WIN32
   static std::string StoreText() { return FileContents(platform::ToFsPath(platform::RegistryFilePath())); }
 #endif
@@ -98,20 +73,20 @@ TEST_F(RegistryKeyTest, OnlyTextTypesThatFit1024BytesAreRead) {
     for (size_t i = 0; i < bytes; ++i) data.push_back(static_cast<uint8_t>(value >> (8 * i)));
     return data;
   };
-  Store(u"Plain", platform::kRegSz, platform::RegistryTextData(u"/opt/vesk"));
-  Store(u"Expand", platform::kRegExpandSz, platform::RegistryTextData(u"%HOME%/vesk"));
-  Store(u"Multi", platform::kRegMultiSz, Units(std::u16string(u"/first\0/second\0\0", 16)));
-  Store(u"Number", platform::kRegDword, number(10, 4));
-  Store(u"Wide", platform::kRegQword, number(10, 8));
-  Store(u"Blob", platform::kRegBinary, {0x2f, 0x00, 0x61, 0x00, 0x00, 0x00});
-  Store(u"Unterminated", platform::kRegSz, {0x2f, 0x00, 0x61, 0x00});
-  Store(u"Fits", platform::kRegSz, platform::RegistryTextData(platform::Utf8ToUtf16(fits)));
-  Store(u"TooLong", platform::kRegSz, platform::RegistryTextData(platform::Utf8ToUtf16(tooLong)));
+  StoreProductValue(u"Plain", platform::kRegSz, platform::RegistryTextData(u"/opt/vesk"));
+  StoreProductValue(u"Expand", platform::kRegExpandSz, platform::RegistryTextData(u"%HOME%/vesk"));
+  StoreProductValue(u"Multi", platform::kRegMultiSz, Units(std::u16string(u"/first\0/second\0\0", 16)));
+  StoreProductValue(u"Number", platform::kRegDword, number(10, 4));
+  StoreProductValue(u"Wide", platform::kRegQword, number(10, 8));
+  StoreProductValue(u"Blob", platform::kRegBinary, {0x2f, 0x00, 0x61, 0x00, 0x00, 0x00});
+  StoreProductValue(u"Unterminated", platform::kRegSz, {0x2f, 0x00, 0x61, 0x00});
+  StoreProductValue(u"Fits", platform::kRegSz, platform::RegistryTextData(platform::Utf8ToUtf16(fits)));
+  StoreProductValue(u"TooLong", platform::kRegSz, platform::RegistryTextData(platform::Utf8ToUtf16(tooLong)));
   std::u16string longMulti(1, u'a');  // "a", then a text of 600 units
   longMulti.push_back(u'\0');
   longMulti.append(600, u'z');
   longMulti.append(2, u'\0');
-  Store(u"LongMulti", platform::kRegMultiSz, Units(longMulti));
+  StoreProductValue(u"LongMulti", platform::kRegMultiSz, Units(longMulti));
   RegistryKey key = OpenProductKey();
   struct Case {
     const char16_t* name;
@@ -146,31 +121,31 @@ TEST_F(RegistryKeyTest, WritesStoreTextShorterThan255CharactersOnly) {
   EXPECT_EQ(key.ReadString(u"ignoreversion"), longest);
 
   EXPECT_TRUE(key.WriteString(u"upname", u"vesksetup.exe"));
-  const platform::RegistryValue value = Stored(u"upname");
+  const platform::RegistryValue value = StoredProductValue(u"upname");
   EXPECT_EQ(value.type, platform::kRegSz);
   EXPECT_EQ(value.data, platform::RegistryTextData(u"vesksetup.exe"));  // with its terminating zero
 }
 
 TEST_F(RegistryKeyTest, WritingReplacesAnyTypeWithText) {
-  Store(u"Install_next", platform::kRegDword, {0, 0, 0, 0});
+  StoreProductValue(u"Install_next", platform::kRegDword, {0, 0, 0, 0});
   RegistryKey key = OpenProductKey();
   EXPECT_TRUE(key.WriteString(u"Install_next", u"1"));
-  EXPECT_EQ(Stored(u"Install_next").type, platform::kRegSz);
-  EXPECT_EQ(Stored(u"Install_next").data, platform::RegistryTextData(u"1"));
+  EXPECT_EQ(StoredProductValue(u"Install_next").type, platform::kRegSz);
+  EXPECT_EQ(StoredProductValue(u"Install_next").data, platform::RegistryTextData(u"1"));
 #ifndef _WIN32
   EXPECT_EQ(StoreText(), "[Software\\Lorvane\\Vesk]\nInstall_next=1\n");
 #endif
 }
 
 TEST_F(RegistryKeyTest, DeletingAValueOfAnyType) {
-  Store(u"update", platform::kRegBinary, {0x01});
-  Store(u"keep", platform::kRegSz, platform::RegistryTextData(u"1"));
+  StoreProductValue(u"update", platform::kRegBinary, {0x01});
+  StoreProductValue(u"keep", platform::kRegSz, platform::RegistryTextData(u"1"));
   RegistryKey key = OpenProductKey();
   EXPECT_TRUE(key.DeleteValue(u"update"));
   EXPECT_FALSE(key.DeleteValue(u"update"));
   EXPECT_EQ(key.status, platform::kErrorFileNotFound);
-  EXPECT_EQ(Stored(u"update").type, platform::kRegNone);
-  EXPECT_EQ(Stored(u"keep").data, platform::RegistryTextData(u"1"));
+  EXPECT_EQ(StoredProductValue(u"update").type, platform::kRegNone);
+  EXPECT_EQ(StoredProductValue(u"keep").data, platform::RegistryTextData(u"1"));
 #ifndef _WIN32
   EXPECT_EQ(StoreText(), "[Software\\Lorvane\\Vesk]\nkeep=1\n");
 #endif
