@@ -2,24 +2,14 @@
 // file that the environment variable VESK_TEST_LAUNCHES names, in UTF-8: the program as its command
 // line names it, then each argument, separated by blanks. The line is one write to the end of the
 // file, so that installers started side by side each leave a whole line.
+#include <string>
+
+#include "platform/strings.h"
+
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 // Needs <windows.h> before it.
 #include <shellapi.h>
-
-#include <string>
-
-namespace {
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
 
 int main() {
   wchar_t logPath[MAX_PATH];
@@ -30,7 +20,10 @@ int main() {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv) return 2;
   std::string line;
-  for (int i = 0; i < argc; ++i) line += (i ? " " : "") + Utf8(argv[i]);
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) line += " ";
+    line += platform::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i]));
+  }
   LocalFree(argv);
   line += "\n";
 
