@@ -81,7 +81,8 @@ TEST_F(DownMgrTest, CreatesFoldersForRelativeAndSeparatorEndedDestinations) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   manager_.AddTask(u"one", kNotifyMessage, u"http://127.0.0.1:1/x", u"rel/sub/setup.exe");
-  manager_.AddTask(u"two", kNotifyMessage, u"http://127.0.0.1:1/x", PathText(dir_.path() / "x" / "y" / "z") + platform::kPathSeparator);
+  manager_.AddTask(u"two", kNotifyMessage, u"http://127.0.0.1:1/x",
+                   PathText(dir_.path() / "x" / "y" / "z") + platform::kPathSeparator);
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "rel" / "sub"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "x" / "y"));

@@ -45,7 +45,8 @@ class SelfInstallInPlace : public testing::Test {
   // The names in the installed upgrader's folder: no temporary copy may stay behind.
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(StartRecord::Utf8(entry.path().filename()));
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(StartRecord::Utf8(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -89,7 +90,8 @@ TEST_F(SelfInstallInPlace, TheUpgradeProgramRunFromTheInstalledPlaceKeepsItselfA
 
   // The started installed copy seeds the file at once.
   const fs::path seeded = storage / "http_installed.example_0.localstorage";
-  const auto [status, output] = testsupport::RunAndCapture({StartRecord::Utf8(target_), "-resetnew", "-localstorage"}, {});
+  const auto [status, output] =
+      testsupport::RunAndCapture({StartRecord::Utf8(target_), "-resetnew", "-localstorage"}, {});
   EXPECT_EQ(status, 0) << output;
   for (int i = 0; i < 3000 && fs::exists(target_) && !fs::exists(seeded); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

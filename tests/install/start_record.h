@@ -52,8 +52,8 @@ class StartRecord {
     ASSERT_FALSE(error) << error.message();
     if (padding > 0) std::ofstream(path, std::ios::binary | std::ios::app) << std::string(padding, 'x');
 #else
-    testsupport::WriteFileContents(path, "#!/bin/sh\necho \"$0 $*\" >> '" + file_.string() + "'\nexit 0\n#" +
-                                             std::string(padding, 'x') + "\n");
+    testsupport::WriteFileContents(
+        path, "#!/bin/sh\necho \"$0 $*\" >> '" + file_.string() + "'\nexit 0\n#" + std::string(padding, 'x') + "\n");
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 #endif
   }
@@ -84,7 +84,9 @@ class StartRecord {
 #endif
   }
 
-  static std::string Utf8(const std::filesystem::path& path) { return platform::Utf16ToUtf8(platform::FromFsPath(path)); }
+  static std::string Utf8(const std::filesystem::path& path) {
+    return platform::Utf16ToUtf8(platform::FromFsPath(path));
+  }
 
  private:
   std::filesystem::path file_;
