@@ -4,8 +4,10 @@
 // program's. Every offset taken from a file is checked against the file; anything malformed gives
 // no answer.
 //
-// Windows: GetFileVersionInfoSizeW, GetFileVersionInfoW and VerQueryValueW of the root block; the
-// running program's record through FindResourceW (RT_VERSION).
+// Windows: GetFileVersionInfoSizeW, GetFileVersionInfoW and VerQueryValueW of the root block, for a
+// file that our own reader finds a whole record in first (the system reads zeros where a cut image
+// ends), in platform/win32/version/version_file.cpp; the running program's record through
+// FindResourceW (RT_VERSION).
 // Linux: our own PE reader and the ELF section ".vesk_version" of our programs, in
 // platform/portable/version_info.cpp; the running program's record is the embedded resource "#1" of
 // type "#16" (cmake/EmbedVersion.cmake).

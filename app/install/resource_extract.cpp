@@ -41,14 +41,19 @@ bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std
   const platform::FileSystemRedirectionOff redirectionOff;
   const fs::path file = platform::ToFsPath(path);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(file, ec)) && !DeleteFile(file)) {
-    // Whatever holds the old file keeps it under the new name until the system next starts, which
-    // deletes it where the system keeps such marks.
+  if (fs::exists(fs::symlink_status(file, ec))) {
+    // The old file leaves its name before it is deleted: on Windows a file whose holder shares its
+    // deletion (a running browser's database) keeps its name until the holder lets go, so deleting
+    // it in place would leave no room for the new one. What cannot be deleted stays under the new
+    // name until the system next starts, which deletes it where the system keeps such marks.
     fs::path aside = file;
     aside += "." + std::to_string(static_cast<int32_t>(platform::GetTickCount())) + ".tmp";
     fs::rename(file, aside, ec);
-    if (ec) return false;
-    platform::DeleteFileAtRestart(platform::FromFsPath(aside));
+    if (ec) {
+      if (!DeleteFile(file)) return false;
+    } else if (!DeleteFile(aside)) {
+      platform::DeleteFileAtRestart(platform::FromFsPath(aside));
+    }
   }
   const std::u16string name = u"#" + platform::Utf8ToUtf16(std::to_string(resourceId));
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {

@@ -2,18 +2,15 @@
 // holding the upgrader (and its single-instance lock) for ever. The bounds are lowered to a second
 // here; what is asserted is the path taken, not how fast. A body that breaks off is no manifest
 // either.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "app/manifest/manifest_fetch.h"
+#include "tests/support/private_registry.h"
 #include "tests/support/subprocess.h"
-#include "tests/support/user_folders.h"
+#include "tools/update_server/loopback_socket.h"
 #include "tools/update_server/update_server.h"
 
 namespace {
@@ -23,34 +20,6 @@ using testsupport::Subprocess;
 constexpr char kNetworkHint[] = "text main_tip: 未能成功连接服务器，请检查网络设置";
 // Generous: the request gives up after about a second, the rest is start-up on a busy machine.
 constexpr int kLineWaitMs = 90000;
-
-// A listening socket on loopback whose connections the system accepts and nobody ever answers.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 16) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~SilentListener() {
-    if (fd_ >= 0) close(fd_);
-  }
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
-
-  // 0 when it could not listen.
-  uint16_t port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  uint16_t port_ = 0;
-};
 
 enum class Silence { kNeverAnswers, kHeadThenStall, kStallInBody };
 constexpr Silence kSilences[] = {Silence::kNeverAnswers, Silence::kHeadThenStall, Silence::kStallInBody};
@@ -69,7 +38,8 @@ class SilentDataServer {
  public:
   explicit SilentDataServer(Silence silence) {
     if (silence == Silence::kNeverAnswers) {
-      if (listener_.port()) address_ = "http://127.0.0.1:" + std::to_string(listener_.port());
+      // A listening socket whose connections the system accepts and nobody ever answers.
+      if (listener_.Open(0, 16)) address_ = "http://127.0.0.1:" + std::to_string(listener_.Port());
       return;
     }
     server_.SetBody("/vesk/vesk.xml", std::string(64, 'm'));
@@ -82,7 +52,7 @@ class SilentDataServer {
   const std::string& address() const { return address_; }
 
  private:
-  SilentListener listener_;
+  updateserver::LoopbackListener listener_;
   updateserver::UpdateServer server_;
   std::string address_;
 };
@@ -103,7 +73,8 @@ bool ReadUntil(Subprocess& process, const std::string& expected) {
 TEST(ManifestTimeout, ASilentCheckEnds) {
   for (const Silence silence : kSilences) {
     SCOPED_TRACE(Describe(silence));
-    const testsupport::TemporaryUserFolders home;
+    const testsupport::PrivateRegistry registry;
+    ASSERT_TRUE(registry.ready());
     const SilentDataServer data(silence);
     ASSERT_FALSE(data.address().empty());
     Subprocess upgrader({UPDATE_APP_PROBE, "-silent"}, Settings(data.address()));
@@ -123,7 +94,8 @@ TEST(ManifestTimeout, ASilentCheckEnds) {
 TEST(ManifestTimeout, TheCheckPageShowsTheNetworkHint) {
   for (const Silence silence : kSilences) {
     SCOPED_TRACE(Describe(silence));
-    const testsupport::TemporaryUserFolders home;
+    const testsupport::PrivateRegistry registry;
+    ASSERT_TRUE(registry.ready());
     const SilentDataServer data(silence);
     ASSERT_FALSE(data.address().empty());
     Subprocess upgrader({UPDATE_APP_PROBE}, Settings(data.address()));

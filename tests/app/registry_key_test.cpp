@@ -7,19 +7,32 @@
 
 #include "app/product_key.h"
 #include "platform/strings.h"
+#include "tests/app/product_values.h"
+#include "tests/support/private_registry.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/user_folders.h"
+#ifndef _WIN32
+#include "platform/linux/extensions.h"
+#include "platform/paths.h"
+#endif
 
 namespace {
 
+using apptest::StoredProductValue;
+using apptest::StoreProductValue;
+using apptest::Units;
 using testsupport::FileContents;
-using testsupport::WriteFileContents;
 
+// The product's key in the test's own registry. On Linux the store is a text file of the private
+// home, whose text shows what a change wrote.
 class RegistryKeyTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(home_.root().empty()); }
-  void WriteStore(const std::string& text) { WriteFileContents(home_.registryFile(), text); }
-  testsupport::TemporaryUserFolders home_;
+  void SetUp() override { ASSERT_TRUE(registry_.ready()); }
+
+#ifndef _WIN32
+  static std::string StoreText() { return FileContents(platform::ToFsPath(platform::RegistryFilePath())); }
+#endif
+
+  testsupport::PrivateRegistry registry_;
 };
 
 TEST_F(RegistryKeyTest, OpeningWithCreateMakesTheKeyAndRemembersThePath) {
@@ -30,7 +43,9 @@ TEST_F(RegistryKeyTest, OpeningWithCreateMakesTheKeyAndRemembersThePath) {
 
   EXPECT_TRUE(key.OpenKey(u"\\Software\\Lorvane\\Vesk", true));
   EXPECT_EQ(key.path, u"Software\\Lorvane\\Vesk");
-  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
+#ifndef _WIN32
+  EXPECT_EQ(StoreText(), "[Software\\Lorvane\\Vesk]\n");
+#endif
 
   RegistryKey again;
   EXPECT_TRUE(again.OpenKey(u"Software\\Lorvane\\Vesk", false));
@@ -42,24 +57,36 @@ TEST_F(RegistryKeyTest, TheProductKeyIsCreatedEmptyOnFirstUse) {
   EXPECT_EQ(key.path, u"Software\\Lorvane\\Vesk");
   EXPECT_EQ(key.ReadString(u"UserData_Path"), u"");
   EXPECT_EQ(key.ReadString(u"Install_NewPath", u"fallback"), u"fallback");
-  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\n");
+  platform::RegistryKeyHandle made;
+  EXPECT_EQ(platform::OpenRegistryKey(platform::RegistryRoot::kCurrentUser, kProductKeyPath, platform::kKeyRead, &made),
+            platform::kErrorSuccess);
+#ifndef _WIN32
+  EXPECT_EQ(StoreText(), "[Software\\Lorvane\\Vesk]\n");
+#endif
 }
 
 TEST_F(RegistryKeyTest, OnlyTextTypesThatFit1024BytesAreRead) {
   const std::string fits(511, 'x');  // 511 units and the zero: 1,024 bytes
   const std::string tooLong(512, 'y');
-  WriteStore(
-      "[Software\\Lorvane\\Vesk]\n"
-      "Plain=/opt/vesk\n"
-      "Expand:expand=%HOME%/vesk\n"
-      "Multi:multi=/first\\0/second\n"
-      "Number:dword=10\n"
-      "Wide:qword=10\n"
-      "Blob:hex(3)=2f0061000000\n"
-      "Unterminated:hex(1)=2f006100\n"
-      "Fits=" + fits + "\n"
-      "TooLong=" + tooLong + "\n"
-      "LongMulti:multi=a\\0" + std::string(600, 'z') + "\n");
+  const auto number = [](uint64_t value, size_t bytes) {
+    std::vector<uint8_t> data;
+    for (size_t i = 0; i < bytes; ++i) data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return data;
+  };
+  StoreProductValue(u"Plain", platform::kRegSz, platform::RegistryTextData(u"/opt/vesk"));
+  StoreProductValue(u"Expand", platform::kRegExpandSz, platform::RegistryTextData(u"%HOME%/vesk"));
+  StoreProductValue(u"Multi", platform::kRegMultiSz, Units(std::u16string(u"/first\0/second\0\0", 16)));
+  StoreProductValue(u"Number", platform::kRegDword, number(10, 4));
+  StoreProductValue(u"Wide", platform::kRegQword, number(10, 8));
+  StoreProductValue(u"Blob", platform::kRegBinary, {0x2f, 0x00, 0x61, 0x00, 0x00, 0x00});
+  StoreProductValue(u"Unterminated", platform::kRegSz, {0x2f, 0x00, 0x61, 0x00});
+  StoreProductValue(u"Fits", platform::kRegSz, platform::RegistryTextData(platform::Utf8ToUtf16(fits)));
+  StoreProductValue(u"TooLong", platform::kRegSz, platform::RegistryTextData(platform::Utf8ToUtf16(tooLong)));
+  std::u16string longMulti(1, u'a');  // "a", then a text of 600 units
+  longMulti.push_back(u'\0');
+  longMulti.append(600, u'z');
+  longMulti.append(2, u'\0');
+  StoreProductValue(u"LongMulti", platform::kRegMultiSz, Units(longMulti));
   RegistryKey key = OpenProductKey();
   struct Case {
     const char16_t* name;
@@ -94,29 +121,34 @@ TEST_F(RegistryKeyTest, WritesStoreTextShorterThan255CharactersOnly) {
   EXPECT_EQ(key.ReadString(u"ignoreversion"), longest);
 
   EXPECT_TRUE(key.WriteString(u"upname", u"vesksetup.exe"));
-  platform::RegistryKeyHandle handle;
-  ASSERT_EQ(platform::OpenRegistryKey(platform::RegistryRoot::kCurrentUser, kProductKeyPath, platform::kKeyRead, &handle),
-            platform::kErrorSuccess);
-  platform::RegistryValue value;
-  ASSERT_EQ(platform::QueryRegistryValue(handle, u"upname", &value), platform::kErrorSuccess);
+  const platform::RegistryValue value = StoredProductValue(u"upname");
   EXPECT_EQ(value.type, platform::kRegSz);
   EXPECT_EQ(value.data, platform::RegistryTextData(u"vesksetup.exe"));  // with its terminating zero
 }
 
 TEST_F(RegistryKeyTest, WritingReplacesAnyTypeWithText) {
-  WriteStore("[Software\\Lorvane\\Vesk]\nInstall_next:dword=0\n");
+  StoreProductValue(u"Install_next", platform::kRegDword, {0, 0, 0, 0});
   RegistryKey key = OpenProductKey();
   EXPECT_TRUE(key.WriteString(u"Install_next", u"1"));
-  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\nInstall_next=1\n");
+  EXPECT_EQ(StoredProductValue(u"Install_next").type, platform::kRegSz);
+  EXPECT_EQ(StoredProductValue(u"Install_next").data, platform::RegistryTextData(u"1"));
+#ifndef _WIN32
+  EXPECT_EQ(StoreText(), "[Software\\Lorvane\\Vesk]\nInstall_next=1\n");
+#endif
 }
 
 TEST_F(RegistryKeyTest, DeletingAValueOfAnyType) {
-  WriteStore("[Software\\Lorvane\\Vesk]\nupdate:hex(3)=01\nkeep=1\n");
+  StoreProductValue(u"update", platform::kRegBinary, {0x01});
+  StoreProductValue(u"keep", platform::kRegSz, platform::RegistryTextData(u"1"));
   RegistryKey key = OpenProductKey();
   EXPECT_TRUE(key.DeleteValue(u"update"));
   EXPECT_FALSE(key.DeleteValue(u"update"));
   EXPECT_EQ(key.status, platform::kErrorFileNotFound);
-  EXPECT_EQ(FileContents(home_.registryFile()), "[Software\\Lorvane\\Vesk]\nkeep=1\n");
+  EXPECT_EQ(StoredProductValue(u"update").type, platform::kRegNone);
+  EXPECT_EQ(StoredProductValue(u"keep").data, platform::RegistryTextData(u"1"));
+#ifndef _WIN32
+  EXPECT_EQ(StoreText(), "[Software\\Lorvane\\Vesk]\nkeep=1\n");
+#endif
 }
 
 TEST_F(RegistryKeyTest, The64BitViewNamesTheSameValues) {
@@ -129,14 +161,16 @@ TEST_F(RegistryKeyTest, The64BitViewNamesTheSameValues) {
 }
 
 TEST_F(RegistryKeyTest, FailuresAreSilentAndGiveTheDefault) {
-  WriteFileContents(home_.config(), "not a folder");
+  ASSERT_TRUE(registry_.Break());
   RegistryKey key = OpenProductKey();
   EXPECT_EQ(key.path, u"");
   EXPECT_NE(key.status, platform::kErrorSuccess);
   EXPECT_EQ(key.ReadString(u"UserData_Path", u"default"), u"default");
   EXPECT_FALSE(key.WriteString(u"ignoreversion", u"1.0.0.1"));
   EXPECT_FALSE(key.DeleteValue(u"update"));
-  EXPECT_EQ(FileContents(home_.config()), "not a folder");
+#ifndef _WIN32
+  EXPECT_EQ(FileContents(platform::ToFsPath(platform::UserConfigFolder())), "not a folder");
+#endif
 }
 
 }  // namespace

@@ -5,19 +5,25 @@
 #include "app/mode_flags.h"
 #include "app/product_key.h"
 #include "app/windows_probe.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
-#include "tests/support/user_folders.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/private_registry.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = VESK_SOURCE_DIR "/tests/fixtures/app";
+const fs::path kFixtures = testsupport::FixtureFolder("app");
 // The product versions of the fixtures used here.
 const std::u16string kBrowserVersion = u"2.1.3.4";   // version32.exe
 const std::u16string kUpgraderVersion = u"1.0.0.1";  // upgrader.exe
 
-std::u16string U(const fs::path& path) { return platform::Utf8ToUtf16(path.string()); }
+std::u16string U(const fs::path& path) { return platform::FromFsPath(path); }
+
+std::u16string P(std::u16string text) { return testsupport::HostSeparators(std::move(text)); }
 
 UpdateEntry Entry(std::u16string name, std::u16string version, std::u16string fileName = u"") {
   UpdateEntry e;
@@ -30,9 +36,10 @@ UpdateEntry Entry(std::u16string name, std::u16string version, std::u16string fi
 class VersionChoice : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(home_.root().empty());
-    installFolder_ = home_.root() / "Program Files" / "Vesk";
-    upgraderFolder_ = home_.root() / "User Data" / "Default" / "upgrade";
+    ASSERT_TRUE(registry_.ready());
+    ASSERT_FALSE(dir_.path().empty());
+    installFolder_ = dir_.path() / "Program Files" / "Vesk";
+    upgraderFolder_ = dir_.path() / "User Data" / "Default" / "upgrade";
     fs::create_directories(installFolder_);
     fs::create_directories(upgraderFolder_);
     fs::copy_file(kFixtures / "upgrader.exe", upgraderFolder_ / "upgrade.exe");
@@ -48,7 +55,7 @@ class VersionChoice : public ::testing::Test {
   }
 
   ChoiceInputs Inputs(int windowsCode, bool x64, bool silent) const {
-    return ChoiceInputs{U(upgraderFolder_) + u"/", windowsCode, x64, silent};
+    return ChoiceInputs{U(upgraderFolder_) + platform::kPathSeparator, windowsCode, x64, silent};
   }
 
   // The manifest of one release: every browser package at `version`.
@@ -58,7 +65,8 @@ class VersionChoice : public ::testing::Test {
             Entry(u"vesksetup64_xp", version),             Entry(u"vesksetupbeta", version)};
   }
 
-  testsupport::TemporaryUserFolders home_;
+  testsupport::PrivateRegistry registry_;
+  testsupport::TempDir dir_;
   fs::path installFolder_;
   fs::path upgraderFolder_;
 };
@@ -140,18 +148,25 @@ TEST_F(VersionChoice, AMissingUpgraderCopyIsNeverOlder) {
 
 TEST_F(VersionChoice, TheProcessWideListUsesTheProbeAndTheModeFlags) {
   InstallBrowser();
-  setenv("VESK_WINDOWS_CODE", "21", 1);
+#ifdef _WIN32
+  // The system answers for itself: the row is the running Windows's.
   ForgetWindowsCodeForTesting();
+  const bool normalRow = GetWindowsCode() >= 23;
+#else
+  testsupport::ScopedEnvironmentVariable code("VESK_WINDOWS_CODE", "21");
+  ASSERT_TRUE(code.ok());
+  ForgetWindowsCodeForTesting();
+  const bool normalRow = false;
+#endif
   X64Build = true;
   SilentMode = false;
   UpdateEntries = Manifest(u"3.0.0.0");
-  ChooseUpdates(U(upgraderFolder_) + u"/");
+  ChooseUpdates(U(upgraderFolder_) + platform::kPathSeparator);
   std::vector<bool> selected;
   for (const UpdateEntry& e : UpdateEntries) selected.push_back(e.selected);
-  EXPECT_EQ(selected, (std::vector<bool>{true, false, false, false, true, false}));
+  EXPECT_EQ(selected, (std::vector<bool>{true, false, normalRow, false, !normalRow, false}));
   UpdateEntries.clear();
   X64Build = false;
-  unsetenv("VESK_WINDOWS_CODE");
   ForgetWindowsCodeForTesting();
 }
 
@@ -167,12 +182,12 @@ TEST_F(VersionChoice, TheInstallFolderComesFromTheNewPathOrTheCutOldPath) {
   const Case cases[] = {
       {"nothing recorded", u"", u"", u""},
       {"new path", folder, u"", u"10.0.65535.1"},
-      {"new path preferred", folder + u"/1.0.0.1", folder, u"2.1.3.4"},
+      {"new path preferred", folder + P(u"/1.0.0.1"), folder, u"2.1.3.4"},
       {"old path", u"", folder, u"10.0.65535.1"},
-      {"old path ending in the version folder", u"", folder + u"/1.0.0.1", u"10.0.65535.1"},
-      {"old path ending in the version folder and a separator", u"", folder + u"/1.0.0.1/", u"10.0.65535.1"},
-      {"old path with another version folder", u"", folder + u"/2.0.0.1", u""},
-      {"new path is not cut", folder + u"/1.0.0.1/", u"", u"2.1.3.4"},
+      {"old path ending in the version folder", u"", folder + P(u"/1.0.0.1"), u"10.0.65535.1"},
+      {"old path ending in the version folder and a separator", u"", folder + P(u"/1.0.0.1/"), u"10.0.65535.1"},
+      {"old path with another version folder", u"", folder + P(u"/2.0.0.1"), u""},
+      {"new path is not cut", folder + P(u"/1.0.0.1/"), u"", u"2.1.3.4"},
   };
   for (const Case& c : cases) {
     SetValue(kInstallNewPathValue, c.newPath);
@@ -186,12 +201,12 @@ TEST(BrowserInstallFolder, CutsAtTheFirstVersionFolderAfterTheFirstCharacter) {
     std::u16string newPath, path, folder;
   };
   const Case cases[] = {
-      {u"/opt/new", u"/opt/old", u"/opt/new"},
-      {u"", u"/opt/vesk/1.0.0.1/", u"/opt/vesk"},
-      {u"", u"/opt/vesk/1.0.0.1/x/1.0.0.1", u"/opt/vesk"},
-      {u"", u"/1.0.0.1/vesk", u"/1.0.0.1/vesk"},  // at the very start: kept
-      {u"", u"/opt/vesk/1.0.0.10", u"/opt/vesk"},
-      {u"", u"/opt/vesk1.0.0.1", u"/opt/vesk1.0.0.1"},
+      {P(u"/opt/new"), P(u"/opt/old"), P(u"/opt/new")},
+      {u"", P(u"/opt/vesk/1.0.0.1/"), P(u"/opt/vesk")},
+      {u"", P(u"/opt/vesk/1.0.0.1/x/1.0.0.1"), P(u"/opt/vesk")},
+      {u"", P(u"/1.0.0.1/vesk"), P(u"/1.0.0.1/vesk")},  // at the very start: kept
+      {u"", P(u"/opt/vesk/1.0.0.10"), P(u"/opt/vesk")},
+      {u"", P(u"/opt/vesk1.0.0.1"), P(u"/opt/vesk1.0.0.1")},
       {u"", u"", u""},
   };
   for (const Case& c : cases) {

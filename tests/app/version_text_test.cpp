@@ -9,19 +9,24 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/version_info.h"
+#include "tests/support/fixture_folder.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-const std::string kFixtures = VESK_SOURCE_DIR "/tests/fixtures/app/";
+const std::filesystem::path kFixtures = testsupport::FixtureFolder("app");
 
-std::u16string Fixture(const std::string& name) { return platform::Utf8ToUtf16(kFixtures + name); }
+std::u16string Fixture(const std::string& name) { return platform::FromFsPath(kFixtures / name); }
 
-std::vector<uint8_t> Bytes(const std::string& name) {
-  std::ifstream in(kFixtures + name, std::ios::binary);
+std::vector<uint8_t> FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+std::vector<uint8_t> Bytes(const std::string& name) { return FileBytes(kFixtures / name); }
+
+// A program of ours with a version record of its own.
+const std::filesystem::path kVersionProbe = testsupport::BesideTestProgram(VERSION_PROBE);
 
 std::string VersionOf(const std::vector<uint8_t>& image) {
   const auto version = platform::ReadExecutableVersion(std::span<const uint8_t>(image));
@@ -68,8 +73,12 @@ TEST(ProductVersion, ReadsTheProductVersionOfRealExecutables) {
   };
   for (const Case& c : cases) EXPECT_EQ(GetProductVersion(Fixture(c.file)), c.version) << c.file;
   EXPECT_EQ(GetProductVersion(u""), u"");
-  EXPECT_EQ(GetProductVersion(platform::Utf8ToUtf16(kFixtures)), u"");  // a folder
-  EXPECT_EQ(GetProductVersion(u"/dev/zero"), u"");                       // not a regular file
+  EXPECT_EQ(GetProductVersion(platform::FromFsPath(kFixtures)), u"");  // a folder
+#ifdef _WIN32
+  EXPECT_EQ(GetProductVersion(platform::FromFsPath(kFixtures / "NUL")), u"");  // a device
+#else
+  EXPECT_EQ(GetProductVersion(u"/dev/zero"), u"");  // not a regular file
+#endif
 }
 
 TEST(ProductVersion, ReadsExecutablesInFoldersOfAnyName) {
@@ -85,7 +94,7 @@ TEST(ProductVersion, ReadsExecutablesInFoldersOfAnyName) {
 }
 
 TEST(ProductVersion, TheFixedRecordGivesBothVersions) {
-  const auto version = platform::ReadExecutableVersion(platform::Utf8ToUtf16(kFixtures + "version32.exe"));
+  const auto version = platform::ReadExecutableVersion(Fixture("version32.exe"));
   ASSERT_TRUE(version);
   EXPECT_EQ(version->fileMs, (9u << 16) | 8);
   EXPECT_EQ(version->fileLs, (7u << 16) | 6);
@@ -97,10 +106,16 @@ TEST(ProductVersion, TheRunningProgramAndItsFileCarryTheBuiltVersion) {
 }
 
 TEST(ProductVersion, AProgramWithAVersionOfItsOwn) {
-  EXPECT_EQ(GetProductVersion(platform::Utf8ToUtf16(VERSION_PROBE)), u"3.20.65535.0");
-  EXPECT_EQ(testsupport::RunAndCapture({VERSION_PROBE}).second, "3.20.65535.0\n");
+  const std::string probe = platform::Utf16ToUtf8(platform::FromFsPath(kVersionProbe));
+  EXPECT_EQ(GetProductVersion(platform::FromFsPath(kVersionProbe)), u"3.20.65535.0");
+  EXPECT_EQ(testsupport::RunAndCapture({probe}).second, "3.20.65535.0\n");
   // Other programs of ours without a record, and foreign ones, have no version.
-  EXPECT_EQ(testsupport::RunAndCapture({VERSION_PROBE, "/bin/sh"}).second, "\n");
+#ifdef _WIN32
+  const std::string foreign = platform::Utf16ToUtf8(Fixture("noversion.exe"));
+#else
+  const std::string foreign = "/bin/sh";
+#endif
+  EXPECT_EQ(testsupport::RunAndCapture({probe, foreign}).second, "\n");
 }
 
 TEST(ProductVersion, EveryTruncationGivesNoVersionOrTheWholeAnswer) {
@@ -113,9 +128,11 @@ TEST(ProductVersion, EveryTruncationGivesNoVersionOrTheWholeAnswer) {
   }
 }
 
+#ifndef _WIN32
+// The Linux build's programs carry their record in an ELF section; a Windows build's are PE images
+// like the fixtures above.
 TEST(ProductVersion, DamagedCopiesOfOurOwnProgramsGiveNoVersion) {
-  std::ifstream in(VERSION_PROBE, std::ios::binary);
-  const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> whole = FileBytes(kVersionProbe);
   ASSERT_EQ(VersionOf(whole), "3.20.65535.0");
   // The section table ends the file.
   EXPECT_EQ(VersionOf(std::vector<uint8_t>(whole.begin(), whole.end() - 1)), "");
@@ -130,6 +147,7 @@ TEST(ProductVersion, DamagedCopiesOfOurOwnProgramsGiveNoVersion) {
   wrongClass[4] = 1;  // 32-bit
   EXPECT_EQ(VersionOf(wrongClass), "");
 }
+#endif
 
 TEST(ProductVersion, MalformedImagesGiveNoVersion) {
   const std::vector<uint8_t> good = Bytes("version32.exe");

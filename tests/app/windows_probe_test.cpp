@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/support/host_system.h"
+
 namespace {
 
 using platform::WindowsVersionInfo;
@@ -98,6 +100,26 @@ TEST(WindowsCode, EveryRowOfTheTable) {
   for (const Case& c : cases) EXPECT_EQ(GetWindowsCode(c.info), c.code) << c.what;
 }
 
+#ifdef _WIN32
+// Windows answers for itself: no setting stands in for the system's record.
+TEST(HostWindowsCode, IsTheCodeOfTheSystemsOwnRecordAndKept) {
+  ForgetWindowsCodeForTesting();
+  const int code = GetWindowsCode(platform::QueryWindowsVersion());
+  EXPECT_GE(code, 2);
+  if (testsupport::RunsUnderWine()) {
+    EXPECT_EQ(code, 23);  // a fresh prefix reports Windows 7
+  }
+  EXPECT_EQ(GetWindowsCode(), code);
+  EXPECT_EQ(GetWindowsCode(), code);
+}
+
+TEST(HostWindowsCode, Wow64IsTheSystemsAnswer) {
+  EXPECT_EQ(IsWow64(), platform::RunsUnderWow64());
+  if (sizeof(void*) == 8) {
+    EXPECT_FALSE(IsWow64());  // a 64-bit process never runs under WOW64
+  }
+}
+#else
 class HostWindowsCode : public ::testing::Test {
  protected:
   void SetUp() override { ForgetWindowsCodeForTesting(); }
@@ -143,5 +165,6 @@ TEST_F(HostWindowsCode, Wow64FollowsItsSetting) {
   setenv("VESK_WOW64", "true", 1);
   EXPECT_TRUE(IsWow64());
 }
+#endif
 
 }  // namespace

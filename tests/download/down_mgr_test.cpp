@@ -12,6 +12,7 @@
 #include "download/down_task.h"
 #include "notify_inbox.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "tests/support/temp_dir.h"
 #include "tools/update_server/update_server.h"
@@ -80,7 +81,8 @@ TEST_F(DownMgrTest, CreatesFoldersForRelativeAndSeparatorEndedDestinations) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   manager_.AddTask(u"one", kNotifyMessage, u"http://127.0.0.1:1/x", u"rel/sub/setup.exe");
-  manager_.AddTask(u"two", kNotifyMessage, u"http://127.0.0.1:1/x", PathText(dir_.path() / "x" / "y" / "z/"));
+  manager_.AddTask(u"two", kNotifyMessage, u"http://127.0.0.1:1/x",
+                   PathText(dir_.path() / "x" / "y" / "z") + platform::kPathSeparator);
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "rel" / "sub"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "x" / "y"));

@@ -1,13 +1,15 @@
 // The data and state files of a download on the disk: writes that fail, symbolic links planted at
 // their names, a data file whose removal fails and the state file that then decides about it, and
 // a run that throws.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,10 @@ using testsupport::FileContents;
 using testsupport::PathText;
 
 namespace fs = std::filesystem;
+
+#ifndef _WIN32
+// Windows has no limit of a process's file sizes to make the writes fail with: these cases run on
+// Linux alone.
 
 // Runs work in a child process whose files may grow to limit bytes at most (a write beyond fails
 // with EFBIG rather than raising SIGXFSZ), so that the limit touches nothing else of the suite.
@@ -110,6 +116,7 @@ TEST_F(DownTaskTest, AFileThatCannotBeWrittenFailsTheDownloadAndIsNeverPutInPlac
   EXPECT_EQ(server_.Requests().back().Header("Range").value_or(""), "bytes=300000-");
   ExpectCompleteDownload();
 }
+#endif
 
 TEST_F(DownTaskTest, ASymbolicLinkAtTheNameOfTheDataOrStateFileIsNotFollowed) {
   const fs::path victim = dir_.Write("victim.txt", "precious");

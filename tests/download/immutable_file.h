@@ -1,15 +1,39 @@
 #pragma once
-// Marks a file immutable for the life of the object, so that even root cannot remove or write it:
-// the one way on this platform to have a file that deletion fails on. Tests skip when the file
-// system or the process cannot set the flag.
+// Makes a file that neither deletion, renaming nor writing can touch, for the life of the object.
+// Linux: the immutable flag, the one way there to have a file that deletion fails on even for
+// root; tests skip when the file system or the process cannot set the flag.
+// Windows: the file held open by a reader that shares reading alone, so that the system refuses
+// every deletion, rename and write of it until the reader lets go.
+#include <filesystem>
+
+#ifdef _WIN32
+#include "platform/file_reader.h"
+#include "platform/paths.h"
+#else
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <filesystem>
+#endif
 
 namespace downloadtest {
+
+#ifdef _WIN32
+
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const std::filesystem::path& path) { set_ = reader_.Open(platform::FromFsPath(path)); }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+
+  bool set() const { return set_; }
+
+ private:
+  platform::FileReader reader_;
+  bool set_ = false;
+};
+
+#else
 
 class ImmutableFile {
  public:
@@ -39,5 +63,7 @@ class ImmutableFile {
   std::filesystem::path path_;
   bool set_ = false;
 };
+
+#endif
 
 }  // namespace downloadtest

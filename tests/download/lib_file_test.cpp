@@ -1,8 +1,9 @@
 #include "download/lib_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -72,20 +73,29 @@ TEST(LibFile, OpenFailsForFoldersAndEmptyPaths) {
   EXPECT_EQ(file.Read(&byte, 1), -1);
 }
 
-TEST(LibFile, OpensNoSymbolicLinkAndNothingButARegularFile) {
+TEST(LibFile, OpensNoSymbolicLink) {
   TempDir dir;
   const auto target = dir.Write("target", "keep");
   const auto link = dir.path() / "link.cfg";
   std::filesystem::create_symlink(target, link);
-  const auto fifo = dir.path() / "fifo.dlsm";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   CLibFile file;
-  for (const bool truncate : {false, true}) {
-    EXPECT_EQ(file.Open(PathText(link), truncate), nullptr);
-    EXPECT_EQ(file.Open(PathText(fifo), truncate), nullptr);
-  }
+  for (const bool truncate : {false, true}) EXPECT_EQ(file.Open(PathText(link), truncate), nullptr);
   EXPECT_EQ(FileContents(target), "keep");
   EXPECT_TRUE(file.Close());  // nothing open, nothing lost
+}
+
+TEST(LibFile, OpensNothingButARegularFile) {
+  TempDir dir;
+#ifdef _WIN32
+  // A device name opens the device in any folder.
+  const auto special = dir.path() / "NUL";
+#else
+  const auto special = dir.path() / "fifo.dlsm";
+  ASSERT_EQ(mkfifo(special.c_str(), 0600), 0);
+#endif
+  CLibFile file;
+  for (const bool truncate : {false, true}) EXPECT_EQ(file.Open(PathText(special), truncate), nullptr);
+  EXPECT_TRUE(file.Close());
 }
 
 TEST(LibFile, RefusesEmptyWritesAndReads) {
@@ -120,17 +130,17 @@ TEST(LibFile, ReadAlwaysStartsAtTheHeadAndLeavesThePosition) {
 TEST(LibFile, HandlesFilesBeyondFourGigabytes) {
   TempDir dir;
   const auto path = dir.path() / "big.dlsm";
-  const off_t size = 5ll * 1024 * 1024 * 1024;
+  const int64_t size = 5ll * 1024 * 1024 * 1024;
   { std::ofstream create(path); }
-  ASSERT_EQ(truncate(path.c_str(), size), 0);  // sparse: takes no space
+  std::error_code error;
+  std::filesystem::resize_file(path, size, error);  // sparse where the file system can: takes no space
+  ASSERT_FALSE(error) << error.message();
   CLibFile file;
   ASSERT_NE(file.Open(PathText(path), false), nullptr);
   EXPECT_EQ(file.Position(), size);
   EXPECT_EQ(file.Write("end", 3), 1);
   file.Close();
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, size + 3);
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<uint64_t>(size + 3));
   std::ifstream in(path, std::ios::binary);
   in.seekg(size);
   std::string tail(3, '\0');

@@ -1,18 +1,20 @@
 #include "app/install/browser_shutdown.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/strings.h"
 #include "platform/top_level_windows.h"
+#include "tests/support/subprocess.h"
 #include "tests/support/window_owner_process.h"
+#ifndef _WIN32
 #include "tests/support/xvfb_display.h"
+#endif
 
 namespace {
 
+using testsupport::kTerminatedStatus;
 using testsupport::WindowOwner;
 
 WindowOwner Start(const std::vector<std::string>& args) {
@@ -27,12 +29,16 @@ size_t CountStarting(const std::vector<std::string>& lines, const std::string& p
 }
 
 // A name no other process on the machine carries.
-std::string Unique(const std::string& stem) { return stem + std::to_string(getpid()); }
+std::string Unique(const std::string& stem) { return stem + std::to_string(testsupport::ThisProcessId()); }
 
+// The windows live on a display shared by every test program (Xvfb; on Windows the desktop of the
+// session), which on Windows is there already.
 class BrowserShutdownTest : public testing::Test {
  protected:
   void SetUp() override {
+#ifndef _WIN32
     if (testsupport::SharedXvfbDisplay().empty()) GTEST_FAIL() << "Xvfb could not be started";
+#endif
   }
 };
 
@@ -47,13 +53,18 @@ TEST_F(BrowserShutdownTest, BrowserWindowsThatCloseOnRequestAreGone) {
 
 TEST_F(BrowserShutdownTest, WindowsOfTheClassOwnedByAnotherProgramAreLeftAlone) {
   WindowOwner other = Start({"--name", "other.exe", "--class", "Chrome_WidgetWin_1"});
+#ifndef _WIN32
+  // An X11 window need not say which process it belongs to; a Windows window always has one.
   WindowOwner unnamed = Start({"--name", "vesk.exe", "--class", "Chrome_WidgetWin_1", "--no-pid"});
+#endif
   EXPECT_TRUE(CloseBrowser());
   EXPECT_FALSE(IsBrowserWindow(other.windows[0]));
-  EXPECT_FALSE(IsBrowserWindow(unnamed.windows[0]));
   EXPECT_TRUE(other.Lines().empty());
-  EXPECT_TRUE(unnamed.Lines().empty());
   EXPECT_TRUE(platform::IsTopLevelWindow(other.windows[0]));
+#ifndef _WIN32
+  EXPECT_FALSE(IsBrowserWindow(unnamed.windows[0]));
+  EXPECT_TRUE(unnamed.Lines().empty());
+#endif
 }
 
 TEST_F(BrowserShutdownTest, DisabledBrowserWindowIsNotAskedAndDoesNotCount) {
@@ -75,10 +86,16 @@ TEST_F(BrowserShutdownTest, BrowserThatStaysIsAskedOncePerPass) {
 
 TEST_F(BrowserShutdownTest, OnePassAsksEveryBrowserWindowOfExactlyThatClass) {
   WindowOwner browser = Start({"--name", "vesk.exe", "--class", "Chrome_WidgetWin_1", "--windows", "3", "--ignore-close"});
+#ifndef _WIN32
+  // On Windows a class name is an atom of the session, which matches without regard to case and
+  // reads back as first registered: classes that differ in case alone are one class there.
   WindowOwner lower = Start({"--name", "vesk.exe", "--class", "chrome_widgetwin_1", "--ignore-close"});
+#endif
   EXPECT_TRUE(CloseBrowserWindowsOfClass(u"Chrome_WidgetWin_1"));
   EXPECT_EQ(CountStarting(browser.Lines(), "ignored"), 3u);
+#ifndef _WIN32
   EXPECT_TRUE(lower.Lines().empty());
+#endif
   EXPECT_FALSE(CloseBrowserWindowsOfClass(u"NoSuchClass"));
 }
 
@@ -91,7 +108,7 @@ TEST_F(BrowserShutdownTest, InstallerThatIgnoresCloseRequestsIsEndedAfterEleven)
   entry.name = platform::Utf8ToUtf16(name);
   entry.windowClass = platform::Utf8ToUtf16(name + "_Wnd");
   CloseRunningInstaller(entry);
-  EXPECT_EQ(installer.process->Wait(), 128 + SIGKILL);
+  EXPECT_EQ(installer.process->Wait(), kTerminatedStatus);
   EXPECT_EQ(CountStarting(installer.Lines(), "ignored"), 11u);
 }
 
@@ -126,8 +143,8 @@ TEST_F(BrowserShutdownTest, KillProcessesByNameEndsExactlyTheNamedExecutables) {
   WindowOwner longer = Start({"--name", name + "x.exe"});
   WindowOwner bare = Start({"--name", name});
   KillProcessesByName(platform::Utf8ToUtf16(name));
-  EXPECT_EQ(a.process->Wait(), 128 + SIGKILL);
-  EXPECT_EQ(b.process->Wait(), 128 + SIGKILL);
+  EXPECT_EQ(a.process->Wait(), kTerminatedStatus);
+  EXPECT_EQ(b.process->Wait(), kTerminatedStatus);
   EXPECT_TRUE(platform::IsTopLevelWindow(longer.windows[0]));
   EXPECT_TRUE(platform::IsTopLevelWindow(bare.windows[0]));
 }

@@ -11,8 +11,8 @@
 #include "app/install/installer_launch.h"
 #include "app/product_key.h"
 #include "platform/extensions.h"
+#include "tests/support/private_registry.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/user_folders.h"
 
 namespace {
 
@@ -33,13 +33,6 @@ struct Case {
 void Folder(const fs::path& path) { testsupport::WriteFileContents(path / "content.bin", "bytes"); }
 
 const Case kCases[] = {
-    {"leftover folders with all they hold go, a link inside is removed but not followed",
-     [](const Layout& l, LiveFiles&) {
-       Folder(l.upgrade / "old");
-       Folder(l.files);
-       fs::create_directory_symlink(l.outside, l.files / "link");
-     },
-     false, false},
     {"a file of either name is no leftover folder: the program itself may be called upgrade",
      [](const Layout& l, LiveFiles& live) {
        testsupport::WriteFileContents(l.upgrade, "the program");
@@ -47,12 +40,6 @@ const Case kCases[] = {
        Folder(l.files);
      },
      true, false},
-    {"a link to a folder is not a folder of ours",
-     [](const Layout& l, LiveFiles&) {
-       fs::create_directory_symlink(l.outside, l.upgrade);
-       fs::create_directory_symlink(l.outside, l.files);
-     },
-     true, true},
     {"the download folder itself stays",
      [](const Layout& l, LiveFiles& live) {
        Folder(l.files);
@@ -76,14 +63,7 @@ const Case kCases[] = {
     {"the upgrader folder named with its trailing separator stays",
      [](const Layout& l, LiveFiles& live) {
        Folder(l.upgrade);
-       live.paths = {l.upgrade.string() + "/"};
-     },
-     true, false},
-    {"a live folder reached through a link elsewhere keeps the folder it lies in",
-     [](const Layout& l, LiveFiles& live) {
-       Folder(l.upgrade / "files");
-       fs::create_directory_symlink(l.upgrade, l.outside / "alias");
-       live.paths = {l.outside / "alias" / "files"};
+       live.paths = {l.upgrade.native() + fs::path::preferred_separator};
      },
      true, false},
     {"a live folder not made yet keeps the folder it would lie in",
@@ -101,24 +81,54 @@ const Case kCases[] = {
      true, false},
 };
 
-TEST(RemoveLeftoverFolders, RemovesOnlyFoldersThatNothingLiveNeeds) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    testsupport::TempDir root;
-    const Layout l{root.path() / "program", root.path() / "program" / "upgrade", root.path() / "program" / "files",
-                   root.path() / "outside"};
-    Folder(l.outside);
-    fs::create_directories(l.program);
-    LiveFiles live;
-    c.prepare(l, live);
-    EXPECT_TRUE(RemoveLeftoverFolders(l.program, live));
-    EXPECT_EQ(fs::exists(fs::symlink_status(l.upgrade)), c.upgradeStays);
-    EXPECT_EQ(fs::exists(fs::symlink_status(l.files)), c.filesStays);
-    EXPECT_TRUE(fs::exists(l.outside / "content.bin"));
-    if (c.upgradeStays && fs::is_directory(fs::symlink_status(l.upgrade))) {
-      EXPECT_FALSE(fs::is_empty(l.upgrade));
-    }
+// Cases with symbolic links, which leftovers may hold or be.
+const Case kLinkCases[] = {
+    {"leftover folders with all they hold go, a link inside is removed but not followed",
+     [](const Layout& l, LiveFiles&) {
+       Folder(l.upgrade / "old");
+       Folder(l.files);
+       fs::create_directory_symlink(l.outside, l.files / "link");
+     },
+     false, false},
+    {"a link to a folder is not a folder of ours",
+     [](const Layout& l, LiveFiles&) {
+       fs::create_directory_symlink(l.outside, l.upgrade);
+       fs::create_directory_symlink(l.outside, l.files);
+     },
+     true, true},
+    {"a live folder reached through a link elsewhere keeps the folder it lies in",
+     [](const Layout& l, LiveFiles& live) {
+       Folder(l.upgrade / "files");
+       fs::create_directory_symlink(l.upgrade, l.outside / "alias");
+       live.paths = {l.outside / "alias" / "files"};
+     },
+     true, false},
+};
+
+void ExpectRemoval(const Case& c) {
+  SCOPED_TRACE(c.what);
+  testsupport::TempDir root;
+  const Layout l{root.path() / "program", root.path() / "program" / "upgrade", root.path() / "program" / "files",
+                 root.path() / "outside"};
+  Folder(l.outside);
+  fs::create_directories(l.program);
+  LiveFiles live;
+  c.prepare(l, live);
+  EXPECT_TRUE(RemoveLeftoverFolders(l.program, live));
+  EXPECT_EQ(fs::exists(fs::symlink_status(l.upgrade)), c.upgradeStays);
+  EXPECT_EQ(fs::exists(fs::symlink_status(l.files)), c.filesStays);
+  EXPECT_TRUE(fs::exists(l.outside / "content.bin"));
+  if (c.upgradeStays && fs::is_directory(fs::symlink_status(l.upgrade))) {
+    EXPECT_FALSE(fs::is_empty(l.upgrade));
   }
+}
+
+TEST(RemoveLeftoverFolders, RemovesOnlyFoldersThatNothingLiveNeeds) {
+  for (const Case& c : kCases) ExpectRemoval(c);
+}
+
+TEST(RemoveLeftoverFolders, FollowsNoLinkAndTakesNoLinkForAFolderOfOurs) {
+  for (const Case& c : kLinkCases) ExpectRemoval(c);
 }
 
 // The running program named by the test in place of the system's answer, and a private home for the
@@ -128,11 +138,12 @@ class BesideProgram : public testing::Test {
   void TearDown() override { platform::SetExecutablePathForTesting(std::nullopt); }
   void NameProgram(const fs::path& program) { platform::SetExecutablePathForTesting(testsupport::PathText(program)); }
 
-  testsupport::TemporaryUserFolders home_;
+  testsupport::PrivateRegistry registry_;
   testsupport::TempDir root_;
 };
 
 TEST_F(BesideProgram, KeepsTheProgramTheWorkingFoldersAndTheWaitingInstaller) {
+  ASSERT_TRUE(registry_.ready());
   const fs::path program = root_.path() / "upgrade";
   testsupport::WriteFileContents(program, "the program");
   Folder(root_.path() / "files" / "downloads");

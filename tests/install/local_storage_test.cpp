@@ -10,13 +10,19 @@
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/strings.h"
-#include "tests/install/item_table.h"
+#include "tests/support/private_registry.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/user_folders.h"
+#ifndef _WIN32
+#include "tests/install/item_table.h"
+#else
+#include "platform/files.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::HostSeparators;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,12 +54,11 @@ TEST(LocalStorageFileName, FollowsTheEngineNamingOfOrigins) {
 }
 
 TEST(LocalStorageFilePath, LiesInTheDefaultProfileAndNeedsTheUserDataFolder) {
-  EXPECT_EQ(LocalStorageFilePath(u"/home/u/vesk", u"https://a.example"),
-            u"/home/u/vesk/Default/Local Storage/https_a.example_0.localstorage");
-  EXPECT_EQ(LocalStorageFilePath(u"/home/u/vesk/", u"https://a.example"),
-            u"/home/u/vesk/Default/Local Storage/https_a.example_0.localstorage");
+  const std::u16string file = HostSeparators(u"/home/u/vesk/Default/Local Storage/https_a.example_0.localstorage");
+  EXPECT_EQ(LocalStorageFilePath(HostSeparators(u"/home/u/vesk"), u"https://a.example"), file);
+  EXPECT_EQ(LocalStorageFilePath(HostSeparators(u"/home/u/vesk/"), u"https://a.example"), file);
   EXPECT_EQ(LocalStorageFilePath(u"", u"https://a.example"), u"");
-  EXPECT_EQ(LocalStorageFilePath(u"/home/u/vesk", u"no origin"), u"");
+  EXPECT_EQ(LocalStorageFilePath(HostSeparators(u"/home/u/vesk"), u"no origin"), u"");
 }
 
 TEST(LocalStorageTemplate, IsTheDatabaseTheBrowserReads) {
@@ -71,50 +76,68 @@ TEST(LocalStorageTemplate, IsTheDatabaseTheBrowserReads) {
 class WriteLocalStorageFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    userData_ = home_.root() / "Vesk User Data";
+    ASSERT_TRUE(registry_.ready());
+    ASSERT_TRUE(origin_.ok());
+    userData_ = root_.path() / "Vesk User Data";
     storage_ = userData_ / "Default" / "Local Storage";
     fs::create_directories(storage_);
-    setenv("VESK_LOCALSTORAGE_ORIGIN", "https://start.vesk.example", 1);
   }
-  void TearDown() override { unsetenv("VESK_LOCALSTORAGE_ORIGIN"); }
 
   void SetUserData(const std::u16string& path) {
     ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, path));
   }
 
-  testsupport::TemporaryUserFolders home_;
+  testsupport::PrivateRegistry registry_;
+  testsupport::TempDir root_;
+  testsupport::ScopedEnvironmentVariable origin_{"VESK_LOCALSTORAGE_ORIGIN", "https://start.vesk.example"};
   fs::path userData_, storage_;
 };
 
 TEST_F(WriteLocalStorageFileTest, WritesTheTemplateThatSqliteReadsBack) {
-  SetUserData(platform::Utf8ToUtf16(userData_.string()));
+  SetUserData(platform::FromFsPath(userData_));
   WriteLocalStorageFile();
   const fs::path file = storage_ / "https_start.vesk.example_0.localstorage";
   const auto resource = platform::FindResourceW(u"#202", u"LOCALSTORAGE");
   ASSERT_EQ(ReadBytes(file), std::string(reinterpret_cast<const char*>(resource.data()), resource.size()));
 
+#ifndef _WIN32
+  // No SQLite is built for Windows: there the bytes are the template's, which this reads back here.
   const auto contents = testsupport::ReadLocalStorage(file.string());
   ASSERT_TRUE(contents.opened);
   EXPECT_EQ(contents.rows, testsupport::SeededRows());
   EXPECT_EQ(contents.encoding, "UTF-16le");
+#endif
 }
 
 TEST_F(WriteLocalStorageFileTest, ReplacesAFileThatAnotherProcessHoldsOpen) {
-  SetUserData(platform::Utf8ToUtf16(userData_.string()));
+  SetUserData(platform::FromFsPath(userData_));
   const fs::path file = storage_ / "https_start.vesk.example_0.localstorage";
   std::ofstream(file) << "the browser's own data";
+#ifdef _WIN32
+  // Kept open as a running browser's database engine keeps its files: sharing their deletion.
+  uint64_t size = 0;
+  std::FILE* const held = platform::OpenRegularFileForUpdate(platform::FromFsPath(file), false, size);
+  ASSERT_NE(held, nullptr);
+  WriteLocalStorageFile();
+  EXPECT_EQ(ReadBytes(file).size(), 3072u);
+  std::string old(22, '\0');
+  ASSERT_TRUE(platform::SeekStream(held, 0));
+  old.resize(std::fread(old.data(), 1, old.size(), held));
+  std::fclose(held);
+#else
   std::ifstream held(file);  // kept open, as a running browser would
   WriteLocalStorageFile();
   EXPECT_EQ(ReadBytes(file).size(), 3072u);
   std::string old;
   std::getline(held, old);
+#endif
   EXPECT_EQ(old, "the browser's own data");
 }
 
 TEST_F(WriteLocalStorageFileTest, WritesIntoAUserDataFolderOfAnyName) {
   for (const std::u16string name : {u"测试 folder", u"Zoë's Ärger", u"\U0001F600"}) {
     SCOPED_TRACE(platform::Utf16ToUtf8(name));
-    const fs::path userData = home_.root() / platform::ToFsPath(name) / "User Data";
+    const fs::path userData = root_.path() / platform::ToFsPath(name) / "User Data";
     const fs::path file = userData / "Default" / "Local Storage" / "https_start.vesk.example_0.localstorage";
     testsupport::WriteFileContents(file, "the browser's own data");
     SetUserData(platform::FromFsPath(userData));
@@ -126,17 +149,17 @@ TEST_F(WriteLocalStorageFileTest, WritesIntoAUserDataFolderOfAnyName) {
 TEST_F(WriteLocalStorageFileTest, WithoutUserDataFolderNothingIsWritten) {
   // The current folder would otherwise receive "Default/Local Storage/...".
   const fs::path previous = fs::current_path();
-  fs::create_directories(home_.root() / "cwd" / "Default" / "Local Storage");
-  fs::current_path(home_.root() / "cwd");
+  fs::create_directories(root_.path() / "cwd" / "Default" / "Local Storage");
+  fs::current_path(root_.path() / "cwd");
   WriteLocalStorageFile();
   fs::current_path(previous);
-  EXPECT_TRUE(fs::is_empty(home_.root() / "cwd" / "Default" / "Local Storage"));
+  EXPECT_TRUE(fs::is_empty(root_.path() / "cwd" / "Default" / "Local Storage"));
   EXPECT_TRUE(fs::is_empty(storage_));
 }
 
 TEST_F(WriteLocalStorageFileTest, OriginSettingNamesTheFile) {
-  SetUserData(platform::Utf8ToUtf16(userData_.string()));
-  setenv("VESK_LOCALSTORAGE_ORIGIN", "http://127.0.0.1:18731", 1);
+  SetUserData(platform::FromFsPath(userData_));
+  ASSERT_TRUE(origin_.Set("http://127.0.0.1:18731"));
   WriteLocalStorageFile();
   EXPECT_EQ(ReadBytes(storage_ / "http_127.0.0.1_18731.localstorage").size(), 3072u);
 }

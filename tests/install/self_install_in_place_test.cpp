@@ -2,7 +2,6 @@
 // the installed place is only started again, a new copy replaces the old one in one rename, and a
 // copy that fails keeps the old one.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,13 +12,15 @@
 #include "app/install/self_update.h"
 #include "app/product_key.h"
 #include "platform/strings.h"
+#include "tests/install/start_record.h"
+#include "tests/support/private_registry.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/user_folders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using installtest::StartRecord;
 using testsupport::FileContents;
 using testsupport::PathText;
 using testsupport::WriteFileContents;
@@ -27,66 +28,70 @@ using testsupport::WriteFileContents;
 class SelfInstallInPlace : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = home_.root() / "user data" / "Default" / "upgrade";
+    ASSERT_TRUE(registry_.ready());
+    ASSERT_TRUE(record_.ready());
+    folder_ = root_.path() / "user data" / "Default" / "upgrade";
     fs::create_directories(folder_);
     target_ = folder_ / "upgrade.exe";
-    record_ = home_.root() / "record.txt";
   }
 
-  // A program that writes where it runs from and its arguments to the record, then ends; padding
-  // makes it as large as a real upgrader.
-  void WriteRecorder(const fs::path& path, size_t padding = 0) {
-    WriteFileContents(path, "#!/bin/sh\necho \"$0 $*\" > '" + record_.string() + ".part' && mv '" + record_.string() +
-                                ".part' '" + record_.string() + "'\nexit 0\n#" + std::string(padding, 'x') + "\n");
-    chmod(path.c_str(), 0755);
-  }
-
+  // The starts recorded within waitMs, one line each.
   std::string Record(int waitMs) const {
-    for (int i = 0; i < waitMs / 10 && !fs::exists(record_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return FileContents(record_);
+    std::string text;
+    for (const std::string& line : record_.Lines(1, waitMs)) text += line + "\n";
+    return text;
   }
 
   // The names in the installed upgrader's folder: no temporary copy may stay behind.
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(StartRecord::Utf8(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  testsupport::TemporaryUserFolders home_;
-  fs::path folder_, target_, record_;
-};
-
-TEST_F(SelfInstallInPlace, ACopyStartedFromTheInstalledPlaceIsOnlyStartedAgain) {
-  WriteRecorder(target_);
-  const std::string installed = FileContents(target_);
-  const fs::path link = home_.root() / "link-to-installed";
-  fs::create_symlink(target_, link);
-  for (const fs::path& source : {target_, link}) {
-    SCOPED_TRACE(source);
-    fs::remove(record_);
+  // A start from the installed place is only a start again.
+  void ExpectOnlyStartedAgainFrom(const fs::path& source) {
+    const std::string installed = FileContents(target_);
+    fs::remove(record_.file());
     InstallSelfTo(PathText(source), PathText(target_), u"-silent");
-    EXPECT_EQ(Record(10000), target_.string() + " -silent\n");
+    EXPECT_EQ(Record(10000), StartRecord::Line(target_, "-silent") + "\n");
     EXPECT_EQ(FileContents(target_), installed);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"upgrade.exe"});
   }
+
+  testsupport::PrivateRegistry registry_;
+  testsupport::TempDir root_;
+  StartRecord record_{root_.path() / "record.txt"};
+  fs::path folder_, target_;
+};
+
+TEST_F(SelfInstallInPlace, ACopyStartedFromTheInstalledPlaceIsOnlyStartedAgain) {
+  record_.WriteProgram(target_);
+  ExpectOnlyStartedAgainFrom(target_);
+}
+
+TEST_F(SelfInstallInPlace, ACopyStartedThroughALinkToTheInstalledPlaceIsOnlyStartedAgain) {
+  record_.WriteProgram(target_);
+  const fs::path link = root_.path() / "link-to-installed";
+  fs::create_symlink(target_, link);
+  ExpectOnlyStartedAgainFrom(link);
 }
 
 TEST_F(SelfInstallInPlace, TheUpgradeProgramRunFromTheInstalledPlaceKeepsItselfAndStartsItself) {
-  ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, PathText(home_.root() / "user data")));
+  ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, PathText(root_.path() / "user data")));
   fs::copy_file(UPGRADE_EXE, target_);
   // Only a copy started from this folder reads the settings file beside it: the seeded file's name
   // shows that the installed copy ran.
   WriteFileContents(folder_ / "upgrade.ini", "VESK_LOCALSTORAGE_ORIGIN=http://installed.example\n");
-  const fs::path storage = home_.root() / "user data" / "Default" / "Local Storage";
+  const fs::path storage = root_.path() / "user data" / "Default" / "Local Storage";
   fs::create_directories(storage);
 
   // The started installed copy seeds the file at once.
   const fs::path seeded = storage / "http_installed.example_0.localstorage";
-  const auto [status, output] = testsupport::RunAndCapture({target_.string(), "-resetnew", "-localstorage"}, {});
+  const auto [status, output] =
+      testsupport::RunAndCapture({StartRecord::Utf8(target_), "-resetnew", "-localstorage"}, {});
   EXPECT_EQ(status, 0) << output;
   for (int i = 0; i < 3000 && fs::exists(target_) && !fs::exists(seeded); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -97,7 +102,7 @@ TEST_F(SelfInstallInPlace, TheUpgradeProgramRunFromTheInstalledPlaceKeepsItselfA
 }
 
 TEST_F(SelfInstallInPlace, AFailedCopyKeepsTheOldUpgraderAndStartsNothing) {
-  const fs::path sources = home_.root() / "files";
+  const fs::path sources = root_.path() / "files";
   fs::create_directories(sources / "a folder");
   for (const fs::path& source : {sources / "missing.exe", sources / "a folder"}) {
     SCOPED_TRACE(source);
@@ -111,19 +116,20 @@ TEST_F(SelfInstallInPlace, AFailedCopyKeepsTheOldUpgraderAndStartsNothing) {
 
 TEST_F(SelfInstallInPlace, TheInstalledUpgraderIsTheOldOrTheWholeNewOneAtEveryMoment) {
   WriteFileContents(target_, "the old upgrader");
-  const fs::path source = home_.root() / "files" / "upgrade.exe";
-  WriteRecorder(source, 16 << 20);
-  const auto oldSize = static_cast<off_t>(fs::file_size(target_));
-  const auto newSize = static_cast<off_t>(fs::file_size(source));
+  const fs::path source = root_.path() / "files" / "upgrade.exe";
+  record_.WriteProgram(source, 16 << 20);
+  const uint64_t oldSize = fs::file_size(target_);
+  const uint64_t newSize = fs::file_size(source);
 
   std::atomic<bool> done{false};
   std::atomic<int> looks{0}, missing{0}, partial{0};
   std::thread watcher([&] {
     do {
-      struct stat info {};
-      if (stat(target_.c_str(), &info) != 0) {
+      std::error_code error;
+      const uint64_t size = fs::file_size(target_, error);
+      if (error) {
         ++missing;
-      } else if (info.st_size != oldSize && info.st_size != newSize) {
+      } else if (size != oldSize && size != newSize) {
         ++partial;
       }
       ++looks;
@@ -137,7 +143,7 @@ TEST_F(SelfInstallInPlace, TheInstalledUpgraderIsTheOldOrTheWholeNewOneAtEveryMo
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(partial, 0);
   EXPECT_TRUE(FileContents(target_) == FileContents(source)) << "the installed copy is not the new one";
-  EXPECT_EQ(Record(10000), target_.string() + " \n");
+  EXPECT_EQ(Record(10000), StartRecord::Line(target_, "") + "\n");
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"upgrade.exe"});
 }
 

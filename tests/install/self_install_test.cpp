@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,65 +9,68 @@
 #include "app/install/self_update.h"
 #include "app/mode_flags.h"
 #include "app/product_key.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
-#include "tests/support/user_folders.h"
+#include "tests/install/start_record.h"
+#include "tests/support/private_registry.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using installtest::StartRecord;
+using testsupport::HostSeparators;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::u16string U(const fs::path& p) { return platform::Utf8ToUtf16(p.string()); }
+std::u16string U(const fs::path& p) { return platform::FromFsPath(p); }
 
 TEST(SelfInstallTarget, LiesUnderTheDefaultProfile) {
-  EXPECT_EQ(SelfInstallTarget(u"/home/u/vesk"), u"/home/u/vesk/Default/upgrade/upgrade.exe");
-  EXPECT_EQ(SelfInstallTarget(u"/home/u/vesk/"), u"/home/u/vesk/Default/upgrade/upgrade.exe");
+  const std::u16string target = HostSeparators(u"/home/u/vesk/Default/upgrade/upgrade.exe");
+  EXPECT_EQ(SelfInstallTarget(HostSeparators(u"/home/u/vesk")), target);
+  EXPECT_EQ(SelfInstallTarget(HostSeparators(u"/home/u/vesk/")), target);
   EXPECT_EQ(SelfInstallTarget(u""), u"");
 }
 
 class InstallSelfTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = home_.root() / "Default" / "upgrade";
+    ASSERT_TRUE(registry_.ready());
+    ASSERT_TRUE(record_.ready());
+    folder_ = root_.path() / "Default" / "upgrade";
     fs::create_directories(folder_);
     target_ = folder_ / "upgrade.exe";
-    record_ = home_.root() / "record.txt";
     // The new upgrader: records where it runs from and its arguments.
-    source_ = home_.root() / "files" / "upgrade.exe";
+    source_ = root_.path() / "files" / "upgrade.exe";
     fs::create_directories(source_.parent_path());
-    std::ofstream(source_) << "#!/bin/sh\necho \"$0 $*\" > '" << record_.string() << ".part' && mv '"
-                           << record_.string() << ".part' '" << record_.string() << "'\n";
-    chmod(source_.c_str(), 0755);
+    record_.WriteProgram(source_);
   }
 
+  // The first start's line; empty when there was none.
   std::string Record(int waitMs = 10000) {
-    for (int i = 0; i < waitMs / 10 && !fs::exists(record_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::ifstream in(record_);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    const std::vector<std::string> lines = record_.Lines(1, waitMs);
+    return lines.empty() ? "" : lines[0];
   }
 
-  testsupport::TemporaryUserFolders home_;
-  fs::path folder_, target_, record_, source_;
+  testsupport::PrivateRegistry registry_;
+  testsupport::TempDir root_;
+  StartRecord record_{root_.path() / "record.txt"};
+  fs::path folder_, target_, source_;
 };
 
 TEST_F(InstallSelfTest, ReplacesTheInstalledCopyAndStartsIt) {
   std::ofstream(target_) << "old upgrader";
   InstallSelfTo(U(source_), U(target_), u" -silent -x64");
   EXPECT_EQ(ReadBytes(target_), ReadBytes(source_));
-  EXPECT_EQ(Record(), target_.string() + " -silent -x64");
+  EXPECT_EQ(Record(), StartRecord::Line(target_, "-silent -x64"));
 }
 
 TEST_F(InstallSelfTest, InstallsWhereNoCopyWasYet) {
   InstallSelfTo(U(source_), U(target_), u"");
-  EXPECT_EQ(Record(), target_.string() + " ");
+  EXPECT_EQ(Record(), StartRecord::Line(target_, ""));
 }
 
 TEST_F(InstallSelfTest, GivesUpOnAnOldCopyThatCannotBeDeleted) {
@@ -84,14 +85,14 @@ TEST_F(InstallSelfTest, GivesUpOnAnOldCopyThatCannotBeDeleted) {
 TEST_F(InstallSelfTest, WithoutUserDataFolderNothingIsInstalled) {
   // The target would otherwise be "Default/upgrade/upgrade.exe" under the current folder.
   const fs::path previous = fs::current_path();
-  fs::current_path(home_.root());
+  fs::current_path(root_.path());
   InstallSelf();
   fs::current_path(previous);
   EXPECT_TRUE(fs::is_empty(folder_));
 }
 
 TEST_F(InstallSelfTest, InstallsUnderTheProductsUserDataFolder) {
-  const fs::path userData = home_.root() / "user data";
+  const fs::path userData = root_.path() / "user data";
   fs::create_directories(userData / "Default" / "upgrade");
   ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, U(userData)));
   std::ofstream(userData / "Default" / "upgrade" / "upgrade.exe") << "old";
@@ -99,7 +100,8 @@ TEST_F(InstallSelfTest, InstallsUnderTheProductsUserDataFolder) {
   CommandLine = u"--gtest_list_tests --gtest_filter=-*";
   InstallSelf();
   CommandLine.clear();
-  EXPECT_EQ(ReadBytes(userData / "Default" / "upgrade" / "upgrade.exe"), ReadBytes("/proc/self/exe"));
+  EXPECT_EQ(ReadBytes(userData / "Default" / "upgrade" / "upgrade.exe"),
+            ReadBytes(platform::ToFsPath(platform::ExecutablePath())));
 }
 
 }  // namespace

@@ -2,55 +2,57 @@
 // run takes it for the finished download of the announced version; a signed one that is merely not
 // the announced version is the maker's file and stays.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "app/install/self_update.h"
 #include "app/manifest/update_entry.h"
-#include "platform/strings.h"
-#include "tests/support/signing_fixtures.h"
+#include "platform/paths.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/signing_catalogue.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(UntrustedUpgrader, IsDeletedByTheSelfUpdateStep) {
-  testsupport::SigningWorld w;
-  const auto& maker = w.Leaf("maker", {{{"CN", "Lorvane Network Technology Co., Ltd."}}}, w.root);
-  const auto& other = w.Leaf("other", {{{"CN", "Someone Else Ltd."}}}, w.root);
+  const testsupport::SigningCatalogue& catalogue = testsupport::TrustedSigningCatalogue();
+  ASSERT_TRUE(catalogue.ok()) << "no signing catalogue in " << catalogue.folder();
   struct Row {
     const char* what;
-    fs::path download;  // product version 2.1.3.4
+    std::string_view download;  // product version 2.1.3.4
     bool stays;
   };
   const Row rows[] = {
-      {"unsigned", w.pe32, false},
-      {"signed by someone else", w.Signed("other.exe", w.pe32, other), false},
-      {"signed by the maker, another version than announced", w.Signed("maker.exe", w.pe32, maker), true},
+      {"unsigned", testsupport::kUnsignedPe32, false},
+      {"signed by someone else", "other.exe", false},
+      {"signed by the maker, another version than announced", testsupport::kMakerSigned, true},
   };
-  setenv("VESK_TRUSTED_CERTS", w.bundle.c_str(), 1);
-  // Nothing may start: a launcher that is never asked.
-  setenv("VESK_LAUNCHER", "/bin/false", 1);
+#ifndef _WIN32
+  // Nothing may start: a launcher that is never asked. (Windows starts programs itself.)
+  testsupport::ScopedEnvironmentVariable launcher("VESK_LAUNCHER", "/bin/false");
+  ASSERT_TRUE(launcher.ok());
+#endif
   UpdateEntry upgrader;
   upgrader.name = u"upgrade";
   upgrader.version = u"2.1.3.5";
   UpdateEntries = {upgrader};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    testsupport::TemporaryFolder folder("vesk-untrusted");
+    testsupport::TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
     const fs::path downloaded = folder.path() / "files" / "upgrade.exe";
     fs::create_directories(downloaded.parent_path());
-    fs::copy_file(row.download, downloaded);
+    fs::copy_file(catalogue.Path(row.download), downloaded);
     testing::internal::CaptureStdout();
-    RunSelfUpdateStep(platform::Utf8ToUtf16((folder.path() / "files").string()),
-                      platform::Utf8ToUtf16(folder.path().string() + "/"));
+    RunSelfUpdateStep(platform::FromFsPath(folder.path() / "files"),
+                      platform::FromFsPath(folder.path()) + platform::kPathSeparator);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(fs::exists(downloaded), row.stays);
   }
   UpdateEntries.clear();
-  unsetenv("VESK_TRUSTED_CERTS");
-  unsetenv("VESK_LAUNCHER");
 }
 
 }  // namespace

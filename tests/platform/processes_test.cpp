@@ -10,72 +10,40 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "tests/support/subprocess.h"
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <signal.h>
-#include <unistd.h>
-#endif
+#include "tests/support/window_owner_process.h"
 
 namespace {
 
+using testsupport::kTerminatedStatus;
 using testsupport::Subprocess;
-
-namespace fs = std::filesystem;
-
-int ThisProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return getpid();
-#endif
-}
+using testsupport::ThisProcessId;
 
 // A process started under a name, ended when this goes.
 class NamedProcess {
  public:
-  NamedProcess(std::unique_ptr<Subprocess> process, fs::path folder)
-      : process_(std::move(process)), folder_(std::move(folder)) {}
-  ~NamedProcess() {
-    process_.reset();
-    std::error_code error;
-    if (!folder_.empty()) fs::remove_all(folder_, error);
-  }
-  Subprocess* operator->() const { return process_.get(); }
+  explicit NamedProcess(testsupport::WindowOwner owner) : owner_(std::move(owner)) {}
+  Subprocess* operator->() const { return owner_.process.get(); }
 
  private:
-  std::unique_ptr<Subprocess> process_;
-  fs::path folder_;  // what the start wrote, removed after the process is gone
+  testsupport::WindowOwner owner_;
 };
 
 #ifdef _WIN32
-// Ended at once, with the exit code that the ending gives.
-constexpr int kTerminatedStatus = 0;
-
-// A process whose executable file has the given name until it is ended: a copy of the window owner
-// (which waits for its input to close) under that name, in a folder of its own.
+// A process whose executable file has the given name until it is ended: the window owner (which
+// waits for its input to close) under that name.
 NamedProcess StartNamed(const std::string& name) {
-  static int started = 0;
-  const fs::path folder = fs::temp_directory_path() /
-                          ("vesk-processes-" + std::to_string(ThisProcessId()) + "-" + std::to_string(++started));
-  const fs::path copy = folder / platform::ToFsPath(platform::Utf8ToUtf16(name));
-  std::error_code error;
-  fs::create_directories(folder, error);
-  fs::copy_file(platform::ToFsPath(platform::ExecutableDirectory()) / WINDOW_OWNER, copy, error);
-  auto p = std::make_unique<Subprocess>(std::vector<std::string>{platform::Utf16ToUtf8(platform::FromFsPath(copy))});
-  EXPECT_EQ(p->ReadLine().value_or("").substr(0, 5), "ready");
-  return NamedProcess(std::move(p), folder);
+  testsupport::WindowOwner owner = testsupport::StartWindowOwner(WINDOW_OWNER, {"--name", name});
+  EXPECT_FALSE(owner.windows.empty());
+  return NamedProcess(std::move(owner));
 }
 #else
-constexpr int kTerminatedStatus = 128 + SIGKILL;
-
 // A process that runs under the given name (its first argument) until it is ended.
 NamedProcess StartNamed(const std::string& name) {
-  auto p = std::make_unique<Subprocess>(
+  testsupport::WindowOwner owner;
+  owner.process = std::make_unique<Subprocess>(
       std::vector<std::string>{"bash", "-c", "echo started; exec -a \"$0\" sleep 120", name});
-  EXPECT_EQ(p->ReadLine(), "started");
-  return NamedProcess(std::move(p), {});
+  EXPECT_EQ(owner.process->ReadLine(), "started");
+  return NamedProcess(std::move(owner));
 }
 #endif
 

@@ -23,6 +23,10 @@ class PrivateRegistry {
   bool ready() const;
   // "NAME=value" entries that lead a child process to this registry (see UseInheritedPrivateRegistry).
   std::vector<std::string> childEnvironment() const;
+  // Makes every later call on this registry fail, in this process, until the object ends; false
+  // when it cannot. Windows: a deleted key stands in for HKEY_CURRENT_USER. Linux: the folder of the
+  // registry file is taken by a file, which stays as it is.
+  bool Break();
 
  private:
   struct State;

@@ -59,6 +59,26 @@ std::vector<std::string> PrivateRegistry::childEnvironment() const {
   return {std::string(kVariable) + "=" + platform::Utf16ToUtf8(std::u16string(path.begin(), path.end()))};
 }
 
+bool PrivateRegistry::Break() {
+  if (!state_->standing) return false;
+  // Every call through a handle of a deleted key answers ERROR_KEY_DELETED.
+  const std::wstring gone = state_->path + L"-broken";
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  bool broken = false;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, gone.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                      &disposition) == ERROR_SUCCESS) {
+    // Only a key made here is deleted.
+    broken = disposition == REG_CREATED_NEW_KEY && RegDeleteKeyW(HKEY_CURRENT_USER, gone.c_str()) == ERROR_SUCCESS &&
+             RegOverridePredefKey(HKEY_CURRENT_USER, key) == ERROR_SUCCESS;
+    RegCloseKey(key);
+  }
+  // Without the broken stand-in the test's own key stands in again, never the user's.
+  if (!broken) state_->standing = StandIn(state_->path, false);
+  return broken;
+}
+
 bool UseInheritedPrivateRegistry() {
   const std::optional<std::string> path = platform::GetEnvironmentVariableUtf8(kVariable);
   if (!path || path->empty()) return false;

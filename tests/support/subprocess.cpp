@@ -101,4 +101,6 @@ int Subprocess::Wait(int timeoutMs) {
   }
 }
 
+int ThisProcessId() { return static_cast<int>(getpid()); }
+
 }  // namespace testsupport

@@ -44,6 +44,17 @@ class Subprocess {
   std::optional<int> status_;
 };
 
+// The status Wait gives for a child that platform::TerminateProcess ended: the exit code the
+// system's call sets on Windows, 128 plus SIGKILL on Linux.
+#ifdef _WIN32
+inline constexpr int kTerminatedStatus = 0;
+#else
+inline constexpr int kTerminatedStatus = 128 + 9;
+#endif
+
+// The id of this process, as process snapshots name it.
+int ThisProcessId();
+
 // Runs a program to its end and returns its exit status and standard output.
 std::pair<int, std::string> RunAndCapture(const std::vector<std::string>& argv,
                                           const std::vector<std::string>& env = {}, int timeoutMs = 60000);

@@ -170,4 +170,6 @@ int Subprocess::Wait(int timeoutMs) {
   return *status_;
 }
 
+int ThisProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+
 }  // namespace testsupport

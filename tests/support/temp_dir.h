@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,12 @@ inline std::string PatternBytes(size_t size) {
 
 // A path as the UTF-16 text the code under test takes.
 inline std::u16string PathText(const std::filesystem::path& path) { return platform::FromFsPath(path); }
+
+// A path text written with "/" between its parts, in the host's separators.
+inline std::u16string HostSeparators(std::u16string text) {
+  std::replace(text.begin(), text.end(), u'/', platform::kPathSeparator);
+  return text;
+}
 
 // A file's bytes; empty when it cannot be read.
 inline std::string FileContents(const std::filesystem::path& path) {

@@ -15,6 +15,8 @@ std::filesystem::path MakeRoot() {
 TemporaryUserFolders::TemporaryUserFolders()
     : root_(MakeRoot()), config_("XDG_CONFIG_HOME", config().string()), data_("XDG_DATA_HOME", data().string()) {}
 
+bool TemporaryUserFolders::NameDataFolder(const std::filesystem::path& folder) { return data_.Set(folder.string()); }
+
 TemporaryUserFolders::~TemporaryUserFolders() {
   std::error_code ignored;
   if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
