@@ -17,19 +17,36 @@ RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}
 
 }  // namespace
 
+namespace {
+
+// Shows or hides the window where it stands in the stacking, as the system's ShowWindow would
+// otherwise: kWmShowWindow first, then the change with its kWmWindowPosChanged.
+bool ShowInPlace(::HWND system, bool show) {
+  ::SendMessageW(system, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (!show && ::GetCapture() == system) ::ReleaseCapture();
+  SetLastError(0);
+  return drawn::Note(::SetWindowPos(system, nullptr, 0, 0, 0, 0,
+                                    (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE |
+                                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE);
+}
+
+}  // namespace
+
 bool ShowWindow(HWND hwnd, int command) {
   const ::HWND system = ToSystem(hwnd);
   const bool wasVisible = ::IsWindowVisible(system) != FALSE;
-  // The system's kSwShowNa raises the window it shows, and its kSwShowNoActivate does too once the
-  // window is minimised or maximised; a window kept below another (a shadow below its owner) must
-  // stay where it is. It is shown in place as the system would, kWmShowWindow first.
-  if ((command == kSwShowNa || command == kSwShowNoActivate) && !wasVisible && !::IsIconic(system) &&
-      !::IsZoomed(system)) {
-    ::SendMessageW(system, WM_SHOWWINDOW, TRUE, 0);
-    SetLastError(0);
-    drawn::Note(::SetWindowPos(system, nullptr, 0, 0, 0, 0,
-                               SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE);
+  // A window kept below another (a shadow below its owner) must stay where it is, but the system's
+  // kSwShowNa raises the window it shows (Wine's kSwHide too, which Windows does only for the active
+  // window, whose hiding activates another). Those are shown and hidden in place; a minimised or
+  // maximised window is restored by the system.
+  const bool plain = !::IsIconic(system) && !::IsZoomed(system);
+  if ((command == kSwShowNa || command == kSwShowNoActivate) && !wasVisible && plain) {
+    ShowInPlace(system, true);
     return false;
+  }
+  if (command == kSwHide && wasVisible && ::GetActiveWindow() != system) {
+    ShowInPlace(system, false);
+    return true;
   }
   SetLastError(0);
   const bool before = ::ShowWindow(system, command) != FALSE;
