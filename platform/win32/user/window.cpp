@@ -129,6 +129,11 @@ LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC 
     case kWmGetMinMaxInfo:
       result = WithCopy<MINMAXINFO>(proc, hwnd, msg, wParam, lParam);
       break;
+    case kWmEraseBkgnd:
+    case kWmPrint:
+    case kWmPrintClient:
+      result = drawn::WithOurDC(proc, hwnd, msg, wParam, lParam);
+      break;
     default:
       result = proc(hwnd, msg, wParam, lParam);
       break;
@@ -249,6 +254,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ::CREATESTRUCTW cs = ToSystem(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return ::DefWindowProcW(ToSystem(hwnd), msg, wParam, reinterpret_cast<LPARAM>(&cs));
     }
+    case kWmEraseBkgnd:
+    case kWmPrint:
+    case kWmPrintClient:
+      return drawn::DefaultWithOurDC(hwnd, msg, wParam, lParam);
     default:
       break;
   }
