@@ -338,21 +338,27 @@ bool EnableWindow(HWND hwnd, bool enable) { return ::EnableWindow(ToSystem(hwnd)
 
 bool IsWindowEnabled(HWND hwnd) { return ::IsWindowEnabled(ToSystem(hwnd)) != FALSE; }
 
+namespace {
+
+// The system walks its top-level windows topmost first; ours are the drawn ones among them.
+struct Walk {
+  std::vector<HWND> ours;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK NoteOurs(::HWND hwnd, ::LPARAM param) {
+  auto* walk = reinterpret_cast<Walk*>(param);
+  if (std::find(walk->ours.begin(), walk->ours.end(), FromSystem(hwnd)) != walk->ours.end()) {
+    walk->found.push_back(FromSystem(hwnd));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> EnumWindows() {
-  // The system walks its top-level windows topmost first; ours are the drawn ones among them.
-  struct Walk {
-    std::vector<HWND> ours;
-    std::vector<HWND> found;
-  } walk{drawn::All(), {}};
-  ::EnumWindows(
-      [](::HWND hwnd, LPARAM param) -> BOOL {
-        auto* w = reinterpret_cast<Walk*>(param);
-        if (std::find(w->ours.begin(), w->ours.end(), FromSystem(hwnd)) != w->ours.end()) {
-          w->found.push_back(FromSystem(hwnd));
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&walk));
+  Walk walk{drawn::All(), {}};
+  ::EnumWindows(NoteOurs, reinterpret_cast<::LPARAM>(&walk));
   return walk.found;
 }
 
