@@ -105,8 +105,11 @@ LRESULT WithCopy(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC first, HBRUSH classBrush) {
   WNDPROC proc;
   {
+    // A window's entry starts with its creation, whatever a handle of the same value left behind.
     std::lock_guard lock(g_mutex);
-    proc = g_windows.try_emplace(hwnd, DrawnWindow{first, classBrush}).first->second.proc;
+    const DrawnWindow fresh{first, classBrush};
+    proc = msg == kWmNcCreate ? g_windows.insert_or_assign(hwnd, fresh).first->second.proc
+                              : g_windows.try_emplace(hwnd, fresh).first->second.proc;
   }
   LRESULT result;
   switch (msg) {
