@@ -14,8 +14,8 @@ namespace {
 using namespace platform;
 
 using windowtests::kOffscreen;
-using windowtests::Pump;
 using windowtests::Order;
+using windowtests::Pump;
 
 struct Seen {
   HWND hwnd;

@@ -157,8 +157,8 @@ TEST_F(SystemWindows, CompositionIsWhatDwmAnswers) {
 }
 
 TEST_F(SystemWindows, OnlyALayeredTransparentWindowLetsThePointerThrough) {
-  const p::HWND over = p::CreateWindowExW(p::kWsExLayered, u"SystemWindowsTest", u"", p::kWsPopup | p::kWsVisible,
-                                          100, 50, 50, 50, nullptr, nullptr);
+  const p::HWND over = p::CreateWindowExW(p::kWsExLayered, u"SystemWindowsTest", u"", p::kWsPopup | p::kWsVisible, 100,
+                                          50, 50, 50, nullptr, nullptr);
   ASSERT_NE(over, nullptr);
   ASSERT_TRUE(p::SetLayeredWindowAttributes(over, 0, 200, p::kLwaAlpha));
   BYTE alpha = 0;

@@ -220,7 +220,7 @@ bool UnregisterClassW(std::u16string_view className) {
 }
 
 HWND CreateWindowExW(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
-                    int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
+                     int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
   WNDCLASSEXW cls;
   if (!GetClassInfoExW(className, &cls)) return nullptr;
   const WNDPROC first = cls.lpfnWndProc;
@@ -309,9 +309,7 @@ bool SetPropW(HWND hwnd, std::u16string_view name, void* value) {
 
 void* GetPropW(HWND hwnd, std::u16string_view name) { return ::GetPropW(ToSystem(hwnd), WideText(name).c_str()); }
 
-void* RemovePropW(HWND hwnd, std::u16string_view name) {
-  return ::RemovePropW(ToSystem(hwnd), WideText(name).c_str());
-}
+void* RemovePropW(HWND hwnd, std::u16string_view name) { return ::RemovePropW(ToSystem(hwnd), WideText(name).c_str()); }
 
 bool SetWindowTextW(HWND hwnd, std::u16string_view text) {
   SetLastError(0);

@@ -1,10 +1,9 @@
 // Input state of drawn windows on user32 (capture, focus, keys, the pointer and its tracking,
 // cursors), the screen's metrics and work area, and DWM's composition.
-#include "platform/window.h"
-
 #include <string>
 
 #include "platform/win32/user/drawn_window.h"
+#include "platform/window.h"
 // Includes <windows.h>, last, so that its macros never meet the names of our headers.
 #include "platform/win32/user/system_values.h"
 
