@@ -49,6 +49,9 @@ class FlowWorld : public testing::Test {
   // A program signed by the maker (or by someone else), served at path: on Linux a copy of the
   // 32-bit fixture, on Windows the catalogue's program.
   void PublishSignedPackage(const std::string& path, bool byTheMaker = true);
+  // A package with the announced version and no signature: on Linux the 32-bit fixture, on Windows
+  // the catalogue's program as built.
+  std::filesystem::path UnsignedPackage() const;
 #ifndef _WIN32
   // The browser as installed: vesk.exe with the fixture's version in the install folder.
   void InstallBrowser();

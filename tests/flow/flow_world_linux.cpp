@@ -55,6 +55,8 @@ void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
   server_.SetBody(path, testsupport::FileContents(signedFile));
 }
 
+fs::path FlowWorld::UnsignedPackage() const { return signing_.pe32; }
+
 void FlowWorld::InstallBrowser() {
   const fs::path folder = home_.root() / "browser";
   fs::create_directories(folder);

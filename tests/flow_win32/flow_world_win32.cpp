@@ -45,4 +45,8 @@ void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
   server_.SetBody(path, bytes);
 }
 
+fs::path FlowWorld::UnsignedPackage() const {
+  return testsupport::TrustedSigningCatalogue().Path(testsupport::kProgramUnsigned);
+}
+
 }  // namespace flowtest
