@@ -1,5 +1,7 @@
 #include "tests/flow/flow_world.h"
 
+#include <filesystem>
+
 #include "app/command_line.h"
 #include "app/manifest/update_entry.h"
 #include "platform/message_queue.h"
@@ -22,6 +24,11 @@ void FlowWorld::SetUp() {
   ResetModeFlags();
   ASSERT_TRUE(server_.Start());
   SetUpSurroundings();
+}
+
+void FlowWorld::InstallUpgrader() {
+  std::filesystem::create_directories(upgraderFolder());
+  std::filesystem::copy_file(VESK_SOURCE_DIR "/tests/fixtures/app/upgrader.exe", upgraderFolder() / "upgrade.exe");
 }
 
 void FlowWorld::TearDown() {

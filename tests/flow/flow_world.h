@@ -55,9 +55,11 @@ class FlowWorld : public testing::Test {
 #ifndef _WIN32
   // The browser as installed: vesk.exe with the fixture's version in the install folder.
   void InstallBrowser();
+#endif
   // The installed upgrader copy (product version 1.0.0.1).
   void InstallUpgrader();
-#endif
+  // "NAME=value" entries that give a program the test starts its product values.
+  std::vector<std::string> ChildEnvironment() const;
 
   // Creates the window and waits until its check has handled the manifest request's result.
   void Create();

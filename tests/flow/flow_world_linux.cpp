@@ -64,10 +64,7 @@ void FlowWorld::InstallBrowser() {
   ASSERT_TRUE(OpenProductKey().WriteString(kInstallPathValue, testsupport::PathText(folder)));
 }
 
-void FlowWorld::InstallUpgrader() {
-  fs::create_directories(upgraderFolder());
-  fs::copy_file(VESK_SOURCE_DIR "/tests/fixtures/app/upgrader.exe", upgraderFolder() / "upgrade.exe");
-}
+std::vector<std::string> FlowWorld::ChildEnvironment() const { return home_.childEnvironment(); }
 
 std::vector<std::string> FlowWorld::Started(size_t count, int timeoutMs) const {
   std::vector<std::string> lines;

@@ -45,6 +45,8 @@ void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
   server_.SetBody(path, bytes);
 }
 
+std::vector<std::string> FlowWorld::ChildEnvironment() const { return registry_.childEnvironment(); }
+
 fs::path FlowWorld::UnsignedPackage() const {
   return testsupport::TrustedSigningCatalogue().Path(testsupport::kProgramUnsigned);
 }
