@@ -47,7 +47,9 @@ std::string FlowWorld::StandardManifest(const std::string& history, const std::s
   return StandardManifestEntries(history, version);
 }
 
-void FlowWorld::PublishManifest(const std::string& inner) { server_.SetBody("/vesk/vesk.xml", EncipheredManifest(inner)); }
+void FlowWorld::PublishManifest(const std::string& inner) {
+  server_.SetBody("/vesk/vesk.xml", EncipheredManifest(inner));
+}
 
 void FlowWorld::PublishStandardManifest(const std::string& history, const std::string& version) {
   PublishManifest(StandardManifest(history, version));

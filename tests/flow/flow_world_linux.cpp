@@ -49,6 +49,17 @@ fs::path FlowWorld::SignedPackage(bool byTheMaker) {
   return signing_.Signed(name + ".exe", signing_.pe32, signing_.Leaf(name, request, signing_.root));
 }
 
+fs::path FlowWorld::RefusedPackage(RefusedSigner how) {
+  const testsupport::CertificateRequest maker{{{"CN", "Lorvane Network Technology Co., Ltd."}}};
+  if (how == RefusedSigner::kNotForCodeSigning) {
+    testsupport::CertificateRequest withoutUsage = maker;
+    withoutUsage.extendedKeyUsage = "";
+    return signing_.Signed("no-usage.exe", signing_.pe32, signing_.Leaf("no-usage", withoutUsage, signing_.root));
+  }
+  const testsupport::TestCertificate& leaf = signing_.Leaf("untrusted", maker, signing_.untrustedRoot);
+  return signing_.Signed("untrusted.exe", signing_.pe32, leaf, "sha256", {&signing_.untrustedRoot});
+}
+
 void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
   const fs::path signedFile = SignedPackage(byTheMaker);
   ASSERT_FALSE(signedFile.empty());

@@ -51,4 +51,9 @@ fs::path FlowWorld::UnsignedPackage() const {
   return testsupport::TrustedSigningCatalogue().Path(testsupport::kProgramUnsigned);
 }
 
+fs::path FlowWorld::RefusedPackage(RefusedSigner how) {
+  return testsupport::TrustedSigningCatalogue().Path(
+      how == RefusedSigner::kNotForCodeSigning ? testsupport::kProgramNoUsage : testsupport::kProgramUntrustedRoot);
+}
+
 }  // namespace flowtest

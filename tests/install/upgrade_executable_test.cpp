@@ -47,7 +47,9 @@ class UpgradeProgramTest : public testing::Test {
     storage_ = userData_ / "Default" / "Local Storage";
     fs::create_directories(storage_);
   }
-  void UseUserData() { ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, testsupport::PathText(userData_))); }
+  void UseUserData() {
+    ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, testsupport::PathText(userData_)));
+  }
 
   // The names in a folder: no temporary copy may stay behind.
   static std::vector<std::string> FolderNames(const fs::path& folder) {
@@ -66,7 +68,8 @@ class UpgradeProgramTest : public testing::Test {
 
 TEST_F(UpgradeProgramTest, LocalStorageSwitchWritesTheDatabaseAndEnds) {
   UseUserData();
-  auto [status, out] = RunAndCapture({UPGRADE_EXE, "-localstorage"}, {"VESK_LOCALSTORAGE_ORIGIN=https://start.vesk.example"});
+  auto [status, out] =
+      RunAndCapture({UPGRADE_EXE, "-localstorage"}, {"VESK_LOCALSTORAGE_ORIGIN=https://start.vesk.example"});
   // Without a server a manifest check would leave the window waiting on its check page: ending
   // at all shows that none was made.
   EXPECT_EQ(status, 0);
@@ -124,7 +127,8 @@ TEST_F(UpgradeProgramTest, TheProgramRunFromTheInstalledPlaceKeepsItselfAndStart
   auto [status, out] = RunAndCapture({program, "-resetnew", "-localstorage"});
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(AppearsWithin(storage_ / "http_installed.example_0.localstorage", 30000));
-  EXPECT_TRUE(ReadBytes(installed / "upgrade.exe") == ReadBytes(UPGRADE_EXE)) << "the installed copy is not the program";
+  EXPECT_TRUE(ReadBytes(installed / "upgrade.exe") == ReadBytes(UPGRADE_EXE))
+      << "the installed copy is not the program";
   EXPECT_EQ(FolderNames(installed), (std::vector<std::string>{"upgrade.exe", "upgrade.ini"}));
 }
 

@@ -49,7 +49,8 @@ class SelfUpdateStepSignedForms : public testing::Test {
 
   fs::path Downloaded() const { return downloads_ / "upgrade.exe"; }
   void Download(std::string_view file) {
-    fs::copy_file(testsupport::TrustedSigningCatalogue().Path(file), Downloaded(), fs::copy_options::overwrite_existing);
+    fs::copy_file(testsupport::TrustedSigningCatalogue().Path(file), Downloaded(),
+                  fs::copy_options::overwrite_existing);
   }
   void Announce(const std::u16string& version) {
     UpdateEntry upgrader;
