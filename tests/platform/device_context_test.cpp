@@ -268,6 +268,45 @@ TEST(DeviceContext, CopiesAndFillsAtTheEndsOfTheCoordinateRange) {
   EXPECT_EQ(dst.CountNot(0xFF00FF00), 2);
 }
 
+// Figures and text placed at the far ends of the coordinate range, directly or through an origin, lie
+// wholly outside the surface: nothing of them may show on it.
+TEST(DeviceContext, FiguresAndTextAtTheEndsOfTheRangeDrawNothingHere) {
+  constexpr uint32_t kBackground = 0xFF00FF00;
+  struct Case {
+    const char* name;
+    POINT origin;
+    void (*draw)(HDC dc);
+  } cases[] = {
+      {"rectangle far left", {}, [](HDC dc) { Rectangle(dc, INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10); }},
+      {"rectangle far right", {}, [](HDC dc) { Rectangle(dc, INT32_MAX - 10, 0, INT32_MAX, 8); }},
+      {"line far right",
+       {},
+       [](HDC dc) {
+         MoveToEx(dc, INT32_MAX - 10, 0, nullptr);
+         LineTo(dc, INT32_MAX, 7);
+       }},
+      {"text far right", {}, [](HDC dc) { TextOutW(dc, INT32_MAX - 3, 0, u"WW"); }},
+      {"text far left", {}, [](HDC dc) { TextOutW(dc, INT32_MIN, 0, u"WW"); }},
+      {"drawn text far right",
+       {},
+       [](HDC dc) {
+         RECT r{INT32_MAX - 5, 0, INT32_MAX, 8};
+         DrawTextW(dc, u"WW", &r, kDtSingleLine);
+       }},
+      {"text through the origin", {INT32_MAX, 0}, [](HDC dc) { TextOutW(dc, 0, 0, u"WW"); }},
+      {"rectangle through the origin", {INT32_MIN, INT32_MIN}, [](HDC dc) { Rectangle(dc, 0, 0, 10, 10); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(8, 8);
+    s.Fill(kBackground);
+    SetBkMode(s.dc(), kOpaque);
+    SetWindowOrgEx(s.dc(), c.origin.x, c.origin.y, nullptr);
+    c.draw(s.dc());
+    EXPECT_EQ(s.CountNot(kBackground), 0);
+  }
+}
+
 TEST(DeviceContext, FillPixelsWritesTheValueAsItIsWithinTheClip) {
   Surface s(4, 4);
   s.Fill(0xFFFFFFFF);
@@ -296,6 +335,108 @@ TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
   SelectObject(s.dc(), oldPen);
   SelectObject(s.dc(), oldBrush);
   DeleteObject(pen);
+}
+
+// A figure makes the pixels of its outline opaque in the pen's colour and leaves every other pixel as
+// it was, half-transparent ones included.
+TEST(DeviceContext, FiguresLeaveThePixelsBesideTheirOutlineAsTheyWere) {
+  constexpr uint32_t kBackground = 0x80402010;
+  for (const bool rounded : {false, true}) {
+    SCOPED_TRACE(rounded);
+    Surface s(30, 30);
+    s.Fill(kBackground);
+    HPEN pen = CreatePen(kPsSolid, 1, Rgb(255, 0, 0));
+    HPEN oldPen = SelectObject(s.dc(), pen);
+    HBRUSH oldBrush = SelectObject(s.dc(), StockBrush(kNullBrush));
+    ASSERT_TRUE(rounded ? RoundRect(s.dc(), 5, 5, 25, 25, 6, 6) : Rectangle(s.dc(), 5, 5, 25, 25));
+    int outline = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        const uint32_t p = s.at(x, y);
+        EXPECT_TRUE(p == kBackground || p == 0xFFFF0000u) << x << "," << y << ": " << p;
+        outline += p == 0xFFFF0000u;
+      }
+    }
+    EXPECT_EQ(s.at(15, 5), 0xFFFF0000u);  // the middle of each side
+    EXPECT_EQ(s.at(5, 15), 0xFFFF0000u);
+    EXPECT_EQ(s.at(24, 15), 0xFFFF0000u);
+    EXPECT_EQ(s.at(15, 24), 0xFFFF0000u);
+    EXPECT_EQ(s.at(15, 15), kBackground);
+    EXPECT_GT(outline, 60);
+    EXPECT_LT(outline, 80);
+    SelectObject(s.dc(), oldPen);
+    SelectObject(s.dc(), oldBrush);
+    DeleteObject(pen);
+  }
+}
+
+TEST(DeviceContext, DashedPensLeaveGapsAtAnyWidth) {
+  for (const int width : {1, 3}) {
+    SCOPED_TRACE(width);
+    Surface s(80, 20);
+    HPEN pen = CreatePen(kPsDash, width, Rgb(0, 255, 0));
+    ASSERT_NE(pen, nullptr);
+    HPEN old = SelectObject(s.dc(), pen);
+    MoveToEx(s.dc(), 0, 10, nullptr);
+    ASSERT_TRUE(LineTo(s.dc(), 80, 10));
+    int drawn = 0;
+    for (int x = 0; x < 80; ++x) {
+      const uint32_t p = s.at(x, 10);
+      EXPECT_TRUE(p == 0 || p == 0xFF00FF00u) << x << ": " << p;
+      drawn += p != 0;
+    }
+    EXPECT_GT(drawn, 20);
+    EXPECT_LT(drawn, 75);
+    SelectObject(s.dc(), old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(DeviceContext, TheLinePositionMovesEvenWhereNothingShows) {
+  Surface s(10, 10);
+  IntersectClipRect(s.dc(), 0, 0, 2, 2);
+  MoveToEx(s.dc(), 5, 5, nullptr);
+  ASSERT_TRUE(LineTo(s.dc(), 9, 5));  // wholly outside the clip
+  ASSERT_TRUE(LineTo(s.dc(), 9, 9));
+  POINT at;
+  ASSERT_TRUE(MoveToEx(s.dc(), 0, 0, &at));
+  EXPECT_EQ(at, (POINT{9, 9}));
+  EXPECT_EQ(s.CountNot(0), 0);
+}
+
+TEST(DeviceContext, SavedStatesGiveBackTheSelectedObjects) {
+  Surface s(4, 4);
+  HPEN pen = CreatePen(kPsSolid, 1, Rgb(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(Rgb(4, 5, 6));
+  LOGFONTW lf;
+  lf.lfHeight = -20;
+  HFONT font = CreateFontIndirectW(lf);
+  ASSERT_NE(font, nullptr);
+  const HFONT startFont = GetCurrentFont(s.dc());
+  ASSERT_NE(startFont, nullptr);
+  const HPEN startPen = SelectObject(s.dc(), pen);
+  const HBRUSH startBrush = SelectObject(s.dc(), brush);
+  EXPECT_EQ(startPen, StockPen(kBlackPen));
+  EXPECT_EQ(startBrush, StockBrush(kWhiteBrush));
+  const int saved = SaveDC(s.dc());
+  ASSERT_GE(saved, 1);
+  EXPECT_EQ(SelectObject(s.dc(), font), startFont);
+  EXPECT_EQ(SelectObject(s.dc(), StockPen(kNullPen)), pen);
+  EXPECT_EQ(SelectObject(s.dc(), StockBrush(kNullBrush)), brush);
+  SetTextColor(s.dc(), Rgb(9, 9, 9));
+  ASSERT_TRUE(RestoreDC(s.dc(), saved));
+  EXPECT_EQ(GetCurrentFont(s.dc()), startFont);
+  EXPECT_EQ(GetTextColor(s.dc()), Rgb(0, 0, 0));
+  // What the restored state has selected is what the next selection gives back, and it draws.
+  EXPECT_EQ(SelectObject(s.dc(), StockPen(kBlackPen)), pen);
+  EXPECT_EQ(SelectObject(s.dc(), StockBrush(kWhiteBrush)), brush);
+  SelectObject(s.dc(), brush);
+  FillRect(s.dc(), RECT{0, 0, 1, 1}, brush);
+  EXPECT_EQ(s.at(0, 0), 0xFF040506u);
+  SelectObject(s.dc(), StockBrush(kWhiteBrush));
+  DeleteObject(pen);
+  DeleteObject(brush);
+  DeleteObject(font);
 }
 
 class DeviceContextText : public ::testing::Test {
@@ -415,6 +556,209 @@ TEST_F(DeviceContextText, TextOutUsesTheColoursAndTheBackgroundMode) {
     for (int x = 0; x < 60; ++x) red = red || s.at(x, y) == 0xFFFF0000u;
   }
   EXPECT_TRUE(red);
+}
+
+// Where each placement flag puts the ink of a short text in a box.
+TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
+  Surface s(200, 60);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kTransparent);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
+  const RECT box{20, 5, 180, 55};
+  struct Case {
+    const char* name;
+    UINT format;
+    bool (*placed)(const RECT& ink, const RECT& box, const TEXTMETRICW& tm);
+  } cases[] = {
+      {"left", kDtSingleLine | kDtLeft,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) {
+         return ink.left >= b.left && ink.left <= b.left + 3 && ink.top >= b.top && ink.bottom <= b.top + t.tmHeight;
+       }},
+      {"right", kDtSingleLine | kDtRight,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) { return ink.right <= b.right && ink.right >= b.right - 3; }},
+      {"centre", kDtSingleLine | kDtCenter,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
+         return std::abs((ink.left + ink.right) / 2 - (b.left + b.right) / 2) <= 3;
+       }},
+      {"bottom", kDtSingleLine | kDtBottom,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) {
+         return ink.bottom <= b.bottom && ink.bottom >= b.bottom - t.tmDescent - 3;
+       }},
+      {"vertical centre", kDtSingleLine | kDtVCenter,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
+         return std::abs((ink.top + ink.bottom) / 2 - (b.top + b.bottom) / 2) <= 5;
+       }},
+      // Only single lines are placed vertically.
+      {"vertical centre of several lines", kDtVCenter | kDtBottom,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) { return ink.top >= b.top && ink.bottom <= b.top + t.tmHeight; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Fill(0);
+    RECT r = box;
+    EXPECT_GT(DrawTextW(s.dc(), u"Vesk", &r, c.format), 0);
+    EXPECT_EQ(r, box);  // drawing leaves the rectangle as it was
+    const RECT ink = s.InkBox(0);
+    ASSERT_FALSE(IsRectEmpty(ink));
+    EXPECT_TRUE(c.placed(ink, box, tm)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+  }
+
+  // Wrapped lines are each centred, and all of them are drawn.
+  s.Fill(0);
+  RECT wrapped = box;
+  const int wrappedHeight = DrawTextW(s.dc(), u"one two three four five six seven", &wrapped, kDtWordBreak | kDtCenter);
+  EXPECT_GE(wrappedHeight, 2 * tm.tmHeight);
+  const RECT wrappedInk = s.InkBox(0);
+  EXPECT_GE(Height(wrappedInk), tm.tmHeight + tm.tmAscent / 2);
+  EXPECT_NEAR((wrappedInk.left + wrappedInk.right) / 2, (box.left + box.right) / 2, 4);
+
+  // Without kDtNoClip the rectangle clips; with it the text runs on past its edge.
+  s.Fill(0);
+  RECT narrow{20, 5, 40, 55};
+  DrawTextW(s.dc(), u"a rather long line", &narrow, kDtSingleLine | kDtNoClip);
+  EXPECT_GT(s.InkBox(0).right, 60);
+}
+
+// Measuring moves only the right and bottom edges, whatever the placement asks, and drawing answers
+// the same text height.
+TEST_F(DeviceContextText, MeasuringKeepsTheLeftAndTopEdges) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  RECT plain{10, 10, 200, 100};
+  const int height = DrawTextW(s.dc(), u"Vesk", &plain, kDtSingleLine | kDtCalcRect);
+  for (const UINT format : {kDtSingleLine | kDtCenter, kDtSingleLine | kDtRight, kDtSingleLine | kDtVCenter,
+                            kDtSingleLine | kDtBottom, kDtWordBreak | kDtCenter}) {
+    SCOPED_TRACE(format);
+    RECT r{10, 10, 200, 100};
+    EXPECT_EQ(DrawTextW(s.dc(), u"Vesk", &r, format | kDtCalcRect), height);
+    EXPECT_EQ(r, plain);
+    RECT drawn{10, 10, 200, 100};
+    EXPECT_EQ(DrawTextW(s.dc(), u"Vesk", &drawn, format), height);
+  }
+}
+
+// What the measuring flags give for texts that do not fit.
+TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  RECT one{0, 0, 500, 0};
+  const int line = DrawTextW(s.dc(), u"x", &one, kDtSingleLine | kDtCalcRect);
+  ASSERT_GT(line, 0);
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    UINT format;
+    int width;
+    int minLines;
+    int maxLines;
+  } cases[] = {
+      {"end ellipsis", u"a rather long line of text", kDtSingleLine | kDtEndEllipsis, 60, 1, 1},
+      {"word ellipsis", u"a rather long line of text", kDtSingleLine | kDtWordEllipsis, 60, 1, 1},
+      // The file name is what a path keeps (Windows keeps it whole).
+      {"path ellipsis", u"C:\\Program Files\\Vesk\\Application\\up.exe", kDtSingleLine | kDtPathEllipsis, 100, 1, 1},
+      {"words wrap", u"one two three four five six", kDtWordBreak, 60, 2, 6},
+      {"a long word breaks in an edit control", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnop", kDtWordBreak | kDtEditControl,
+       60, 2, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT whole{0, 0, 1000, 0};
+    DrawTextW(s.dc(), c.text, &whole, kDtSingleLine | kDtNoPrefix | kDtCalcRect);
+    ASSERT_GT(Width(whole), c.width);  // the text does not fit as it is
+    RECT r{0, 0, c.width, 0};
+    const int height = DrawTextW(s.dc(), c.text, &r, c.format | kDtCalcRect);
+    EXPECT_LE(Width(r), c.width);
+    EXPECT_GT(Width(r), 0);
+    EXPECT_EQ(Height(r), height);
+    EXPECT_GE(height, c.minLines * line);
+    EXPECT_LE(height, c.maxLines * line);
+  }
+  // Tabs expand to a tab stop, wider than a space.
+  RECT tab{0, 0, 500, 0};
+  RECT space{0, 0, 500, 0};
+  DrawTextW(s.dc(), u"a\tb", &tab, kDtSingleLine | kDtExpandTabs | kDtCalcRect);
+  DrawTextW(s.dc(), u"a b", &space, kDtSingleLine | kDtCalcRect);
+  EXPECT_GT(Width(tab), Width(space));
+  EXPECT_EQ(s.CountNot(0), 0);  // measuring draws nothing
+}
+
+// Text keeps to a clip of several parts, moved by the window origin like any drawing.
+TEST_F(DeviceContextText, TextKeepsToAClipOfSeveralParts) {
+  Surface s(120, 30);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kOpaque);
+  SetBkColor(s.dc(), Rgb(255, 255, 255));
+  HRGN left = CreateRectRgn(0, 0, 30, 30);
+  HRGN right = CreateRectRgn(60, 0, 90, 30);
+  ASSERT_EQ(CombineRgn(left, left, right, kRgnOr), kComplexRegion);
+  SelectClipRgn(s.dc(), left);
+  SetWindowOrgEx(s.dc(), -5, 0, nullptr);
+  ASSERT_TRUE(TextOutW(s.dc(), 0, 2, u"WWWWWWWWWWWWWWWWWWWW"));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x < 30 || (x >= 60 && x < 90);
+      if (!inside) {
+        EXPECT_EQ(s.at(x, y), 0u) << x << "," << y;
+      }
+    }
+  }
+  // The opaque background shows in both parts, from the text's start moved by the origin.
+  EXPECT_EQ(s.at(4, 3), 0u);
+  EXPECT_EQ(s.at(5, 3) >> 24, 255u);
+  EXPECT_EQ(s.at(61, 3) >> 24, 255u);
+  DeleteObject(left);
+  DeleteObject(right);
+}
+
+// Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its
+// smoothed edges come out partly transparent (premultiplied), over opaque ones everything stays
+// opaque. The layered-window text path relies on both.
+TEST_F(DeviceContextText, TextCoverageBecomesAlphaOverTransparentPixels) {
+  // Large enough for the glyphs' stems to cover whole pixels.
+  LOGFONTW lf;
+  GetObjectW(font_, &lf);
+  lf.lfHeight = -28;
+  const UniqueFont large(CreateFontIndirectW(lf));
+  ASSERT_TRUE(large);
+  Surface s(160, 40);
+  SelectObject(s.dc(), large.get());
+  SetBkMode(s.dc(), kTransparent);
+  SetTextColor(s.dc(), Rgb(255, 0, 0));
+  ASSERT_TRUE(TextOutW(s.dc(), 2, 2, u"Vesk 升级"));
+  int solid = 0;
+  int partial = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      const uint32_t p = s.at(x, y);
+      const uint32_t alpha = p >> 24;
+      // Premultiplied pure red: red equals alpha, nothing else.
+      ASSERT_EQ(p, (alpha << 24) | (alpha << 16)) << x << "," << y;
+      solid += alpha == 255;
+      partial += alpha > 0 && alpha < 255;
+    }
+  }
+  EXPECT_GT(solid, 40);
+  EXPECT_GT(partial, 10);
+
+  Surface opaque(160, 40);
+  opaque.Fill(0xFF0000FF);
+  SelectObject(opaque.dc(), large.get());
+  SetBkMode(opaque.dc(), kTransparent);
+  SetTextColor(opaque.dc(), Rgb(255, 0, 0));
+  TextOutW(opaque.dc(), 2, 2, u"Vesk 升级");
+  int changed = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      const uint32_t p = opaque.at(x, y);
+      ASSERT_EQ(p >> 24, 255u) << x << "," << y;
+      ASSERT_EQ(p & 0x0000FF00u, 0u) << x << "," << y;
+      changed += p != 0xFF0000FFu;
+    }
+  }
+  EXPECT_GT(changed, 80);
+  SelectObject(s.dc(), font_);
+  SelectObject(opaque.dc(), font_);
 }
 
 }  // namespace

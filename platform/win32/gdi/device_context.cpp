@@ -62,18 +62,12 @@ void FillValue(HDC hdc, const RECT& logical, uint32_t value) {
   }
   // A window keeps no alpha: the colour is what shows.
   const POINT offset = DeviceOffset(hdc);
-  const ::RECT r{device.left - offset.x, device.top - offset.y, device.right - offset.x, device.bottom - offset.y};
+  const ::RECT r{HeldToInt32(int64_t{device.left} - offset.x), HeldToInt32(int64_t{device.top} - offset.y),
+                 HeldToInt32(int64_t{device.right} - offset.x), HeldToInt32(int64_t{device.bottom} - offset.y)};
   ::HBRUSH brush = ::CreateSolidBrush(RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
   if (!brush) return;
   ::FillRect(hdc->native, &r, brush);
   ::DeleteObject(brush);
-}
-
-// Fills the rectangle with an opaque colour, whichever way round its edges are given.
-void FillColor(HDC hdc, const RECT& rect, COLORREF color) {
-  const RECT ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
-                     std::max(rect.top, rect.bottom)};
-  FillValue(hdc, ordered, OpaquePixel(color));
 }
 
 HPEN CurrentPen(HDC hdc) { return hdc->selection.pen ? hdc->selection.pen : StockPen(kBlackPen); }
@@ -92,11 +86,17 @@ RECT FigureArea(HDC hdc, int64_t left, int64_t top, int64_t right, int64_t botto
 // drop, which turns a colour image dark or light).
 bool SystemStretch(::HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, ::HDC src, int32_t sx, int32_t sy,
                    int32_t sw, int32_t sh) {
-  if (w == sw && h == sh) return ::BitBlt(dest, x, y, w, h, src, sx, sy, SRCCOPY);
-  const int mode = ::GetStretchBltMode(dest);
-  if (mode != HALFTONE) ::SetStretchBltMode(dest, COLORONCOLOR);
-  const bool done = ::StretchBlt(dest, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
-  if (mode != HALFTONE) ::SetStretchBltMode(dest, mode);
+  bool done;
+  if (w == sw && h == sh) {
+    done = ::BitBlt(dest, x, y, w, h, src, sx, sy, SRCCOPY);
+  } else {
+    const int mode = ::GetStretchBltMode(dest);
+    if (mode != HALFTONE) ::SetStretchBltMode(dest, COLORONCOLOR);
+    done = ::StretchBlt(dest, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
+    if (mode != HALFTONE) ::SetStretchBltMode(dest, mode);
+  }
+  // The pixels are read directly next: nothing may wait in GDI's batch.
+  ::GdiFlush();
   return done;
 }
 
@@ -185,10 +185,11 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
     ::SetStretchBltMode(out->dc(), HALFTONE);
     ::SetBrushOrgEx(out->dc(), 0, 0, nullptr);
   }
-  if (!::StretchBlt(colour.dc(), x - shown.left, y - shown.top, w, h, part.dc(), 0, 0, part.width(), part.height(),
-                    SRCCOPY) ||
-      !::StretchBlt(coverage.dc(), x - shown.left, y - shown.top, w, h, alpha.dc(), 0, 0, part.width(), part.height(),
-                    SRCCOPY)) {
+  // Where the whole stretched part starts, seen from the first pixel shown.
+  const int32_t fromX = HeldToInt32(int64_t{x} - shown.left);
+  const int32_t fromY = HeldToInt32(int64_t{y} - shown.top);
+  if (!::StretchBlt(colour.dc(), fromX, fromY, w, h, part.dc(), 0, 0, part.width(), part.height(), SRCCOPY) ||
+      !::StretchBlt(coverage.dc(), fromX, fromY, w, h, alpha.dc(), 0, 0, part.width(), part.height(), SRCCOPY)) {
     return false;
   }
   ::GdiFlush();
@@ -200,7 +201,8 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
     colour.pixels()[i] = (a << 24) | (std::min((p >> 16) & 0xFF, a) << 16) | (std::min((p >> 8) & 0xFF, a) << 8) |
                          std::min(p & 0xFF, a);
   }
-  return ::BitBlt(dest->native, shown.left, shown.top, colour.width(), colour.height(), colour.dc(), 0, 0, SRCCOPY);
+  return SystemStretch(dest->native, shown.left, shown.top, colour.width(), colour.height(), colour.dc(), 0, 0,
+                       colour.width(), colour.height());
 }
 
 using AlphaBlendCall = BOOL(WINAPI*)(::HDC, int, int, int, int, ::HDC, int, int, int, int, ::BLENDFUNCTION);
@@ -215,6 +217,18 @@ AlphaBlendCall SystemAlphaBlend() {
     return reinterpret_cast<AlphaBlendCall>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "AlphaBlend")));
   }();
   return call;
+}
+
+// Draws a figure with the DC's pen and brush, its pixels made opaque on a bitmap of ours. The gaps
+// of a dashed pen stay as they were: GDI would fill them with the background colour in the opaque
+// background mode, which the drawing surface keeps for text.
+template <typename Draw>
+bool DrawFigure(HDC hdc, const RECT& area, Draw draw) {
+  const int mode = ::SetBkMode(hdc->native, TRANSPARENT);
+  bool drawn = true;
+  DrawOpaque(hdc, area, [&] { drawn = draw(); });
+  ::SetBkMode(hdc->native, mode);
+  return drawn;
 }
 
 }  // namespace
@@ -264,16 +278,9 @@ RECT ClipBounds(HDC hdc) {
 
 ScratchSurface::ScratchSurface(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) return;
-  ::BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  bitmap_ = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap_ || !bits) return;
+  bitmap_ = CreateTopDownDib(width, height, &bits);
+  if (!bitmap_) return;
   dc_ = ::CreateCompatibleDC(nullptr);
   if (!dc_) return;
   old_ = ::SelectObject(dc_, bitmap_);
@@ -447,12 +454,6 @@ bool GetWindowOrgEx(HDC hdc, POINT* out) {
   return true;
 }
 
-bool OffsetWindowOrgEx(HDC hdc, int32_t dx, int32_t dy, POINT* old) {
-  POINT origin;
-  if (!GetWindowOrgEx(hdc, &origin)) return false;
-  return SetWindowOrgEx(hdc, HeldToInt32(int64_t{origin.x} + dx), HeldToInt32(int64_t{origin.y} + dy), old);
-}
-
 bool SetViewportOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
   ::POINT before{};
   if (!hdc || !::SetViewportOrgEx(hdc->native, x, y, &before)) return false;
@@ -483,22 +484,6 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
   if (kind != ERROR) kind = ::SelectClipRgn(hdc->native, current);
   ::DeleteObject(current);
   return kind == ERROR ? kError : ClipKind(hdc);
-}
-
-int IntersectClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return kError;
-  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, kRgnAnd);
-  DeleteObject(r);
-  return kind;
-}
-
-int ExcludeClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return kError;
-  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, kRgnDiff);
-  DeleteObject(r);
-  return kind;
 }
 
 int GetClipBox(HDC hdc, RECT* box) {
@@ -558,8 +543,21 @@ bool DeleteObject(HBRUSH brush) {
   return true;
 }
 
+namespace {
+
+// GDI draws a dashed pen wider than a pixel as a solid line unless it is geometric, whose dashes grow
+// with its width.
+::HPEN SystemPen(int style, int width, COLORREF color) {
+  if (width <= 1 || style < kPsDash || style > kPsDashDotDot) return ::CreatePen(style, width, color);
+  const ::LOGBRUSH brush{BS_SOLID, color, 0};
+  return ::ExtCreatePen(PS_GEOMETRIC | static_cast<DWORD>(style) | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                        static_cast<DWORD>(width), &brush, 0, nullptr);
+}
+
+}  // namespace
+
 HPEN CreatePen(int style, int width, COLORREF color) {
-  ::HPEN native = ::CreatePen(style, width, color & 0x00FFFFFF);
+  ::HPEN native = SystemPen(style, width, color & 0x00FFFFFF);
   if (!native) return nullptr;
   auto* pen = new PenObject;
   pen->native = native;
@@ -591,7 +589,7 @@ bool DeleteObject(HPEN pen) {
 
 int FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
   if (!hdc || !brush) return 0;
-  if (!brush->null && !IsRectEmpty(rect)) FillColor(hdc, rect, brush->color);
+  if (!brush->null && !IsRectEmpty(rect)) FillValue(hdc, rect, OpaquePixel(brush->color));
   return 1;
 }
 
@@ -611,40 +609,24 @@ bool LineTo(HDC hdc, int32_t x, int32_t y) {
   if (!hdc) return false;
   ::POINT from{};
   ::GetCurrentPositionEx(hdc->native, &from);
-  bool drawn = false;
-  DrawOpaque(hdc, FigureArea(hdc, from.x, from.y, x, y), [&] { drawn = ::LineTo(hdc->native, x, y); });
-  if (!drawn) ::MoveToEx(hdc->native, x, y, nullptr);  // the position moves even where nothing is seen
+  DrawFigure(hdc, FigureArea(hdc, from.x, from.y, x, y), [&] { return ::LineTo(hdc->native, x, y) != FALSE; });
+  // The position moves even where nothing of the line could be seen (and no LineTo ran).
+  ::MoveToEx(hdc->native, x, y, nullptr);
   return true;
 }
 
 bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!hdc) return false;
-  bool drawn = true;
-  DrawOpaque(hdc, FigureArea(hdc, left, top, right, bottom),
-             [&] { drawn = ::Rectangle(hdc->native, left, top, right, bottom); });
-  return drawn;
+  return DrawFigure(hdc, FigureArea(hdc, left, top, right, bottom),
+                    [&] { return ::Rectangle(hdc->native, left, top, right, bottom) != FALSE; });
 }
 
 bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                int32_t ellipseHeight) {
   if (!hdc) return false;
-  bool drawn = true;
-  DrawOpaque(hdc, FigureArea(hdc, left, top, right, bottom),
-             [&] { drawn = ::RoundRect(hdc->native, left, top, right, bottom, ellipseWidth, ellipseHeight); });
-  return drawn;
-}
-
-bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
-            uint32_t rop) {
-  if (!dest) return false;
-  rop &= ~kCaptureBlt;
-  if (rop == kBlackness || rop == kWhiteness) {
-    const RECT rect{x, y, HeldToInt32(int64_t{x} + width), HeldToInt32(int64_t{y} + height)};
-    FillColor(dest, rect, rop == kBlackness ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
-    return true;
-  }
-  if (rop != kSrcCopy || !src) return false;
-  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, kSrcCopy);
+  return DrawFigure(hdc, FigureArea(hdc, left, top, right, bottom), [&] {
+    return ::RoundRect(hdc->native, left, top, right, bottom, ellipseWidth, ellipseHeight) != FALSE;
+  });
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {
@@ -723,15 +705,19 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   const auto sw = static_cast<int>(h.sl);
   const auto sh = static_cast<int>(v.sl);
   ::BLENDFUNCTION system{AC_SRC_OVER, 0, blend.SourceConstantAlpha, AC_SRC_ALPHA};
+  bool done;
   if (blend.AlphaFormat & kAcSrcAlpha) {
-    return call(dest->native, dx, dy, dw, dh, src->native, static_cast<int>(h.s), static_cast<int>(v.s), sw, sh,
+    done = call(dest->native, dx, dy, dw, dh, src->native, static_cast<int>(h.s), static_cast<int>(v.s), sw, sh,
                 system);
+  } else {
+    // Without per-pixel alpha the source counts as opaque, where GDI would still blend the source's
+    // alpha byte into the destination's: the part is read with alpha 255.
+    const ScratchSurface part(sw, sh);
+    if (!CopyPart(part, src->native, static_cast<int32_t>(h.s), static_cast<int32_t>(v.s), true)) return false;
+    done = call(dest->native, dx, dy, dw, dh, part.dc(), 0, 0, sw, sh, system);
   }
-  // Without per-pixel alpha the source counts as opaque, where GDI would still blend the source's
-  // alpha byte into the destination's: the part is read with alpha 255.
-  const ScratchSurface part(sw, sh);
-  if (!CopyPart(part, src->native, static_cast<int32_t>(h.s), static_cast<int32_t>(v.s), true)) return false;
-  return call(dest->native, dx, dy, dw, dh, part.dc(), 0, 0, sw, sh, system);
+  ::GdiFlush();
+  return done;
 }
 
 }  // namespace platform
