@@ -576,7 +576,9 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
          return ink.left >= b.left && ink.left <= b.left + 3 && ink.top >= b.top && ink.bottom <= b.top + t.tmHeight;
        }},
       {"right", kDtSingleLine | kDtRight,
-       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) { return ink.right <= b.right && ink.right >= b.right - 3; }},
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
+         return ink.right <= b.right && ink.right >= b.right - 3;
+       }},
       {"centre", kDtSingleLine | kDtCenter,
        [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
          return std::abs((ink.left + ink.right) / 2 - (b.left + b.right) / 2) <= 3;
@@ -591,7 +593,9 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
        }},
       // Only single lines are placed vertically.
       {"vertical centre of several lines", kDtVCenter | kDtBottom,
-       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) { return ink.top >= b.top && ink.bottom <= b.top + t.tmHeight; }},
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) {
+         return ink.top >= b.top && ink.bottom <= b.top + t.tmHeight;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -658,8 +662,8 @@ TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
       // The file name is what a path keeps (Windows keeps it whole).
       {"path ellipsis", u"C:\\Program Files\\Vesk\\Application\\up.exe", kDtSingleLine | kDtPathEllipsis, 100, 1, 1},
       {"words wrap", u"one two three four five six", kDtWordBreak, 60, 2, 6},
-      {"a long word breaks in an edit control", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnop", kDtWordBreak | kDtEditControl,
-       60, 2, 10},
+      {"a long word breaks in an edit control", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnop",
+       kDtWordBreak | kDtEditControl, 60, 2, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,9 +76,9 @@ HPEN CurrentPen(HDC hdc) { return hdc->selection.pen ? hdc->selection.pen : Stoc
 RECT FigureArea(HDC hdc, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   const int64_t reach = std::max(1, CurrentPen(hdc)->width) + 1;
   const POINT offset = DeviceOffset(hdc);
-  return RECT{HeldToInt32(std::min(left, right) + offset.x - reach), HeldToInt32(std::min(top, bottom) + offset.y - reach),
-              HeldToInt32(std::max(left, right) + offset.x + reach),
-              HeldToInt32(std::max(top, bottom) + offset.y + reach)};
+  return RECT{
+      HeldToInt32(std::min(left, right) + offset.x - reach), HeldToInt32(std::min(top, bottom) + offset.y - reach),
+      HeldToInt32(std::max(left, right) + offset.x + reach), HeldToInt32(std::max(top, bottom) + offset.y + reach)};
 }
 
 // The system's StretchBlt with the DC's stretch mode as the contract reads it: every mode but
@@ -172,7 +172,8 @@ bool CopyPart(const ScratchSurface& part, ::HDC src, int32_t sx, int32_t sy, boo
 // its own and put back, within what the destination can show.
 bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, const ScratchSurface& part) {
   RECT shown;
-  if (!IntersectRect(&shown, RECT{x, y, HeldToInt32(int64_t{x} + w), HeldToInt32(int64_t{y} + h)}, LogicalBounds(dest))) {
+  if (!IntersectRect(&shown, RECT{x, y, HeldToInt32(int64_t{x} + w), HeldToInt32(int64_t{y} + h)},
+                     LogicalBounds(dest))) {
     return true;
   }
   const ScratchSurface alpha(part.width(), part.height());
@@ -198,8 +199,8 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
     const uint32_t a = (coverage.pixels()[i] >> 8) & 0xFF;
     const uint32_t p = colour.pixels()[i];
     // Premultiplied: no channel above the alpha.
-    colour.pixels()[i] = (a << 24) | (std::min((p >> 16) & 0xFF, a) << 16) | (std::min((p >> 8) & 0xFF, a) << 8) |
-                         std::min(p & 0xFF, a);
+    colour.pixels()[i] =
+        (a << 24) | (std::min((p >> 16) & 0xFF, a) << 16) | (std::min((p >> 8) & 0xFF, a) << 8) | std::min(p & 0xFF, a);
   }
   return SystemStretch(dest->native, shown.left, shown.top, colour.width(), colour.height(), colour.dc(), 0, 0,
                        colour.width(), colour.height());
@@ -404,9 +405,7 @@ HPEN SelectObject(HDC hdc, HPEN pen) {
 
 HBITMAP GetCurrentBitmap(HDC hdc) { return hdc ? hdc->bitmap : nullptr; }
 
-HFONT GetCurrentFont(HDC hdc) {
-  return hdc ? (hdc->selection.font ? hdc->selection.font : DefaultGuiFont()) : nullptr;
-}
+HFONT GetCurrentFont(HDC hdc) { return hdc ? (hdc->selection.font ? hdc->selection.font : DefaultGuiFont()) : nullptr; }
 
 SIZE GetSurfaceSize(HDC hdc) {
   if (!hdc) return SIZE{};
@@ -499,10 +498,10 @@ int GetClipBox(HDC hdc, RECT* box) {
   RECT extents;
   for (const RECT& r : rects) UnionRect(&extents, extents, r);
   const POINT offset = DeviceOffset(hdc);
-  *box = rects.empty() ? RECT{}
-                       : RECT{HeldToInt32(int64_t{extents.left} - offset.x), HeldToInt32(int64_t{extents.top} - offset.y),
-                              HeldToInt32(int64_t{extents.right} - offset.x),
-                              HeldToInt32(int64_t{extents.bottom} - offset.y)};
+  *box = rects.empty()
+             ? RECT{}
+             : RECT{HeldToInt32(int64_t{extents.left} - offset.x), HeldToInt32(int64_t{extents.top} - offset.y),
+                    HeldToInt32(int64_t{extents.right} - offset.x), HeldToInt32(int64_t{extents.bottom} - offset.y)};
   return KindOf(rects.size());
 }
 
@@ -642,12 +641,13 @@ int GetStretchBltMode(HDC hdc) { return hdc ? ::GetStretchBltMode(hdc->native) :
 // A source part beyond the source's pixels reads as transparent there, and only the part is read
 // when scaling: GDI is handed the part that lies inside the source, and what the rest maps to is
 // cleared.
-bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
-                int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
+                int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
   if (!dest || !src || (rop & ~kCaptureBlt) != kSrcCopy) return false;
   if (width == 0 || height == 0) return true;
   if (width < 0 || height < 0 || srcWidth <= 0 || srcHeight <= 0) return false;
-  if (!src->bitmap) return ::StretchBlt(dest->native, x, y, width, height, src->native, srcX, srcY, srcWidth, srcHeight, SRCCOPY);
+  if (!src->bitmap)
+    return ::StretchBlt(dest->native, x, y, width, height, src->native, srcX, srcY, srcWidth, srcHeight, SRCCOPY);
   const POINT offset = DeviceOffset(src);
   Span h{x, width, int64_t{srcX} + offset.x, srcWidth};
   Span v{y, height, int64_t{srcY} + offset.y, srcHeight};
@@ -707,8 +707,8 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   ::BLENDFUNCTION system{AC_SRC_OVER, 0, blend.SourceConstantAlpha, AC_SRC_ALPHA};
   bool done;
   if (blend.AlphaFormat & kAcSrcAlpha) {
-    done = call(dest->native, dx, dy, dw, dh, src->native, static_cast<int>(h.s), static_cast<int>(v.s), sw, sh,
-                system);
+    done =
+        call(dest->native, dx, dy, dw, dh, src->native, static_cast<int>(h.s), static_cast<int>(v.s), sw, sh, system);
   } else {
     // Without per-pixel alpha the source counts as opaque, where GDI would still blend the source's
     // alpha byte into the destination's: the part is read with alpha 255.

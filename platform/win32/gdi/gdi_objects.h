@@ -22,7 +22,7 @@ struct RegionObject {
 };
 
 struct FontObject {
-  LOGFONTW logFont;         // as the caller described it (the face filled in)
+  LOGFONTW logFont;          // as the caller described it (the face filled in)
   ::HFONT native = nullptr;  // owned
 };
 
@@ -52,11 +52,11 @@ struct DcSelection {
 
 struct DeviceContext {
   ::HDC native = nullptr;
-  bool ownsNative = false;       // a memory DC of ours; false over a window's DC
-  HBITMAP bitmap = nullptr;      // null over a window's DC
+  bool ownsNative = false;              // a memory DC of ours; false over a window's DC
+  HBITMAP bitmap = nullptr;             // null over a window's DC
   std::unique_ptr<Bitmap> stockBitmap;  // the 1 × 1 bitmap a new memory DC starts with
-  SIZE windowSize;               // the client area, over a window's DC
-  int baseLevel = 0;             // the system DC's SaveDC level when ours began
+  SIZE windowSize;                      // the client area, over a window's DC
+  int baseLevel = 0;                    // the system DC's SaveDC level when ours began
   DcSelection selection;
   std::vector<DcSelection> saved;
 };

@@ -116,7 +116,8 @@ int DrawOnBitmap(HDC hdc, RECT area, const std::function<int(::HDC)>& draw) {
   }
   const COLORREF text = ::GetTextColor(hdc->native);
   const COLORREF bk = ::GetBkColor(hdc->native);
-  const uint32_t bkPixel = 0xFF000000u | (uint32_t{GetRValue(bk)} << 16) | (uint32_t{GetGValue(bk)} << 8) | GetBValue(bk);
+  const uint32_t bkPixel =
+      0xFF000000u | (uint32_t{GetRValue(bk)} << 16) | (uint32_t{GetGValue(bk)} << 8) | GetBValue(bk);
   const uint32_t r = GetRValue(text);
   const uint32_t g = GetGValue(text);
   const uint32_t b = GetBValue(text);
@@ -129,8 +130,8 @@ int DrawOnBitmap(HDC hdc, RECT area, const std::function<int(::HDC)>& draw) {
       if (!background.empty() && background[i]) p = bkPixel;
       const uint32_t c = coverage[i];
       if (c != 0) {
-        p = (Blend(p >> 24, 255, c) << 24) | (Blend((p >> 16) & 0xFF, r, c) << 16) | (Blend((p >> 8) & 0xFF, g, c) << 8) |
-            Blend(p & 0xFF, b, c);
+        p = (Blend(p >> 24, 255, c) << 24) | (Blend((p >> 16) & 0xFF, r, c) << 16) |
+            (Blend((p >> 8) & 0xFF, g, c) << 8) | Blend(p & 0xFF, b, c);
       }
       row[x] = p;
     }
@@ -234,12 +235,10 @@ bool TextOutW(HDC hdc, int32_t x, int32_t y, std::u16string_view text) {
   if (!GetTextMetricsW(hdc, &tm) || !GetTextExtentPoint32W(hdc, text, &extent)) return false;
   // The cell, widened by what glyphs may overhang it.
   const int64_t slackX = std::max(tm.tmMaxCharWidth, tm.tmHeight);
-  const RECT reach = ToDevice(hdc, RECT{HeldToInt32(x - slackX), HeldToInt32(int64_t{y} - tm.tmHeight),
-                                        HeldToInt32(int64_t{x} + extent.cx + slackX),
-                                        HeldToInt32(int64_t{y} + 2 * int64_t{tm.tmHeight})});
-  return ShowText(hdc, reach, 1, [&](::HDC dc) {
-           return ::TextOutW(dc, x, y, Wide(text), Length(text)) ? 1 : 0;
-         }) != 0;
+  const RECT reach = ToDevice(
+      hdc, RECT{HeldToInt32(x - slackX), HeldToInt32(int64_t{y} - tm.tmHeight),
+                HeldToInt32(int64_t{x} + extent.cx + slackX), HeldToInt32(int64_t{y} + 2 * int64_t{tm.tmHeight})});
+  return ShowText(hdc, reach, 1, [&](::HDC dc) { return ::TextOutW(dc, x, y, Wide(text), Length(text)) ? 1 : 0; }) != 0;
 }
 
 int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
