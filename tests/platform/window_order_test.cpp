@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen; Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Pump;
 
 struct Seen {
   HWND hwnd;
@@ -29,11 +29,6 @@ LRESULT Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kWmWindowPosChanged) seen.pos = *reinterpret_cast<const WINDOWPOS*>(lParam);
   g_seen.push_back(seen);
   return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) DispatchMessageW(msg);
 }
 
 std::vector<Seen> Of(HWND hwnd, UINT kind) {

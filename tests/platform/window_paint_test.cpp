@@ -10,14 +10,14 @@
 #include "platform/dib_section.h"
 #include "platform/region.h"
 #include "platform/window.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen; Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Pump;
 
 struct Painted {
   HWND hwnd;
@@ -41,11 +41,6 @@ LRESULT Paint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   DeleteObject(brush);
   EXPECT_TRUE(EndPaint(hwnd, &ps));
   return 0;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) DispatchMessageW(msg);
 }
 
 size_t Count(UINT kind) { return static_cast<size_t>(std::count(g_messages.begin(), g_messages.end(), kind)); }

@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "platform/strings.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen (the window system is chosen at the first window call);
-// Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Pump;
 
 struct Seen {
   HWND hwnd;
@@ -76,14 +75,6 @@ LRESULT Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ++g_subclassCalls;
   if (msg == kWmUser + 1) return 42;
   return CallWindowProcW(g_replaced, hwnd, msg, wParam, lParam);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) {
-    TranslateMessage(msg);
-    DispatchMessageW(msg);
-  }
 }
 
 std::vector<Seen> Only(std::initializer_list<UINT> kinds, HWND hwnd = nullptr) {

@@ -15,9 +15,8 @@
 #include "platform/win32/kernel/system_text.h"
 #include "platform/win32/user/drawn_window.h"
 #include "platform/win32/user/message_target.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 // On 32-bit Windows the pointer-sized window-data calls are macros naming the 32-bit ones, which
 // would rename ours.
@@ -47,9 +46,6 @@ static_assert(sizeof(POINT) == sizeof(::POINT) && sizeof(RECT) == sizeof(::RECT)
 
 namespace {
 
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
-
 thread_local uint32_t t_lastError = 0;
 
 struct DrawnWindow {
@@ -62,7 +58,7 @@ std::mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSEXW> g_classes;
 std::unordered_map<HWND, DrawnWindow> g_windows;
 
-CREATESTRUCTW FromSystem(const ::CREATESTRUCTW& cs, const std::u16string& className) {
+CREATESTRUCTW OurCreateRecord(const ::CREATESTRUCTW& cs, const std::u16string& className) {
   CREATESTRUCTW out;
   out.lpCreateParams = cs.lpCreateParams;
   out.hwndParent = FromSystem(cs.hwndParent);
@@ -78,7 +74,7 @@ CREATESTRUCTW FromSystem(const ::CREATESTRUCTW& cs, const std::u16string& classN
   return out;
 }
 
-::CREATESTRUCTW ToSystem(const CREATESTRUCTW& cs) {
+::CREATESTRUCTW SystemCreateRecord(const CREATESTRUCTW& cs) {
   ::CREATESTRUCTW out{};
   out.lpCreateParams = cs.lpCreateParams;
   out.hwndParent = ToSystem(cs.hwndParent);
@@ -118,7 +114,7 @@ LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC 
     case kWmCreate: {
       const auto* cs = reinterpret_cast<const ::CREATESTRUCTW*>(lParam);
       const std::u16string className = IS_INTRESOURCE(cs->lpszClass) ? GetClassNameW(hwnd) : std::u16string();
-      CREATESTRUCTW ours = FromSystem(*cs, className);
+      CREATESTRUCTW ours = OurCreateRecord(*cs, className);
       result = proc(hwnd, msg, wParam, reinterpret_cast<LPARAM>(&ours));
       break;
     }
@@ -251,7 +247,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kWmNcCreate:
     case kWmCreate: {
       if (!lParam) break;
-      ::CREATESTRUCTW cs = ToSystem(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
+      ::CREATESTRUCTW cs = SystemCreateRecord(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return ::DefWindowProcW(ToSystem(hwnd), msg, wParam, reinterpret_cast<LPARAM>(&cs));
     }
     case kWmEraseBkgnd:

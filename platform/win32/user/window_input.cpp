@@ -3,15 +3,11 @@
 #include "platform/window.h"
 
 #include "platform/win32/user/drawn_window.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
 namespace {
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
 
 // Our cursor handle is the system's.
 ::HCURSOR ToSystem(HCURSOR cursor) { return reinterpret_cast<::HCURSOR>(cursor); }
@@ -45,12 +41,7 @@ bool GetCursorPos(POINT* point) {
 
 bool TranslateMessage(const MSG& msg) {
   if (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown) return false;
-  ::MSG system{};
-  system.hwnd = ToSystem(msg.hwnd);
-  system.message = msg.message;
-  system.wParam = msg.wParam;
-  system.lParam = msg.lParam;
-  system.time = msg.time;
+  const ::MSG system = ToSystem(msg);
   // The system answers true for every key message, typed or not: whether it typed anything shows as
   // a character message waiting for the window (which one waiting from before would also count as).
   ::TranslateMessage(&system);

@@ -8,16 +8,12 @@
 #include "platform/device_context.h"
 #include "platform/region.h"
 #include "platform/win32/user/drawn_window.h"
-// Includes <windows.h>, last.
+// Both include <windows.h>, last.
 #include "platform/win32/gdi/gdi_objects.h"
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
 namespace {
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-
-::RECT ToSystem(const RECT& r) { return ::RECT{r.left, r.top, r.right, r.bottom}; }
-RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 SIZE ClientSize(::HWND hwnd) {
   ::RECT client{};

@@ -3,20 +3,10 @@
 #include "platform/window.h"
 
 #include "platform/win32/user/drawn_window.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
-namespace {
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
-
-RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-}  // namespace
-
 namespace {
 
 // Shows or hides the window where it stands in the stacking, as the system's ShowWindow would
