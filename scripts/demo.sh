@@ -198,12 +198,12 @@ status=0
 wait "$upgrader" || status=$?
 echo "the upgrader ended with exit code $status; the pages are in $shots"
 # A package that failed its signer check is deleted from the download folder; one that passed stays
-# there for the installer, which the shell started.
+# there for the installer, which the shell is asked to start.
 if [ "$mode" = windows ]; then
   kept=$(find "$VESK_WINE_DIR/prefix/drive_c/users" -path '*/AppData/Local/Lorvane/Vesk/upgrade/vesksetup*.exe' | head -n 1)
   if [ -z "$kept" ]; then
     echo "the package did not pass the signer check: the upgrader under Wine ended on the file-error page" >&2
     exit 1
   fi
-  echo "the package passed the signer check and the installer was started: $kept"
+  echo "the package passed the signer check and stays for its installer: $kept"
 fi
