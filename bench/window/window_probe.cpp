@@ -3,7 +3,7 @@
 //   window_probe first-frame     the upgrader's start; prints "shown" the moment its first frame is
 //                                painted, for the caller to time from the process's start
 //   window_probe download        then a click on main_update and the download; prints the peak
-//                                memory in kB
+//                                memory in kB at the first frame and at the download's end
 //   window_probe repaint ROUNDS  prints the medians, in microseconds, of ROUNDS full repaints of the
 //                                main window and of ROUNDS repaints after the mouse enters a button
 #include <algorithm>
@@ -54,14 +54,19 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "first-frame" || mode == "download") {
     const bool download = mode == "download";
+    long shownPeakKb = 0;
     const bool ran = windowbench::RunUpgrader(download, [&] {
+      shownPeakKb = windowbench::PeakMemoryKb();
       if (!download) {
         std::puts("shown");
         std::fflush(stdout);
       }
     });
     if (!ran) return 1;
-    if (download && (std::printf("peak_kb %ld\n", windowbench::PeakMemoryKb()) < 0 || std::fflush(stdout) != 0)) return 1;
+    if (download && (std::printf("shown_peak_kb %ld\npeak_kb %ld\n", shownPeakKb, windowbench::PeakMemoryKb()) < 0 ||
+                     std::fflush(stdout) != 0)) {
+      return 1;
+    }
     // The window and the download workers are not waited for, as the upgrader does not.
     std::_Exit(0);
   }

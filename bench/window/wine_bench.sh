@@ -4,7 +4,8 @@
 # program (window_probe, built for both) on the same private X server (the desktop Wine prefix's,
 # with its compositing manager): start to first frame against the update server on loopback, a full
 # repaint of the main window, the repaint after the mouse enters a button, and the peak memory of a
-# process that downloads a 64 MB package in the window. Prints the medians side by side and their
+# process that downloads a 64 MB package in the window (and its peak at the first frame, before the
+# download: under Wine the system's own libraries count). Prints the medians side by side and their
 # ratios (Windows over Linux): the machine is shared and noisy, so only the ratios of one run count.
 # The Linux upgrader draws through its X11 backend here, not the offscreen one of window_bench.
 set -euo pipefail
@@ -149,15 +150,17 @@ for round in $(seq "$rounds"); do
     frames[$platform]+="$(first_frame_us "$platform") "
   done
 done
-declare -A full=() hover=() peak=()
+declare -A full=() hover=() shown_peak=() peak=()
 for platform in linux windows; do
   output=$("run_$platform" repaint "$repaints" 2>>"$work/$platform.log")
   full[$platform]=$(value_of full_repaint_us "$output")
   hover[$platform]=$(value_of hover_repaint_us "$output")
   forget_downloads "$platform"
   output=$("run_$platform" download 2>>"$work/$platform.log")
+  shown_peak[$platform]=$(value_of shown_peak_kb "$output")
   peak[$platform]=$(value_of peak_kb "$output")
-  if [ -z "${full[$platform]}" ] || [ -z "${hover[$platform]}" ] || [ -z "${peak[$platform]}" ]; then
+  if [ -z "${full[$platform]}" ] || [ -z "${hover[$platform]}" ] || [ -z "${shown_peak[$platform]}" ] ||
+    [ -z "${peak[$platform]}" ]; then
     echo "wine_bench: the $platform probe gave no figures (see $work/$platform.log)" >&2
     exit 1
   fi
@@ -174,7 +177,8 @@ row "start to first frame, ms (median of $rounds)" "$(awk -v v="$linux_frame" 'B
   "$(awk -v v="$windows_frame" 'BEGIN { print v / 1000 }')"
 row "full repaint, µs (median of $repaints)" "${full[linux]}" "${full[windows]}"
 row "hover repaint, µs (median of $repaints)" "${hover[linux]}" "${hover[windows]}"
-row "peak memory of a download, MB" "$(awk -v v="${peak[linux]}" 'BEGIN { print v / 1024 }')" \
-  "$(awk -v v="${peak[windows]}" 'BEGIN { print v / 1024 }')"
+megabytes() { awk -v v="$1" 'BEGIN { print v / 1024 }'; }
+row "peak memory at the first frame, MB" "$(megabytes "${shown_peak[linux]}")" "$(megabytes "${shown_peak[windows]}")"
+row "peak memory of a download, MB" "$(megabytes "${peak[linux]}")" "$(megabytes "${peak[windows]}")"
 echo "first frames, ms: Linux $(for v in ${frames[linux]}; do printf '%d ' $((v / 1000)); done)/ Windows $(for v in ${frames[windows]}; do printf '%d ' $((v / 1000)); done)"
 echo "load average: $load_before before, $load_after after ($(nproc) cores)"
