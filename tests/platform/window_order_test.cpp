@@ -14,6 +14,7 @@ namespace {
 using namespace platform;
 
 using windowtests::kOffscreen;
+using windowtests::Order;
 using windowtests::Pump;
 
 struct Seen {
@@ -35,15 +36,6 @@ std::vector<Seen> Of(HWND hwnd, UINT kind) {
   std::vector<Seen> out;
   for (const Seen& s : g_seen) {
     if (s.hwnd == hwnd && s.msg == kind) out.push_back(s);
-  }
-  return out;
-}
-
-// The windows' order in the stacking, topmost first, among the given ones.
-std::vector<HWND> Order(std::initializer_list<HWND> among) {
-  std::vector<HWND> out;
-  for (HWND h : EnumWindows()) {
-    if (std::find(among.begin(), among.end(), h) != among.end()) out.push_back(h);
   }
   return out;
 }

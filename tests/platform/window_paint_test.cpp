@@ -162,7 +162,8 @@ TEST_F(WindowPaint, UpdateWindowPaintsAtOnceAndAHiddenWindowWaitsUntilShown) {
 }
 
 TEST_F(WindowPaint, TheClassBrushErasesAndBeginPaintSaysWhetherItDid) {
-  const HWND brushed = CreateWindowExW(0, u"ContractPaintBrushed", u"", kWsPopup | kWsVisible, 0, 0, 30, 30, nullptr, nullptr);
+  const HWND brushed =
+      CreateWindowExW(0, u"ContractPaintBrushed", u"", kWsPopup | kWsVisible, 0, 0, 30, 30, nullptr, nullptr);
   ASSERT_NE(brushed, nullptr);
   Pump();
   g_paints.clear();
@@ -173,8 +174,8 @@ TEST_F(WindowPaint, TheClassBrushErasesAndBeginPaintSaysWhetherItDid) {
   }
   ASSERT_EQ(g_paints.size(), 2u);
   EXPECT_EQ(Count(kWmEraseBkgnd), 2u);
-  EXPECT_TRUE(g_paints[0].fErase);    // no brush: the background waits for the procedure
-  EXPECT_FALSE(g_paints[1].fErase);   // erased with the class brush
+  EXPECT_TRUE(g_paints[0].fErase);   // no brush: the background waits for the procedure
+  EXPECT_FALSE(g_paints[1].fErase);  // erased with the class brush
   // Without the erase flag nothing is erased.
   g_paints.clear();
   g_messages.clear();
@@ -218,7 +219,8 @@ TEST_F(WindowPaint, OnlyALayeredWindowTakesContentAndItsPlaceComesWithIt) {
   EXPECT_FALSE(UpdateLayeredWindow(hwnd_, nullptr, &position, &size, dc, &origin, 0, &blend, kUlwAlpha));
   EXPECT_FALSE(SetLayeredWindowAttributes(hwnd_, 0, 200, kLwaAlpha));
 
-  const HWND layered = CreateWindowExW(kWsExLayered, u"ContractPaint", u"", kWsPopup | kWsVisible, 0, 0, 10, 10, nullptr, nullptr);
+  const HWND layered =
+      CreateWindowExW(kWsExLayered, u"ContractPaint", u"", kWsPopup | kWsVisible, 0, 0, 10, 10, nullptr, nullptr);
   ASSERT_NE(layered, nullptr);
   ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &position, &size, dc, &origin, 0, &blend, kUlwAlpha));
   RECT rect;

@@ -1,6 +1,10 @@
 #pragma once
 // What the window contract tests share: their windows offscreen on Linux, and a loop that runs
 // everything waiting for this thread.
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "tests/support/scoped_environment.h"
@@ -17,6 +21,15 @@ inline void Pump() {
     platform::TranslateMessage(msg);
     platform::DispatchMessageW(msg);
   }
+}
+
+// The windows' order in the stacking, topmost first, among the given ones.
+inline std::vector<platform::HWND> Order(std::initializer_list<platform::HWND> among) {
+  std::vector<platform::HWND> out;
+  for (const platform::HWND h : platform::EnumWindows()) {
+    if (std::find(among.begin(), among.end(), h) != among.end()) out.push_back(h);
+  }
+  return out;
 }
 
 }  // namespace windowtests

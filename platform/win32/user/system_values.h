@@ -5,6 +5,7 @@
 #include "platform/geometry.h"
 #include "platform/messages.h"
 
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 
 namespace platform {

@@ -105,8 +105,11 @@ LRESULT WithCopy(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC first, HBRUSH classBrush) {
   WNDPROC proc;
   {
+    // A window's entry starts with its creation, whatever a handle of the same value left behind.
     std::lock_guard lock(g_mutex);
-    proc = g_windows.try_emplace(hwnd, DrawnWindow{first, classBrush}).first->second.proc;
+    const DrawnWindow fresh{first, classBrush};
+    proc = msg == kWmNcCreate ? g_windows.insert_or_assign(hwnd, fresh).first->second.proc
+                              : g_windows.try_emplace(hwnd, fresh).first->second.proc;
   }
   LRESULT result;
   switch (msg) {
@@ -217,7 +220,7 @@ bool UnregisterClassW(std::u16string_view className) {
 }
 
 HWND CreateWindowExW(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
-                    int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
+                     int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
   WNDCLASSEXW cls;
   if (!GetClassInfoExW(className, &cls)) return nullptr;
   const WNDPROC first = cls.lpfnWndProc;
@@ -306,9 +309,7 @@ bool SetPropW(HWND hwnd, std::u16string_view name, void* value) {
 
 void* GetPropW(HWND hwnd, std::u16string_view name) { return ::GetPropW(ToSystem(hwnd), WideText(name).c_str()); }
 
-void* RemovePropW(HWND hwnd, std::u16string_view name) {
-  return ::RemovePropW(ToSystem(hwnd), WideText(name).c_str());
-}
+void* RemovePropW(HWND hwnd, std::u16string_view name) { return ::RemovePropW(ToSystem(hwnd), WideText(name).c_str()); }
 
 bool SetWindowTextW(HWND hwnd, std::u16string_view text) {
   SetLastError(0);
