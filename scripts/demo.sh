@@ -10,7 +10,8 @@
 # `scripts/demo.sh --windows` runs the Windows upgrade.exe (the x86_64 build: there is no 32-bit
 # Wine here) under wine64 against the same server, in a fresh Wine prefix of its own under
 # build/demo/wine on a private X server, clicked the same way, its pages saved under
-# build/demo/shots-windows; the packages are signed 64-bit executables, which the shell starts.
+# build/demo/shots-windows; the packages are signed 64-bit executables, which the shell is asked to
+# start.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=window
@@ -109,7 +110,7 @@ if [ "$mode" = windows ]; then
   "$root/scripts/wine_run.sh" --desktop "$windows_build/app/upgrade.exe" "$@" &
   upgrader=$!
   # The shadow beside it is a window of the same program; the main window is the one with the title.
-  window=$(timeout 60 xdotool search --sync --name '^维斯克浏览器在线升级$' | head -n 1)
+  window=$(timeout 60 xdotool search --sync --name '^维斯克浏览器在线升级$' | head -n 1 || true)
   # Wine draws a layered window through the compositing manager: the screen shows it as the user sees it.
   capture() {
     local X Y WIDTH HEIGHT WINDOW SCREEN
@@ -127,7 +128,7 @@ else
   trap 'kill "$server" "$xvfb" 2>/dev/null || true' EXIT
   "$build/app/upgrade" "$@" &
   upgrader=$!
-  window=$(timeout 30 xdotool search --sync --classname '^_VeskBrowser_Upgrade$' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --classname '^_VeskBrowser_Upgrade$' | head -n 1 || true)
   capture() { import -window "$window" "$1"; }
 fi
 if [ -z "$window" ]; then
