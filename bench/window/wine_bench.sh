@@ -78,11 +78,14 @@ run_linux() {
   timeout 300 env DISPLAY="$display" VESK_WINDOW_BACKEND=x11 XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
     "$linux_probe" "$@"
 }
+# The prefix's environment is gathered once, so that no timed start includes the script's own work.
+mapfile -d '' wine_environment < <(
+  source "$root/scripts/wine_env.sh"
+  env -0
+)
+wine_loader=$(source "$root/scripts/wine_env.sh" && echo "$WINELOADER")
 run_windows() {
-  (
-    source "$root/scripts/wine_env.sh"
-    exec timeout 300 "$WINELOADER" "$windows_probe" "$@"
-  )
+  timeout 300 env -i "${wine_environment[@]}" "$wine_loader" "$windows_probe" "$@"
 }
 
 # The download folder of a previous round would hold the finished package. The folder the upgrader
