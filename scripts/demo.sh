@@ -83,8 +83,11 @@ fi
 trap 'kill "$server" 2>/dev/null || true' EXIT
 echo "update server: http://127.0.0.1:$port (serving $release)"
 
+# Not exec'd: the server must be stopped when the console front end ends.
 if [ "$mode" = console ]; then
-  exec "$build/tools/console/vesk-console" "$@"
+  status=0
+  "$build/tools/console/vesk-console" "$@" || status=$?
+  exit "$status"
 fi
 
 if [ "$mode" = window ] && [ -n "${DISPLAY:-}" ] && xdotool getmouselocation >/dev/null 2>&1; then
