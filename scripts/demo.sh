@@ -116,9 +116,10 @@ if [ "$mode" = windows ]; then
   window=$(timeout 60 xdotool search --sync --name '^维斯克浏览器在线升级$' | head -n 1 || true)
   # Wine draws a layered window through the compositing manager: the screen shows it as the user sees it.
   capture() {
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+    local x y width height
+    read -r x y width height <<<"$(xdotool getwindowgeometry --shell "$window" |
+      sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | paste -sd ' ')"
+    import -window root -crop "${width}x${height}+${x}+${y}" +repage "$1"
   }
 else
   shots="$demo/shots"

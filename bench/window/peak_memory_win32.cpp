@@ -1,5 +1,6 @@
 #include "bench/window/upgrader_window.h"
 
+// Last, so that its macros never meet the names of our headers.
 #include <windows.h>
 // The process memory counters need <windows.h> first.
 #include <psapi.h>

@@ -47,8 +47,8 @@ bool RunUpgrader(bool download, const std::function<void()>& shown) {
   norui::CUIMessageLoop loop;
   app.AddMessageLoop(&loop);
   CMainFrame frame;
-  if (frame.Create(nullptr, kTitle, platform::kWsPopup | platform::kWsVisible | platform::kWsMinimizeBox, 0, 0, 0, 0, 0) ==
-      nullptr) {
+  if (frame.Create(nullptr, kTitle, platform::kWsPopup | platform::kWsVisible | platform::kWsMinimizeBox, 0, 0, 0, 0,
+                   0) == nullptr) {
     return false;
   }
   FirstFrame first;

@@ -92,7 +92,7 @@ run_windows() {
 # is installed in exists, as on a machine that has it.
 forget_downloads() {  # forget_downloads linux|windows
   if [ "$1" = linux ]; then
-    rm -rf "$work/home"
+    rm -rf "${work:?}/home"
     mkdir -p "$work/home/data/Lorvane/Vesk"
   else
     local local_data
@@ -148,7 +148,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 first_frame_us linux >/dev/null
 first_frame_us windows >/dev/null
 declare -A frames=()
-for round in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
   for platform in linux windows; do
     frames[$platform]+="$(first_frame_us "$platform") "
   done
