@@ -40,7 +40,7 @@ mkdir -p "$release/vesk" "$release/files"
 # The packages are a small Windows executable with the announced version, signed as the maker; under
 # Wine a 64-bit one, which Wine must start, signed with RSA keys.
 demo="$root/build/demo"
-rm -rf "$demo/signing" "$demo/home"
+rm -rf "${demo:?}/signing" "${demo:?}/home"
 sign=("$root/scripts/demo/sign_package.sh")
 package="$root/tests/fixtures/app/version32.exe"
 if [ "$mode" = windows ]; then
