@@ -5,8 +5,9 @@
 // directly. A DIB section is a platform::Bitmap (platform/bitmap.h), the type the skin's images are
 // decoded into, so either kind is selected and drawn alike.
 //
-// Windows: GDI's CreateDIBSection (BI_RGB, 32 bits), GetObjectW and DeleteObject.
-// Linux: a platform::Bitmap that Cairo draws on in place, in platform/linux/cairo/dib_section.cpp.
+// Windows: platform::Bitmap is a DIB section of GDI's (CreateDIBSection, BI_RGB, 32 bits).
+// Linux: platform::Bitmap is memory that Cairo draws on in place.
+// Both: platform/portable/dib_section.cpp, on the platform's Bitmap::Create.
 #include <cstdint>
 
 #include "platform/bitmap.h"

@@ -2,9 +2,11 @@
 // Regions: sets of pixels made of rectangles, for clipping and window shapes. Each call answers as
 // the GDI call of its name does; a region lives until DeleteObject.
 //
-// Windows: GDI regions (CreateRectRgn, CreateRoundRectRgn, CreateEllipticRgn, CombineRgn,
-// SetRectRgn, OffsetRgn, GetRgnBox, PtInRegion, RectInRegion, EqualRgn, GetRegionData).
-// Linux: Cairo regions, in platform/linux/cairo/region.cpp.
+// Windows: GDI regions (CreateRectRgn, CombineRgn, SetRectRgn, OffsetRgn, GetRgnBox, PtInRegion,
+// RectInRegion, EqualRgn, GetRegionData); rounded and elliptic ones from the rows of
+// platform/portable/rounded_rows.cpp (ExtCreateRegion), which keep the last row and column that
+// GDI's CreateRoundRectRgn leaves out. In platform/win32/gdi/region.cpp.
+// Linux: Cairo regions, in platform/linux/cairo/region.cpp, rounded ones from the same rows.
 #include <vector>
 
 #include "platform/geometry.h"

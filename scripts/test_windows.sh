@@ -32,7 +32,8 @@ ctest --test-dir "$root/build/win32-x86_64" --output-on-failure --timeout 300 -j
 trap - EXIT
 # wine64 ends a program it cannot run with exit code 0 and no word, and a suite whose program lists
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
-windows_suites=(platform_win32_tests signing_win32_tests app_win32_tests download_win32_tests install_win32_tests)
+windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
+  download_win32_tests install_win32_tests window_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
 windows_ran=0
 for suite in "${windows_suites[@]}"; do

@@ -298,6 +298,41 @@ TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
   DeleteObject(pen);
 }
 
+TEST(DeviceContext, SavedStatesGiveBackTheSelectedObjects) {
+  Surface s(4, 4);
+  HPEN pen = CreatePen(kPsSolid, 1, Rgb(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(Rgb(4, 5, 6));
+  LOGFONTW lf;
+  lf.lfHeight = -20;
+  HFONT font = CreateFontIndirectW(lf);
+  ASSERT_NE(font, nullptr);
+  const HFONT startFont = GetCurrentFont(s.dc());
+  ASSERT_NE(startFont, nullptr);
+  const HPEN startPen = SelectObject(s.dc(), pen);
+  const HBRUSH startBrush = SelectObject(s.dc(), brush);
+  EXPECT_EQ(startPen, StockPen(kBlackPen));
+  EXPECT_EQ(startBrush, StockBrush(kWhiteBrush));
+  const int saved = SaveDC(s.dc());
+  ASSERT_GE(saved, 1);
+  EXPECT_EQ(SelectObject(s.dc(), font), startFont);
+  EXPECT_EQ(SelectObject(s.dc(), StockPen(kNullPen)), pen);
+  EXPECT_EQ(SelectObject(s.dc(), StockBrush(kNullBrush)), brush);
+  SetTextColor(s.dc(), Rgb(9, 9, 9));
+  ASSERT_TRUE(RestoreDC(s.dc(), saved));
+  EXPECT_EQ(GetCurrentFont(s.dc()), startFont);
+  EXPECT_EQ(GetTextColor(s.dc()), Rgb(0, 0, 0));
+  // What the restored state has selected is what the next selection gives back, and it draws.
+  EXPECT_EQ(SelectObject(s.dc(), StockPen(kBlackPen)), pen);
+  EXPECT_EQ(SelectObject(s.dc(), StockBrush(kWhiteBrush)), brush);
+  SelectObject(s.dc(), brush);
+  FillRect(s.dc(), RECT{0, 0, 1, 1}, brush);
+  EXPECT_EQ(s.at(0, 0), 0xFF040506u);
+  SelectObject(s.dc(), StockBrush(kWhiteBrush));
+  DeleteObject(pen);
+  DeleteObject(brush);
+  DeleteObject(font);
+}
+
 class DeviceContextText : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -415,6 +450,48 @@ TEST_F(DeviceContextText, TextOutUsesTheColoursAndTheBackgroundMode) {
     for (int x = 0; x < 60; ++x) red = red || s.at(x, y) == 0xFFFF0000u;
   }
   EXPECT_TRUE(red);
+}
+
+// Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its
+// smoothed edges come out partly transparent (premultiplied), over opaque ones everything stays
+// opaque. The layered-window text path relies on both.
+TEST_F(DeviceContextText, TextCoverageBecomesAlphaOverTransparentPixels) {
+  Surface s(80, 30);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kTransparent);
+  SetTextColor(s.dc(), Rgb(255, 0, 0));
+  ASSERT_TRUE(TextOutW(s.dc(), 2, 2, u"Vesk 升级"));
+  int solid = 0;
+  int partial = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const uint32_t p = s.at(x, y);
+      const uint32_t alpha = p >> 24;
+      // Premultiplied pure red: red equals alpha, nothing else.
+      ASSERT_EQ(p, (alpha << 24) | (alpha << 16)) << x << "," << y;
+      solid += alpha == 255;
+      partial += alpha > 0 && alpha < 255;
+    }
+  }
+  EXPECT_GT(solid, 10);
+  EXPECT_GT(partial, 10);
+
+  Surface opaque(80, 30);
+  opaque.Fill(0xFF0000FF);
+  SelectObject(opaque.dc(), font_);
+  SetBkMode(opaque.dc(), kTransparent);
+  SetTextColor(opaque.dc(), Rgb(255, 0, 0));
+  TextOutW(opaque.dc(), 2, 2, u"Vesk 升级");
+  int changed = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const uint32_t p = opaque.at(x, y);
+      ASSERT_EQ(p >> 24, 255u) << x << "," << y;
+      ASSERT_EQ(p & 0x0000FF00u, 0u) << x << "," << y;
+      changed += p != 0xFF0000FFu;
+    }
+  }
+  EXPECT_GT(changed, 20);
 }
 
 }  // namespace

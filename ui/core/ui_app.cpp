@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/component_services.h"
 #include "platform/message_queue.h"
 #include "platform/paths.h"
 #include "ui/core/message_loop.h"
@@ -46,6 +47,17 @@ bool CUIApp::Init(platform::ModuleHandle instance) {
     std::lock_guard lock(loopsLock_);
     loops_ = std::make_unique<std::map<std::thread::id, CUIMessageLoop*>>();
   }
+  // The window thread's COM and OLE, which a second Init finds started already. When OLE refuses,
+  // COM is ended again: Term ends only what Init left started.
+  if (!comStarted_) {
+    if (!platform::CoInitialize()) return false;
+    if (!platform::OleInitialize()) {
+      platform::CoUninitialize();
+      return false;
+    }
+    comStarted_ = true;
+  }
+  platform::InitCommonControls();
   // A second Init keeps the thread that runs already.
   timer_.Start(&PostTimer);
   CUIShadow::RegisterShadowClass();
@@ -53,8 +65,15 @@ bool CUIApp::Init(platform::ModuleHandle instance) {
 }
 
 void CUIApp::Term() {
-  std::lock_guard lock(loopsLock_);
-  loops_.reset();
+  {
+    std::lock_guard lock(loopsLock_);
+    loops_.reset();
+  }
+  if (comStarted_) {
+    platform::OleUninitialize();
+    platform::CoUninitialize();
+    comStarted_ = false;
+  }
 }
 
 platform::HWND CUIApp::GetMainWindow() const { return mainWindow_; }

@@ -52,10 +52,13 @@ class CUIApp {
   CUIApp(const CUIApp&) = delete;
   CUIApp& operator=(const CUIApp&) = delete;
 
-  // Remembers the instance, makes the (empty) table of message loops and starts the timer thread.
+  // Remembers the instance, makes the (empty) table of message loops, starts COM and OLE on the
+  // calling thread and the common controls, then the timer thread. False when COM or OLE refuse:
+  // the application then does not run.
   virtual bool Init(platform::ModuleHandle instance);
   virtual int Run() = 0;
-  // Drops the table of message loops; the timer thread runs until destruction.
+  // Drops the table of message loops and ends the thread's OLE and COM; the timer thread runs until
+  // destruction.
   virtual void Term();
 
   virtual platform::HWND GetMainWindow() const;
@@ -122,6 +125,8 @@ class CUIApp {
   std::unique_ptr<std::map<std::thread::id, CUIMessageLoop*>> loops_;
   std::vector<CUIPaintManager*> paintManagers_;
   std::vector<UICreateControlFn> plugins_;
+  // Init started COM and OLE, and Term has not ended them yet.
+  bool comStarted_ = false;
   bool appFlag_ = false;
   uint16_t hue_ = 0;
   uint16_t saturation_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/linux/cairo/gdi_objects.h"
+#include "platform/portable/rounded_rows.h"
 #include "platform/region.h"
 
 namespace platform {
@@ -31,34 +32,11 @@ cairo_rectangle_int_t ToCairo(int32_t left, int32_t top, int32_t right, int32_t 
   return cairo_rectangle_int_t{left, top, right - left, bottom - top};
 }
 
-// One rectangle per pixel row, inset by the corner ellipses (a full ellipse when they meet).
+// The region of the rounded rectangle's pixel rows.
 HRGN RoundedRegion(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh) {
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  const int32_t width = right - left;
-  const int32_t height = bottom - top;
-  ew = std::clamp(ew, 0, width);
-  eh = std::clamp(eh, 0, height);
   cairo_region_t* region = cairo_region_create();
-  if (ew < 2 || eh < 2) {
-    const cairo_rectangle_int_t r{left, top, width, height};
-    cairo_region_union_rectangle(region, &r);
-    return Wrap(region);
-  }
-  const double a = ew / 2.0;
-  const double b = eh / 2.0;
-  for (int32_t y = top; y < bottom; ++y) {
-    const double centre = y + 0.5;
-    double dy = 0;
-    if (centre < top + b) {
-      dy = top + b - centre;
-    } else if (centre > bottom - b) {
-      dy = centre - (bottom - b);
-    }
-    const double t = std::min(1.0, dy / b);
-    const int32_t inset = static_cast<int32_t>(std::lround(a - a * std::sqrt(1.0 - t * t)));
-    if (width - 2 * inset <= 0) continue;
-    const cairo_rectangle_int_t r{left + inset, y, width - 2 * inset, 1};
+  for (const RECT& row : RoundedRows(left, top, right, bottom, ew, eh)) {
+    const cairo_rectangle_int_t r{row.left, row.top, Width(row), Height(row)};
     cairo_region_union_rectangle(region, &r);
   }
   return Wrap(region);

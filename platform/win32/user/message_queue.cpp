@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/kernel/system_text.h"
@@ -62,8 +63,20 @@ UINT DestroyRequest() {
   return message;
 }
 
+// The procedure of the drawn window that this thread is creating, which becomes the window's at
+// its first message (the system sends several before CreateWindowExW returns the handle).
+thread_local std::shared_ptr<WindowProc> t_creating;
+
+ATOM TargetClassAtom();
+
 ::LRESULT CALLBACK TargetWindowProc(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
-  const std::shared_ptr<WindowProc> proc = ProcOf(hwnd);
+  std::shared_ptr<WindowProc> proc = ProcOf(hwnd);
+  // Message-only targets are never drawn windows: a removed one's messages stay dropped.
+  if (!proc && t_creating && GetClassLongPtrW(hwnd, GCW_ATOM) != TargetClassAtom()) {
+    proc = std::move(t_creating);
+    std::lock_guard lock(g_targetsMutex);
+    g_targets[hwnd] = Target{proc, GetCurrentThreadId()};
+  }
   if (!proc) {
     // Creating, or removed: a removed target's queued messages are dropped here.
     if (msg == DestroyRequest() && msg != 0) {
@@ -86,16 +99,16 @@ HINSTANCE ThisModule() {
   return module;
 }
 
-bool TargetClassRegistered() {
-  static const bool registered = [] {
+ATOM TargetClassAtom() {
+  static const ATOM atom = [] {
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof cls;
     cls.lpfnWndProc = TargetWindowProc;
     cls.hInstance = ThisModule();
     cls.lpszClassName = kTargetClass;
-    return RegisterClassExW(&cls) != 0;
+    return RegisterClassExW(&cls);
   }();
-  return registered;
+  return atom;
 }
 
 // Windows destroys the windows of a thread that ends without a word to their procedures: the
@@ -123,7 +136,7 @@ void WatchThreadEnd() { [[maybe_unused]] thread_local ThreadTargets targets; }
 }  // namespace
 
 HWND CreateMessageTarget(WindowProc proc, std::u16string_view title) {
-  if (!TargetClassRegistered()) return nullptr;
+  if (TargetClassAtom() == 0) return nullptr;
   WatchThreadEnd();
   const std::wstring text = WideText(title);
   const ::HWND hwnd = CreateWindowExW(0, kTargetClass, title.empty() ? nullptr : text.c_str(), 0, 0, 0, 0, 0,
@@ -147,6 +160,32 @@ std::vector<HWND> FindMessageTargets(std::u16string_view title) {
     }
   }
   return found;
+}
+
+bool RegisterTargetClass(std::u16string_view name, uint32_t style, void* cursor) {
+  const std::wstring text = WideText(name);
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof cls;
+  cls.style = style;
+  cls.lpfnWndProc = TargetWindowProc;
+  cls.hInstance = ThisModule();
+  cls.hCursor = static_cast<HCURSOR>(cursor);
+  cls.lpszClassName = text.c_str();
+  return RegisterClassExW(&cls) != 0;
+}
+
+bool UnregisterTargetClass(std::u16string_view name) {
+  return UnregisterClassW(WideText(name).c_str(), ThisModule()) != FALSE;
+}
+
+HWND CreateTarget(WindowProc proc, const std::function<HWND(void* module)>& create) {
+  WatchThreadEnd();
+  // A window created while another is being created (from its kWmCreate) takes its own procedure;
+  // the outer one has its target by then.
+  std::shared_ptr<WindowProc> outer = std::exchange(t_creating, std::make_shared<WindowProc>(std::move(proc)));
+  const HWND hwnd = create(ThisModule());
+  t_creating = std::move(outer);
+  return hwnd;
 }
 
 HWND RegisterWindow(WindowProc proc) { return CreateMessageTarget(std::move(proc), {}); }

@@ -1,0 +1,46 @@
+#include "platform/bitmap.h"
+
+#include <climits>
+
+#include "platform/win32/gdi/gdi_objects.h"
+
+namespace platform {
+
+// A top-down 32-bit DIB section: GDI draws on its pixels in place, and they stay where the system
+// put them until the section is deleted.
+struct Bitmap::Storage {
+  ::HBITMAP dib = nullptr;
+  ~Storage() {
+    if (dib) ::DeleteObject(dib);
+  }
+  // A member of Bitmap, so it may read the bitmap's storage.
+  static ::HBITMAP Of(const Bitmap& bitmap) { return bitmap.storage_->dib; }
+};
+
+std::unique_ptr<Bitmap> Bitmap::Create(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width > INT_MAX / 4 / height) {
+    return nullptr;
+  }
+  ::BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  auto storage = std::make_unique<Storage>();
+  // The system hands out the pixels zeroed.
+  storage->dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!storage->dib || !bits) return nullptr;
+  return std::unique_ptr<Bitmap>(new Bitmap(width, height, static_cast<uint32_t*>(bits), std::move(storage)));
+}
+
+Bitmap::Bitmap(int width, int height, uint32_t* pixels, std::unique_ptr<Storage> storage)
+    : width_(width), height_(height), pixels_(pixels), storage_(std::move(storage)) {}
+
+Bitmap::~Bitmap() = default;
+
+::HBITMAP NativeBitmap(const Bitmap& b) { return Bitmap::Storage::Of(b); }
+
+}  // namespace platform

@@ -1,0 +1,196 @@
+#include "platform/glow_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/portable/glow_mask.h"
+#include "platform/win32/gdi/gdi_objects.h"
+#include "platform/win32/uxtheme/glow_text_branches.h"
+
+// Last, so that their macros never meet the names of our headers.
+#include <windows.h>
+#include <dwmapi.h>
+#include <uxtheme.h>
+
+namespace platform {
+namespace {
+
+// The part of "globals" whose text the theme engine draws with a glow.
+constexpr int kGlowTextPart = 8;
+
+const wchar_t* Chars(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+int Length(std::u16string_view text) { return static_cast<int>(std::min<size_t>(text.size(), INT32_MAX)); }
+::RECT ToSystem(const RECT& r) { return ::RECT{r.left, r.top, r.right, r.bottom}; }
+RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+// The height DrawText gives the text in the rectangle; the rectangle measured with kDtCalcRect.
+int MeasureText(::HDC native, std::u16string_view text, RECT* rect, UINT format) {
+  ::RECT box = ToSystem(*rect);
+  const int height = ::DrawTextW(native, Chars(text), Length(text), &box, format | kDtCalcRect);
+  if (format & kDtCalcRect) *rect = FromSystem(box);
+  return height;
+}
+
+class ThemeData {
+ public:
+  ThemeData() : theme_(::OpenThemeData(nullptr, L"globals")) {}
+  ~ThemeData() {
+    if (theme_) ::CloseThemeData(theme_);
+  }
+  ThemeData(const ThemeData&) = delete;
+  ThemeData& operator=(const ThemeData&) = delete;
+  HTHEME get() const { return theme_; }
+
+ private:
+  HTHEME theme_;
+};
+
+// A top-down 32-bit DIB section in a memory DC of its own, all pixels zero.
+class Layer {
+ public:
+  Layer(int width, int height) : width_(width), height_(height) {
+    ::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = ::CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    if (dc_) bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap_ && bits) {
+      old_ = ::SelectObject(dc_, bitmap_);
+      pixels_ = static_cast<uint32_t*>(bits);
+    }
+  }
+  ~Layer() {
+    if (old_) ::SelectObject(dc_, old_);
+    if (bitmap_) ::DeleteObject(bitmap_);
+    if (dc_) ::DeleteDC(dc_);
+  }
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+  bool ok() const { return pixels_ != nullptr && old_ != nullptr; }
+  ::HDC dc() const { return dc_; }
+  uint32_t* pixels() const { return pixels_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  int width_;
+  int height_;
+  ::HDC dc_ = nullptr;
+  ::HBITMAP bitmap_ = nullptr;
+  ::HGDIOBJ old_ = nullptr;
+  uint32_t* pixels_ = nullptr;
+};
+
+// The glyphs' coverage of each pixel of `area` (logical coordinates of the target), from GDI's
+// drawing of the text in white on black with the target's font; empty when it cannot be drawn.
+std::vector<unsigned char> Coverage(::HDC native, std::u16string_view text, const RECT& rect, UINT format,
+                                    const RECT& area) {
+  Layer layer(Width(area), Height(area));
+  if (!layer.ok()) return {};
+  ::SelectObject(layer.dc(), ::GetCurrentObject(native, OBJ_FONT));
+  ::SetTextColor(layer.dc(), RGB(255, 255, 255));
+  ::SetBkMode(layer.dc(), TRANSPARENT);
+  ::RECT box = ToSystem(rect);
+  ::OffsetRect(&box, -area.left, -area.top);
+  if (::DrawTextW(layer.dc(), Chars(text), Length(text), &box, format) == 0) return {};
+  ::GdiFlush();
+  std::vector<unsigned char> coverage(static_cast<size_t>(layer.width()) * static_cast<size_t>(layer.height()));
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    const uint32_t p = layer.pixels()[i];
+    // Sub-pixel text covers each colour apart: the strongest stands for the pixel.
+    coverage[i] = static_cast<unsigned char>(std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}));
+  }
+  return coverage;
+}
+
+uint32_t Scale(uint32_t value, uint32_t coverage) { return (value * coverage + 127) / 255; }
+
+}  // namespace
+
+bool ThemeDrawsGlow() {
+  BOOL composed = FALSE;
+  if (FAILED(::DwmIsCompositionEnabled(&composed)) || !composed) return false;
+  const ThemeData theme;
+  return theme.get() != nullptr;
+}
+
+int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
+  ::HDC native = hdc && rect ? NativeDC(hdc) : nullptr;
+  if (!native) return 0;
+  const ThemeData theme;
+  if (!theme.get()) return 0;
+  ::DTTOPTS options{};
+  options.dwSize = sizeof(options);
+  options.dwFlags = DTT_COMPOSITED | DTT_GLOWSIZE | DTT_TEXTCOLOR;
+  options.crText = color;
+  options.iGlowSize = std::max(glowSize, 0);
+  const int height = MeasureText(native, text, rect, format);
+  if (format & kDtCalcRect) return height;
+  ::RECT box = ToSystem(*rect);
+  if (FAILED(::DrawThemeTextEx(theme.get(), native, kGlowTextPart, 0, Chars(text), Length(text), format, &box,
+                               &options))) {
+    return 0;
+  }
+  return height;
+}
+
+int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
+  ::HDC native = hdc && rect ? NativeDC(hdc) : nullptr;
+  if (!native) return 0;
+  const int height = MeasureText(native, text, rect, format);
+  if ((format & kDtCalcRect) || height == 0) return height;
+  // What can show: the clip within the surface, and without kDtNoClip the rectangle.
+  ::RECT clip;
+  const int kind = ::GetClipBox(native, &clip);
+  if (kind == ERROR) return 0;
+  RECT area = FromSystem(clip);
+  if (kind == NULLREGION || (!(format & kDtNoClip) && !IntersectRect(&area, area, *rect))) return height;
+  // The coverage reaches the glow beyond what shows, so that glyphs just outside light it too.
+  const int glow = std::clamp(glowSize, 0, kMaxGlowSize);
+  RECT reach = area;
+  InflateRect(&reach, glow, glow);
+  std::vector<unsigned char> glyphs = Coverage(native, text, *rect, format, reach);
+  if (glyphs.empty()) return 0;
+  const int reachWidth = Width(reach);
+  std::vector<unsigned char> halo;
+  if (glow > 0) {
+    halo = glyphs;
+    SpreadGlow(halo.data(), reachWidth, reachWidth, Height(reach), glow);
+  }
+  // The glyphs in the text colour over the white halo, premultiplied; blending it onto the target
+  // equals blending the halo, then the glyphs.
+  Layer layer(Width(area), Height(area));
+  if (!layer.ok()) return 0;
+  const uint32_t red = GetRValue(color);
+  const uint32_t green = GetGValue(color);
+  const uint32_t blue = GetBValue(color);
+  for (int y = 0; y < layer.height(); ++y) {
+    for (int x = 0; x < layer.width(); ++x) {
+      const size_t at = static_cast<size_t>(y + glow) * static_cast<size_t>(reachWidth) + static_cast<size_t>(x + glow);
+      const uint32_t c = glyphs[at];
+      const uint32_t h = halo.empty() ? 0 : Scale(halo[at], 255 - c);
+      layer.pixels()[static_cast<size_t>(y) * static_cast<size_t>(layer.width()) + static_cast<size_t>(x)] =
+          ((c + h) << 24) | ((Scale(red, c) + h) << 16) | ((Scale(green, c) + h) << 8) | (Scale(blue, c) + h);
+    }
+  }
+  ::GdiFlush();
+  const ::BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  if (!::GdiAlphaBlend(native, area.left, area.top, layer.width(), layer.height(), layer.dc(), 0, 0, layer.width(),
+                       layer.height(), blend)) {
+    return 0;
+  }
+  return height;
+}
+
+int DrawGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
+  return ThemeDrawsGlow() ? DrawThemeGlowText(hdc, text, rect, format, color, glowSize)
+                          : DrawOwnGlowText(hdc, text, rect, format, color, glowSize);
+}
+
+}  // namespace platform

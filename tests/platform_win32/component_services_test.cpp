@@ -1,0 +1,89 @@
+// COM and OLE started for the thread of the windows: a single-threaded apartment, counted, ended
+// by the matching calls; and the common controls' window classes.
+#include "platform/component_services.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <utility>
+
+// Last, so that its macros never meet the names of our headers.
+#include <windows.h>
+#include <objbase.h>
+
+namespace {
+
+// What the thread's apartment is, asked the way that changes nothing: a multithreaded start is
+// refused in a single-threaded apartment, and is otherwise ended again at once.
+enum class Apartment { kNone, kSingleThreaded, kMultithreaded };
+
+Apartment CurrentApartment() {
+  const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  if (result == RPC_E_CHANGED_MODE) return Apartment::kSingleThreaded;
+  if (SUCCEEDED(result)) CoUninitialize();
+  return result == S_FALSE ? Apartment::kMultithreaded : Apartment::kNone;
+}
+
+// Runs body on a thread of its own, which starts without COM.
+template <typename Body>
+void OnFreshThread(Body body) {
+  std::thread(body).join();
+}
+
+TEST(ComponentServices, CoInitializeMakesASingleThreadedApartmentThatCoUninitializeEnds) {
+  OnFreshThread([] {
+    EXPECT_EQ(CurrentApartment(), Apartment::kNone);
+    ASSERT_TRUE(platform::CoInitialize());
+    EXPECT_EQ(CurrentApartment(), Apartment::kSingleThreaded);
+    platform::CoUninitialize();
+    EXPECT_EQ(CurrentApartment(), Apartment::kNone);
+  });
+}
+
+TEST(ComponentServices, StartsAreCountedAndEachIsEndedOnce) {
+  OnFreshThread([] {
+    ASSERT_TRUE(platform::CoInitialize());
+    ASSERT_TRUE(platform::CoInitialize());
+    platform::CoUninitialize();
+    EXPECT_EQ(CurrentApartment(), Apartment::kSingleThreaded) << "the first start still holds";
+    platform::CoUninitialize();
+    EXPECT_EQ(CurrentApartment(), Apartment::kNone);
+  });
+}
+
+TEST(ComponentServices, AThreadInTheOtherKindOfApartmentIsRefused) {
+  OnFreshThread([] {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    EXPECT_FALSE(platform::CoInitialize());
+    EXPECT_FALSE(platform::OleInitialize());
+    // The refusals took nothing: the thread's own start is still the only one.
+    EXPECT_EQ(CurrentApartment(), Apartment::kMultithreaded);
+    CoUninitialize();
+    EXPECT_EQ(CurrentApartment(), Apartment::kNone);
+  });
+}
+
+TEST(ComponentServices, OleInitializeBringsComUntilOleUninitialize) {
+  OnFreshThread([] {
+    ASSERT_TRUE(platform::OleInitialize());
+    EXPECT_EQ(CurrentApartment(), Apartment::kSingleThreaded);
+    platform::OleUninitialize();
+    EXPECT_EQ(CurrentApartment(), Apartment::kNone);
+  });
+}
+
+TEST(ComponentServices, InitCommonControlsRegistersTheirWindowClasses) {
+  platform::InitCommonControls();
+  const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+  ASSERT_NE(controls, nullptr) << "the common controls' library is not loaded";
+  const std::pair<const wchar_t*, const char*> classes[] = {
+      {L"msctls_progress32", "msctls_progress32"}, {L"SysListView32", "SysListView32"},
+      {L"tooltips_class32", "tooltips_class32"}};
+  for (const auto& [name, shown] : classes) {
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetClassInfoExW(controls, name, &info)) << "no window class " << shown;
+  }
+}
+
+}  // namespace
