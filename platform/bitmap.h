@@ -9,7 +9,7 @@
 // device context at a time and must not be destroyed while it is.
 //
 // Windows: a DIB section (CreateDIBSection, BITMAPINFOHEADER with 32 bits and negative height) owns
-// the pixels, selected with SelectObject.
+// the pixels, selected with SelectObject, in platform/win32/gdi/bitmap.cpp.
 // Linux: the pixels are memory of the bitmap's own that Cairo image surfaces draw on, in
 // platform/linux/cairo/bitmap.cpp.
 #include <cstddef>

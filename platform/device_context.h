@@ -7,7 +7,10 @@
 // Windows: GDI (CreateCompatibleDC, SelectObject, SaveDC, SetWindowOrgEx, SetViewportOrgEx,
 // SelectClipRgn, GetClipBox, CreateSolidBrush, CreatePen, FillRect, LineTo, RoundRect, BitBlt,
 // StretchBlt, GetTextMetricsW, GetCharABCWidthsW, TextOutW, DrawTextW) and msimg32's AlphaBlend,
-// looked up at run time.
+// looked up at run time, in platform/win32/gdi/device_context.cpp and text.cpp. GDI writes alpha 0 on
+// a 32-bit DIB, so on a bitmap of ours fills are written as pixels, the pixels GDI's figures touch
+// are made opaque, and text is laid over the pixels with the coverage of GDI's grey glyphs drawn in
+// a scratch surface. A DC over a window's DC draws with GDI alone.
 // Linux: Cairo image surfaces, text laid out by Pango, in platform/linux/cairo/device_context.cpp
 // and text.cpp.
 #include <cstdint>

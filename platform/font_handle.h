@@ -5,7 +5,9 @@
 // that cannot be used gives no font (null).
 //
 // Windows: GDI's CreateFontIndirectW, GetObjectW and DeleteObject; the icon-title font from
-// SystemParametersInfoW (SPI_GETICONTITLELOGFONT).
+// SystemParametersInfoW (SPI_GETICONTITLELOGFONT), in platform/win32/gdi/font_handle.cpp. Fonts
+// are made with grey smoothing (ANTIALIASED_QUALITY) unless they ask for none: text on our bitmaps
+// takes its coverage from the grey levels.
 // Linux: Pango font descriptions, the desktop's face matched by fontconfig (sans-serif:lang=zh-cn),
 // in platform/linux/cairo/font_handle.cpp.
 #include <cstdint>

@@ -4,17 +4,14 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/command_line.h"
 #include "app/manifest/update_entry.h"
 #include "app/product_key.h"
 #include "platform/message_queue.h"
-#include "platform/settings.h"
 #include "platform/strings.h"
 #include "platform/tick.h"
-#include "tests/app/manifest_samples.h"
 #include "tests/support/temp_dir.h"
 
 namespace flowtest {
@@ -33,20 +30,6 @@ void ResetModeFlags() {
 }
 
 }  // namespace
-
-std::vector<std::string> LinesStartingWith(const std::string& out, const std::vector<std::string>& prefixes) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    for (const std::string& prefix : prefixes) {
-      if (line.starts_with(prefix)) {
-        lines.push_back(line);
-        break;
-      }
-    }
-  }
-  return lines;
-}
 
 void FlowWorld::SetUp() {
   ResetModeFlags();
@@ -75,16 +58,10 @@ void FlowWorld::TearDown() {
   ResetModeFlags();
 }
 
-std::string FlowWorld::EncipheredManifest(const std::string& inner) {
-  return manifesttest::Encipher(
-      manifesttest::Utf8Text("<?xml version=\"1.0\" encoding=\"utf-8\"?><UpdateList>" + inner + "</UpdateList>"),
-      platform::GetSetting("VESK_MANIFEST_KEY"));
-}
+std::string FlowWorld::EncipheredManifest(const std::string& inner) { return EncipheredManifestBody(inner); }
 
 std::string FlowWorld::StandardManifest(const std::string& history, const std::string& version) {
-  return "<history>" + history + "</history><upgrade><v>1.0.0.2</v><f>/files/upgrade.exe</f></upgrade>" +
-         "<vesksetupnormal><v>" + version + "</v><f>/files/vesksetupnormal.exe</f></vesksetupnormal>" +
-         "<vesksetup64normal><v>" + version + "</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal>";
+  return StandardManifestEntries(history, version);
 }
 
 fs::path FlowWorld::SignedPackage(bool byTheMaker) {

@@ -12,17 +12,13 @@
 #include <vector>
 
 #include "app/flow/headless_window.h"
+#include "tests/flow/output_lines.h"
+#include "tests/flow/published_manifest.h"
 #include "tests/support/signing_fixtures.h"
 #include "tests/support/user_folders.h"
 #include "tools/update_server/update_server.h"
 
 namespace flowtest {
-
-// The product version of the 32-bit PE fixture, which the signed packages are made from.
-inline constexpr char kFixtureVersion[] = "2.1.3.4";
-
-// The lines of a program's output that start with one of the prefixes, in order.
-std::vector<std::string> LinesStartingWith(const std::string& out, const std::vector<std::string>& prefixes);
 
 class FlowWorld : public testing::Test {
  protected:

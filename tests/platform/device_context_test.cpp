@@ -298,6 +298,40 @@ TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
   DeleteObject(pen);
 }
 
+TEST(DeviceContext, DashedPensLeaveGapsAtAnyWidth) {
+  for (const int width : {1, 3}) {
+    SCOPED_TRACE(width);
+    Surface s(80, 20);
+    HPEN pen = CreatePen(kPsDash, width, Rgb(0, 255, 0));
+    ASSERT_NE(pen, nullptr);
+    HPEN old = SelectObject(s.dc(), pen);
+    MoveToEx(s.dc(), 0, 10, nullptr);
+    ASSERT_TRUE(LineTo(s.dc(), 80, 10));
+    int drawn = 0;
+    for (int x = 0; x < 80; ++x) {
+      const uint32_t p = s.at(x, 10);
+      EXPECT_TRUE(p == 0 || p == 0xFF00FF00u) << x << ": " << p;
+      drawn += p != 0;
+    }
+    EXPECT_GT(drawn, 20);
+    EXPECT_LT(drawn, 75);
+    SelectObject(s.dc(), old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(DeviceContext, TheLinePositionMovesEvenWhereNothingShows) {
+  Surface s(10, 10);
+  IntersectClipRect(s.dc(), 0, 0, 2, 2);
+  MoveToEx(s.dc(), 5, 5, nullptr);
+  ASSERT_TRUE(LineTo(s.dc(), 9, 5));  // wholly outside the clip
+  ASSERT_TRUE(LineTo(s.dc(), 9, 9));
+  POINT at;
+  ASSERT_TRUE(MoveToEx(s.dc(), 0, 0, &at));
+  EXPECT_EQ(at, (POINT{9, 9}));
+  EXPECT_EQ(s.CountNot(0), 0);
+}
+
 TEST(DeviceContext, SavedStatesGiveBackTheSelectedObjects) {
   Surface s(4, 4);
   HPEN pen = CreatePen(kPsSolid, 1, Rgb(1, 2, 3));
@@ -452,19 +486,141 @@ TEST_F(DeviceContextText, TextOutUsesTheColoursAndTheBackgroundMode) {
   EXPECT_TRUE(red);
 }
 
+// Where each placement flag puts the ink of a short text in a box.
+TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
+  Surface s(200, 60);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kTransparent);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
+  const RECT box{20, 5, 180, 55};
+  struct Case {
+    const char* name;
+    UINT format;
+    bool (*placed)(const RECT& ink, const RECT& box, const TEXTMETRICW& tm);
+  } cases[] = {
+      {"left", kDtSingleLine | kDtLeft,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) {
+         return ink.left >= b.left && ink.left <= b.left + 3 && ink.top >= b.top && ink.bottom <= b.top + t.tmHeight;
+       }},
+      {"right", kDtSingleLine | kDtRight,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) { return ink.right <= b.right && ink.right >= b.right - 3; }},
+      {"centre", kDtSingleLine | kDtCenter,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
+         return std::abs((ink.left + ink.right) / 2 - (b.left + b.right) / 2) <= 3;
+       }},
+      {"bottom", kDtSingleLine | kDtBottom,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) {
+         return ink.bottom <= b.bottom && ink.bottom >= b.bottom - t.tmDescent - 3;
+       }},
+      {"vertical centre", kDtSingleLine | kDtVCenter,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW&) {
+         return std::abs((ink.top + ink.bottom) / 2 - (b.top + b.bottom) / 2) <= 5;
+       }},
+      // Only single lines are placed vertically.
+      {"vertical centre of several lines", kDtVCenter | kDtBottom,
+       [](const RECT& ink, const RECT& b, const TEXTMETRICW& t) { return ink.top >= b.top && ink.bottom <= b.top + t.tmHeight; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Fill(0);
+    RECT r = box;
+    EXPECT_GT(DrawTextW(s.dc(), u"Vesk", &r, c.format), 0);
+    EXPECT_EQ(r, box);  // drawing leaves the rectangle as it was
+    const RECT ink = s.InkBox(0);
+    ASSERT_FALSE(IsRectEmpty(ink));
+    EXPECT_TRUE(c.placed(ink, box, tm)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+  }
+
+  // Without kDtNoClip the rectangle clips; with it the text runs on past its edge.
+  s.Fill(0);
+  RECT narrow{20, 5, 40, 55};
+  DrawTextW(s.dc(), u"a rather long line", &narrow, kDtSingleLine | kDtNoClip);
+  EXPECT_GT(s.InkBox(0).right, 60);
+}
+
+// Measuring moves only the right and bottom edges, whatever the placement asks, and drawing answers
+// the same text height.
+TEST_F(DeviceContextText, MeasuringKeepsTheLeftAndTopEdges) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  RECT plain{10, 10, 200, 100};
+  const int height = DrawTextW(s.dc(), u"Vesk", &plain, kDtSingleLine | kDtCalcRect);
+  for (const UINT format : {kDtSingleLine | kDtCenter, kDtSingleLine | kDtRight, kDtSingleLine | kDtVCenter,
+                            kDtSingleLine | kDtBottom, kDtWordBreak | kDtCenter}) {
+    SCOPED_TRACE(format);
+    RECT r{10, 10, 200, 100};
+    EXPECT_EQ(DrawTextW(s.dc(), u"Vesk", &r, format | kDtCalcRect), height);
+    EXPECT_EQ(r, plain);
+    RECT drawn{10, 10, 200, 100};
+    EXPECT_EQ(DrawTextW(s.dc(), u"Vesk", &drawn, format), height);
+  }
+}
+
+// What the measuring flags give for texts that do not fit.
+TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  RECT one{0, 0, 500, 0};
+  const int line = DrawTextW(s.dc(), u"x", &one, kDtSingleLine | kDtCalcRect);
+  ASSERT_GT(line, 0);
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    UINT format;
+    int width;
+    int minLines;
+    int maxLines;
+  } cases[] = {
+      {"end ellipsis", u"a rather long line of text", kDtSingleLine | kDtEndEllipsis, 60, 1, 1},
+      {"word ellipsis", u"a rather long line of text", kDtSingleLine | kDtWordEllipsis, 60, 1, 1},
+      // The file name is what a path keeps (Windows keeps it whole).
+      {"path ellipsis", u"C:\\Program Files\\Vesk\\Application\\up.exe", kDtSingleLine | kDtPathEllipsis, 100, 1, 1},
+      {"words wrap", u"one two three four five six", kDtWordBreak, 60, 2, 6},
+      {"a long word breaks in an edit control", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnop", kDtWordBreak | kDtEditControl,
+       60, 2, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT whole{0, 0, 1000, 0};
+    DrawTextW(s.dc(), c.text, &whole, kDtSingleLine | kDtNoPrefix | kDtCalcRect);
+    ASSERT_GT(Width(whole), c.width);  // the text does not fit as it is
+    RECT r{0, 0, c.width, 0};
+    const int height = DrawTextW(s.dc(), c.text, &r, c.format | kDtCalcRect);
+    EXPECT_LE(Width(r), c.width);
+    EXPECT_GT(Width(r), 0);
+    EXPECT_EQ(Height(r), height);
+    EXPECT_GE(height, c.minLines * line);
+    EXPECT_LE(height, c.maxLines * line);
+  }
+  // Tabs expand to a tab stop, wider than a space.
+  RECT tab{0, 0, 500, 0};
+  RECT space{0, 0, 500, 0};
+  DrawTextW(s.dc(), u"a\tb", &tab, kDtSingleLine | kDtExpandTabs | kDtCalcRect);
+  DrawTextW(s.dc(), u"a b", &space, kDtSingleLine | kDtCalcRect);
+  EXPECT_GT(Width(tab), Width(space));
+  EXPECT_EQ(s.CountNot(0), 0);  // measuring draws nothing
+}
+
 // Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its
 // smoothed edges come out partly transparent (premultiplied), over opaque ones everything stays
 // opaque. The layered-window text path relies on both.
 TEST_F(DeviceContextText, TextCoverageBecomesAlphaOverTransparentPixels) {
-  Surface s(80, 30);
-  SelectObject(s.dc(), font_);
+  // Large enough for the glyphs' stems to cover whole pixels.
+  LOGFONTW lf;
+  GetObjectW(font_, &lf);
+  lf.lfHeight = -28;
+  const UniqueFont large(CreateFontIndirectW(lf));
+  ASSERT_TRUE(large);
+  Surface s(160, 40);
+  SelectObject(s.dc(), large.get());
   SetBkMode(s.dc(), kTransparent);
   SetTextColor(s.dc(), Rgb(255, 0, 0));
   ASSERT_TRUE(TextOutW(s.dc(), 2, 2, u"Vesk 升级"));
   int solid = 0;
   int partial = 0;
-  for (int y = 0; y < 30; ++y) {
-    for (int x = 0; x < 80; ++x) {
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
       const uint32_t p = s.at(x, y);
       const uint32_t alpha = p >> 24;
       // Premultiplied pure red: red equals alpha, nothing else.
@@ -473,25 +629,27 @@ TEST_F(DeviceContextText, TextCoverageBecomesAlphaOverTransparentPixels) {
       partial += alpha > 0 && alpha < 255;
     }
   }
-  EXPECT_GT(solid, 10);
+  EXPECT_GT(solid, 40);
   EXPECT_GT(partial, 10);
 
-  Surface opaque(80, 30);
+  Surface opaque(160, 40);
   opaque.Fill(0xFF0000FF);
-  SelectObject(opaque.dc(), font_);
+  SelectObject(opaque.dc(), large.get());
   SetBkMode(opaque.dc(), kTransparent);
   SetTextColor(opaque.dc(), Rgb(255, 0, 0));
   TextOutW(opaque.dc(), 2, 2, u"Vesk 升级");
   int changed = 0;
-  for (int y = 0; y < 30; ++y) {
-    for (int x = 0; x < 80; ++x) {
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
       const uint32_t p = opaque.at(x, y);
       ASSERT_EQ(p >> 24, 255u) << x << "," << y;
       ASSERT_EQ(p & 0x0000FF00u, 0u) << x << "," << y;
       changed += p != 0xFF0000FFu;
     }
   }
-  EXPECT_GT(changed, 20);
+  EXPECT_GT(changed, 80);
+  SelectObject(s.dc(), font_);
+  SelectObject(opaque.dc(), font_);
 }
 
 }  // namespace

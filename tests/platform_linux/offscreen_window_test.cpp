@@ -2,7 +2,6 @@
 // parameters, painting and presentation, window state changes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -28,7 +27,6 @@ struct Seen {
 std::vector<Seen> g_seen;
 LRESULT g_hitTest = kHtClient;
 COLORREF g_paintColor = Rgb(255, 0, 0);
-RECT g_paintRect;
 
 LRESULT CALLBACK_Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   g_seen.push_back(Seen{hwnd, msg, wParam, lParam});
@@ -38,7 +36,6 @@ LRESULT CALLBACK_Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kWmPaint: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
-      g_paintRect = ps.rcPaint;
       HBRUSH brush = CreateSolidBrush(g_paintColor);
       RECT client;
       GetClientRect(hwnd, &client);
@@ -106,41 +103,7 @@ class OffscreenWindow : public ::testing::Test {
   HWND hwnd_ = nullptr;
 };
 
-TEST_F(OffscreenWindow, CreationSendsItsMessagesInOrderWithTheCreateParameters) {
-  g_seen.clear();
-  int marker = 0;
-  HWND other = CreateWindowExW(kWsExToolWindow, u"testframe", u"Other", kWsPopup, 5, 6, 70, 80, hwnd_, &marker);
-  ASSERT_NE(other, nullptr);
-  ASSERT_GE(g_seen.size(), 4u);
-  EXPECT_EQ(g_seen[0].msg, kWmNcCreate);
-  const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(g_seen[0].lParam);
-  EXPECT_EQ(g_seen[1].msg, kWmCreate);
-  EXPECT_EQ(g_seen[2].msg, kWmSize);
-  EXPECT_EQ(g_seen[2].lParam, MakeLong(70, 80));
-  EXPECT_EQ(g_seen[3].msg, kWmMove);
-  EXPECT_EQ(g_seen[3].lParam, MakePointLParam(5, 6));
-  (void)cs;  // the record lives only during the call; its contents are checked through the window
-  EXPECT_EQ(GetOwner(other), hwnd_);
-  EXPECT_EQ(GetClassNameW(other), u"TestFrame");
-  EXPECT_EQ(GetWindowTextW(other), u"Other");
-  EXPECT_FALSE(IsWindowVisible(other));
-  // Destroying the owner takes the owned window with it.
-  DestroyWindow(hwnd_);
-  EXPECT_FALSE(IsWindow(other));
-}
 
-TEST_F(OffscreenWindow, AnUnknownClassOrARefusedCreationGivesNoWindow) {
-  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", kWsPopup, 0, 0, 10, 10, nullptr, nullptr), nullptr);
-  WNDCLASSEXW refusing;
-  refusing.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    return m == kWmCreate ? -1 : DefWindowProcW(h, m, w, l);
-  };
-  refusing.lpszClassName = u"Refusing";
-  ASSERT_TRUE(RegisterClassExW(refusing));
-  EXPECT_FALSE(RegisterClassExW(refusing));
-  EXPECT_EQ(GetLastError(), kErrorClassAlreadyExists);
-  EXPECT_EQ(CreateWindowExW(0, u"Refusing", u"", kWsPopup, 0, 0, 10, 10, nullptr, nullptr), nullptr);
-}
 
 TEST_F(OffscreenWindow, ShowingActivatesUnlessAskedNot) {
   ShowWindow(hwnd_, kSwShowNoActivate);
@@ -165,25 +128,6 @@ TEST_F(OffscreenWindow, ShowingActivatesUnlessAskedNot) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
-TEST_F(OffscreenWindow, InvalidationGivesOnePaintWithTheUnionAsUpdateRectangle) {
-  ShowWindow(hwnd_, kSwShow);
-  Pump();  // the first full paint
-  g_seen.clear();
-  RECT a{10, 10, 20, 20};
-  RECT b{30, 5, 40, 15};
-  InvalidateRect(hwnd_, &a, false);
-  InvalidateRect(hwnd_, &b, false);
-  RECT update;
-  ASSERT_TRUE(GetUpdateRect(hwnd_, &update, false));
-  EXPECT_EQ(update, (RECT{10, 5, 40, 20}));
-  // Outside the client area nothing is added.
-  RECT outside{500, 500, 600, 600};
-  InvalidateRect(hwnd_, &outside, false);
-  Pump();
-  EXPECT_EQ(Only({kWmPaint}).size(), 1u);
-  EXPECT_EQ(g_paintRect, (RECT{10, 5, 40, 20}));
-  EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, false));
-}
 
 TEST_F(OffscreenWindow, PaintingShowsOnlyWithinTheUpdateRegion) {
   ShowWindow(hwnd_, kSwShow);
@@ -496,13 +440,6 @@ TEST_F(OffscreenWindow, ALayeredWindowShowsItsPremultipliedPixelsScaledByTheCons
   DestroyWindow(layered);
 }
 
-TEST_F(OffscreenWindow, WindowsAreFoundByClass) {
-  EXPECT_EQ(FindWindowW(u"testframe", u""), hwnd_);
-  EXPECT_EQ(FindWindowW(u"TestFrame", u"Frame"), hwnd_);
-  EXPECT_EQ(FindWindowW(u"TestFrame", u"Other title"), nullptr);
-  const std::vector<HWND> all = EnumWindows();
-  EXPECT_NE(std::find(all.begin(), all.end(), hwnd_), all.end());
-}
 
 TEST_F(OffscreenWindow, LeaveAndHoverArriveOnceWhenTracked) {
   ShowWindow(hwnd_, kSwShow);

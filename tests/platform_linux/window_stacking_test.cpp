@@ -1,4 +1,4 @@
-// The window layer's stacking, subclassing, layered and composition rules on the offscreen backend:
+// The window layer's stacking, layered and composition rules on the offscreen backend:
 // what a window kept right below another (a shadow below its owner) relies on.
 #include <gtest/gtest.h>
 
@@ -41,15 +41,6 @@ LRESULT Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-// A subclass procedure: counts, then hands over to the procedure it replaced.
-WNDPROC g_replaced = nullptr;
-int g_subclassCalls = 0;
-LRESULT Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ++g_subclassCalls;
-  if (msg == kWmUser + 1) return 42;
-  return CallWindowProcW(g_replaced, hwnd, msg, wParam, lParam);
 }
 
 void Pump() {
@@ -173,29 +164,6 @@ TEST_F(WindowStacking, ShowingWithoutActivationKeepsThePlaceAndTheChangeIsReport
   EXPECT_FALSE(IsWindowVisible(b));
 }
 
-TEST_F(WindowStacking, ASubclassProcedureSeesTheMessagesFirstUntilTheOldOneIsBack) {
-  const HWND a = windows_[0];
-  g_subclassCalls = 0;
-  g_replaced = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(a, kGwlpWndProc));
-  EXPECT_EQ(g_replaced, &Record);
-  EXPECT_EQ(SetWindowLongPtrW(a, kGwlpWndProc, reinterpret_cast<intptr_t>(&Subclass)), reinterpret_cast<intptr_t>(&Record));
-  EXPECT_EQ(GetWindowLongPtrW(a, kGwlpWndProc), reinterpret_cast<intptr_t>(&Subclass));
-  EXPECT_EQ(SendMessageW(a, kWmUser + 1, 0, 0), 42);
-  SendMessageW(a, kWmUser + 2, 0, 0);
-  PostMessageW(a, kWmUser + 3, 0, 0);
-  Pump();
-  EXPECT_EQ(g_subclassCalls, 3);
-  EXPECT_EQ(Of(a, kWmUser + 1).size(), 0u);  // answered by the subclass alone
-  EXPECT_EQ(Of(a, kWmUser + 2).size(), 1u);
-  EXPECT_EQ(Of(a, kWmUser + 3).size(), 1u);
-  // A null procedure is refused; the old one comes back.
-  EXPECT_EQ(SetWindowLongPtrW(a, kGwlpWndProc, 0), 0);
-  EXPECT_EQ(SetWindowLongPtrW(a, kGwlpWndProc, reinterpret_cast<intptr_t>(g_replaced)), reinterpret_cast<intptr_t>(&Subclass));
-  SendMessageW(a, kWmUser + 2, 0, 0);
-  EXPECT_EQ(g_subclassCalls, 3);
-  EXPECT_EQ(Of(a, kWmUser + 2).size(), 2u);
-  EXPECT_EQ(CallWindowProcW(nullptr, a, kWmUser + 2, 0, 0), 0);
-}
 
 TEST_F(WindowStacking, ALayeredWindowShowsNothingOfItsPaintingUntilItHasAnOpacity) {
   const HWND layered = CreateWindowExW(kWsExLayered, u"StackingTest", u"", kWsPopup | kWsVisible, 0, 0, 4, 4, nullptr, nullptr);

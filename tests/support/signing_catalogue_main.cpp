@@ -1,9 +1,11 @@
-// signing-catalogue <folder>: makes the signing catalogue of the Windows tests (every key RSA) into
-// folder. A folder that holds an earlier catalogue is emptied first; any other folder with files in
-// it is left alone and refused.
+// signing-catalogue <folder> [--program <file.exe>]: makes the signing catalogue of the Windows
+// tests (every key RSA) into folder; with a program, only that program's signed forms instead of the
+// usual entries. A folder that holds an earlier catalogue is emptied first; any other folder with
+// files in it is left alone and refused.
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <system_error>
 
 #include "tests/support/signing_catalogue.h"
@@ -11,8 +13,9 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  if (argc != 2) {
-    std::cerr << "usage: signing-catalogue <folder>\n";
+  const bool forProgram = argc == 4 && std::string_view(argv[2]) == "--program";
+  if (argc != 2 && !forProgram) {
+    std::cerr << "usage: signing-catalogue <folder> [--program <file.exe>]\n";
     return 2;
   }
   const fs::path folder = argv[1];
@@ -33,7 +36,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    testsupport::MakeSigningCatalogue(folder, testsupport::CatalogueKeys::kRsaOnly);
+    if (forProgram) {
+      testsupport::MakeProgramCatalogue(folder, argv[3]);
+    } else {
+      testsupport::MakeSigningCatalogue(folder, testsupport::CatalogueKeys::kRsaOnly);
+    }
   } catch (const std::exception& failure) {
     std::cerr << failure.what() << "\n";
     return 1;

@@ -399,7 +399,51 @@ void AddLateRoot(Maker& m) {
   m.Signed(std::string(kLateSigned), m.pe32, m.Leaf("late-maker", {kMaker}, late));
 }
 
+// A byte in the middle of the first section's bytes of a PE file: inside what the signature's
+// digest covers, and outside the headers, so that the file still reads as a program.
+size_t FirstSectionMiddle(const std::vector<uint8_t>& image) {
+  const auto read32 = [&image](size_t at) {
+    Require(at + 4 <= image.size(), "a PE header");
+    return static_cast<uint32_t>(image[at] | image[at + 1] << 8 | image[at + 2] << 16 | image[at + 3] << 24);
+  };
+  const size_t header = read32(0x3C);
+  const size_t optionalSize = read32(header + 20) & 0xFFFF;
+  const size_t section = header + 24 + optionalSize;
+  const size_t size = read32(section + 16);
+  const size_t start = read32(section + 20);
+  Require(size > 0 && start + size <= image.size(), "a first section with bytes");
+  return start + size / 2;
+}
+
+// One program in the forms the upgrader meets in a download: signed by the maker, by another
+// publisher, by the maker under a root nobody trusts, changed after the maker signed it, and as built.
+void AddProgramCases(Maker& m, const fs::path& program) {
+  const fs::path plain = m.Path(std::string(kProgramUnsigned));
+  fs::copy_file(program, plain);
+  const fs::path makerSigned = m.Signed(std::string(kProgramMakerSigned), plain, m.MakerLeaf());
+  std::vector<uint8_t> bytes = ReadFileBytes(makerSigned);
+  bytes.at(FirstSectionMiddle(bytes)) ^= 0x01;
+  WriteFileBytes(m.Path(std::string(kProgramTampered)), bytes);
+
+  const std::string p = "program";
+  m.Add(p, "signed by the maker", makerSigned, SignatureError::kNone);
+  m.Add(p, "signed by another publisher",
+        m.Signed(std::string(kProgramOtherPublisher), plain, m.Leaf("other", {{{"CN", "Other Software Ltd"}}}, m.root)),
+        SignatureError::kNone);
+  m.Add(p, "signed by the maker under an untrusted root",
+        m.Signed(std::string(kProgramUntrustedRoot), plain, m.Leaf("untrusted-maker", {kMaker}, m.untrustedRoot)),
+        SignatureError::kUntrustedChain);
+  m.Add(p, "one byte changed after signing", m.Path(std::string(kProgramTampered)), SignatureError::kDigestMismatch);
+  m.Add(p, "never signed", plain, SignatureError::kNoSignature);
+}
+
 }  // namespace
+
+void MakeProgramCatalogue(const fs::path& folder, const fs::path& program) {
+  Maker maker(folder, CatalogueKeys::kRsaOnly);
+  AddProgramCases(maker, program);
+  maker.WriteList();
+}
 
 void MakeSigningCatalogue(const fs::path& folder, CatalogueKeys keys) {
   Maker maker(folder, keys);

@@ -11,5 +11,8 @@ enum class CatalogueKeys { kAsTheCasesSay, kRsaOnly };
 
 // Fills folder, which must exist; throws std::runtime_error when a step fails.
 void MakeSigningCatalogue(const std::filesystem::path& folder, CatalogueKeys keys);
+// As MakeSigningCatalogue, with RSA keys, but the entries are the group "program" alone: the given
+// program in the forms of tests/support/signing_catalogue.h (kProgram...).
+void MakeProgramCatalogue(const std::filesystem::path& folder, const std::filesystem::path& program);
 
 }  // namespace testsupport

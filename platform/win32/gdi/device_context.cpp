@@ -92,11 +92,17 @@ RECT FigureArea(HDC hdc, int64_t left, int64_t top, int64_t right, int64_t botto
 // drop, which turns a colour image dark or light).
 bool SystemStretch(::HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, ::HDC src, int32_t sx, int32_t sy,
                    int32_t sw, int32_t sh) {
-  if (w == sw && h == sh) return ::BitBlt(dest, x, y, w, h, src, sx, sy, SRCCOPY);
-  const int mode = ::GetStretchBltMode(dest);
-  if (mode != HALFTONE) ::SetStretchBltMode(dest, COLORONCOLOR);
-  const bool done = ::StretchBlt(dest, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
-  if (mode != HALFTONE) ::SetStretchBltMode(dest, mode);
+  bool done;
+  if (w == sw && h == sh) {
+    done = ::BitBlt(dest, x, y, w, h, src, sx, sy, SRCCOPY);
+  } else {
+    const int mode = ::GetStretchBltMode(dest);
+    if (mode != HALFTONE) ::SetStretchBltMode(dest, COLORONCOLOR);
+    done = ::StretchBlt(dest, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
+    if (mode != HALFTONE) ::SetStretchBltMode(dest, mode);
+  }
+  // The pixels are read directly next: nothing may wait in GDI's batch.
+  ::GdiFlush();
   return done;
 }
 
@@ -200,7 +206,8 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
     colour.pixels()[i] = (a << 24) | (std::min((p >> 16) & 0xFF, a) << 16) | (std::min((p >> 8) & 0xFF, a) << 8) |
                          std::min(p & 0xFF, a);
   }
-  return ::BitBlt(dest->native, shown.left, shown.top, colour.width(), colour.height(), colour.dc(), 0, 0, SRCCOPY);
+  return SystemStretch(dest->native, shown.left, shown.top, colour.width(), colour.height(), colour.dc(), 0, 0,
+                       colour.width(), colour.height());
 }
 
 using AlphaBlendCall = BOOL(WINAPI*)(::HDC, int, int, int, int, ::HDC, int, int, int, int, ::BLENDFUNCTION);
@@ -215,6 +222,18 @@ AlphaBlendCall SystemAlphaBlend() {
     return reinterpret_cast<AlphaBlendCall>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "AlphaBlend")));
   }();
   return call;
+}
+
+// Draws a figure with the DC's pen and brush, its pixels made opaque on a bitmap of ours. The gaps
+// of a dashed pen stay as they were: GDI would fill them with the background colour in the opaque
+// background mode, which the drawing surface keeps for text.
+template <typename Draw>
+bool DrawFigure(HDC hdc, const RECT& area, Draw draw) {
+  const int mode = ::SetBkMode(hdc->native, TRANSPARENT);
+  bool drawn = true;
+  DrawOpaque(hdc, area, [&] { drawn = draw(); });
+  ::SetBkMode(hdc->native, mode);
+  return drawn;
 }
 
 }  // namespace
@@ -558,8 +577,21 @@ bool DeleteObject(HBRUSH brush) {
   return true;
 }
 
+namespace {
+
+// GDI draws a dashed pen wider than a pixel as a solid line unless it is geometric, whose dashes grow
+// with its width.
+::HPEN SystemPen(int style, int width, COLORREF color) {
+  if (width <= 1 || style < kPsDash || style > kPsDashDotDot) return ::CreatePen(style, width, color);
+  const ::LOGBRUSH brush{BS_SOLID, color, 0};
+  return ::ExtCreatePen(PS_GEOMETRIC | static_cast<DWORD>(style) | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                        static_cast<DWORD>(width), &brush, 0, nullptr);
+}
+
+}  // namespace
+
 HPEN CreatePen(int style, int width, COLORREF color) {
-  ::HPEN native = ::CreatePen(style, width, color & 0x00FFFFFF);
+  ::HPEN native = SystemPen(style, width, color & 0x00FFFFFF);
   if (!native) return nullptr;
   auto* pen = new PenObject;
   pen->native = native;
@@ -611,27 +643,24 @@ bool LineTo(HDC hdc, int32_t x, int32_t y) {
   if (!hdc) return false;
   ::POINT from{};
   ::GetCurrentPositionEx(hdc->native, &from);
-  bool drawn = false;
-  DrawOpaque(hdc, FigureArea(hdc, from.x, from.y, x, y), [&] { drawn = ::LineTo(hdc->native, x, y); });
-  if (!drawn) ::MoveToEx(hdc->native, x, y, nullptr);  // the position moves even where nothing is seen
+  DrawFigure(hdc, FigureArea(hdc, from.x, from.y, x, y), [&] { return ::LineTo(hdc->native, x, y) != FALSE; });
+  // The position moves even where nothing of the line could be seen (and no LineTo ran).
+  ::MoveToEx(hdc->native, x, y, nullptr);
   return true;
 }
 
 bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!hdc) return false;
-  bool drawn = true;
-  DrawOpaque(hdc, FigureArea(hdc, left, top, right, bottom),
-             [&] { drawn = ::Rectangle(hdc->native, left, top, right, bottom); });
-  return drawn;
+  return DrawFigure(hdc, FigureArea(hdc, left, top, right, bottom),
+                    [&] { return ::Rectangle(hdc->native, left, top, right, bottom) != FALSE; });
 }
 
 bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                int32_t ellipseHeight) {
   if (!hdc) return false;
-  bool drawn = true;
-  DrawOpaque(hdc, FigureArea(hdc, left, top, right, bottom),
-             [&] { drawn = ::RoundRect(hdc->native, left, top, right, bottom, ellipseWidth, ellipseHeight); });
-  return drawn;
+  return DrawFigure(hdc, FigureArea(hdc, left, top, right, bottom), [&] {
+    return ::RoundRect(hdc->native, left, top, right, bottom, ellipseWidth, ellipseHeight) != FALSE;
+  });
 }
 
 bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
@@ -723,15 +752,19 @@ bool AlphaBlend(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
   const auto sw = static_cast<int>(h.sl);
   const auto sh = static_cast<int>(v.sl);
   ::BLENDFUNCTION system{AC_SRC_OVER, 0, blend.SourceConstantAlpha, AC_SRC_ALPHA};
+  bool done;
   if (blend.AlphaFormat & kAcSrcAlpha) {
-    return call(dest->native, dx, dy, dw, dh, src->native, static_cast<int>(h.s), static_cast<int>(v.s), sw, sh,
+    done = call(dest->native, dx, dy, dw, dh, src->native, static_cast<int>(h.s), static_cast<int>(v.s), sw, sh,
                 system);
+  } else {
+    // Without per-pixel alpha the source counts as opaque, where GDI would still blend the source's
+    // alpha byte into the destination's: the part is read with alpha 255.
+    const ScratchSurface part(sw, sh);
+    if (!CopyPart(part, src->native, static_cast<int32_t>(h.s), static_cast<int32_t>(v.s), true)) return false;
+    done = call(dest->native, dx, dy, dw, dh, part.dc(), 0, 0, sw, sh, system);
   }
-  // Without per-pixel alpha the source counts as opaque, where GDI would still blend the source's
-  // alpha byte into the destination's: the part is read with alpha 255.
-  const ScratchSurface part(sw, sh);
-  if (!CopyPart(part, src->native, static_cast<int32_t>(h.s), static_cast<int32_t>(v.s), true)) return false;
-  return call(dest->native, dx, dy, dw, dh, part.dc(), 0, 0, sw, sh, system);
+  ::GdiFlush();
+  return done;
 }
 
 }  // namespace platform

@@ -219,14 +219,15 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   if (!hdc || !rect) return 0;
   format &= kDtKnown;
   ::RECT r{rect->left, rect->top, rect->right, rect->bottom};
+  // The text's own height and extent: GDI would count a vertical placement's offset from the top in
+  // both, where the contract gives the text alone.
+  ::RECT measured = r;
+  const int height =
+      ::DrawTextW(hdc->native, Wide(text), Length(text), &measured, (format & ~(kDtVCenter | kDtBottom)) | DT_CALCRECT);
   if (format & kDtCalcRect) {
-    const int height = ::DrawTextW(hdc->native, Wide(text), Length(text), &r, format);
-    *rect = RECT{r.left, r.top, r.right, r.bottom};
+    *rect = RECT{measured.left, measured.top, measured.right, measured.bottom};
     return height;
   }
-  // The height GDI would answer, for when nothing of the text can show.
-  ::RECT measured = r;
-  const int height = ::DrawTextW(hdc->native, Wide(text), Length(text), &measured, format | DT_CALCRECT);
   RECT reach = Ordered(*rect);
   if (format & kDtNoClip) {
     TEXTMETRICW tm;
@@ -236,10 +237,11 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
     reach = RECT{HeldToInt32(int64_t{reach.left} - dx), HeldToInt32(int64_t{reach.top} - dy),
                  HeldToInt32(int64_t{reach.right} + dx), HeldToInt32(int64_t{reach.bottom} + dy)};
   }
-  return ShowText(hdc, ToDevice(hdc, reach), height, [&](::HDC dc) {
+  const int drawn = ShowText(hdc, ToDevice(hdc, reach), height, [&](::HDC dc) {
     ::RECT target = r;
     return ::DrawTextW(dc, Wide(text), Length(text), &target, format);
   });
+  return drawn == 0 ? 0 : height;
 }
 
 }  // namespace platform

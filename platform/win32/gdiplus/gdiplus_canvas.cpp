@@ -6,8 +6,8 @@
 namespace platform {
 namespace {
 
-// Gives the graphics the system DC's clip, which GDI keeps in device coordinates: set before any
-// transform, it stays in device space. True when there is none.
+// Gives the graphics the system DC's clip, which GDI keeps in device coordinates. True when there is
+// none.
 bool ApplyClip(::HDC native, Gdiplus::Graphics& graphics) {
   ::HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
   if (!rgn) return false;
@@ -23,7 +23,7 @@ bool ApplyClip(::HDC native, Gdiplus::Graphics& graphics) {
 
 }  // namespace
 
-GdiplusCanvas::GdiplusCanvas(HDC hdc) : visible_{} {
+GdiplusCanvas::GdiplusCanvas(HDC hdc) : offset_{}, visible_{} {
   ::HDC native = hdc ? NativeDC(hdc) : nullptr;
   if (!native) return;
   ::RECT box;
@@ -39,17 +39,15 @@ GdiplusCanvas::GdiplusCanvas(HDC hdc) : visible_{} {
   ::POINT windowOrg;
   ::POINT viewportOrg;
   if (!::GetWindowOrgEx(native, &windowOrg) || !::GetViewportOrgEx(native, &viewportOrg)) return;
+  offset_ = POINT{viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y};
+  OffsetRect(&visible_, offset_.x, offset_.y);
   // GDI may still hold drawing on these pixels in its batch.
   ::GdiFlush();
   surface_.emplace(bitmap->width(), bitmap->height(), bitmap->stride(), PixelFormat32bppPARGB,
                    reinterpret_cast<BYTE*>(bitmap->pixels()));
   if (surface_->GetLastStatus() != Gdiplus::Ok) return;
   graphics_.emplace(&*surface_);
-  if (graphics_->GetLastStatus() != Gdiplus::Ok || !ApplyClip(native, *graphics_) ||
-      graphics_->TranslateTransform(static_cast<Gdiplus::REAL>(viewportOrg.x - windowOrg.x),
-                                    static_cast<Gdiplus::REAL>(viewportOrg.y - windowOrg.y)) != Gdiplus::Ok) {
-    graphics_.reset();
-  }
+  if (graphics_->GetLastStatus() != Gdiplus::Ok || !ApplyClip(native, *graphics_)) graphics_.reset();
 }
 
 }  // namespace platform

@@ -67,13 +67,13 @@ bool Stroke(HDC hdc, const GraphicsPen& style, const StrokeWith& stroke) {
   Gdiplus::Pen pen(ArgbColor(style.color), style.width > 0 ? style.width : 1.0f);
   if (pen.GetLastStatus() != Gdiplus::Ok) return false;
   Configure(pen, style);
-  return stroke(*g, pen) == Gdiplus::Ok;
+  return stroke(*g, pen, canvas.offset()) == Gdiplus::Ok;
 }
 
 // A flat ellipse is its end points, which GDI+ cannot make an arc of.
-void AddFlatArc(Gdiplus::GraphicsPath& path, const GraphicsPath::Part& p) {
-  const double cx = p.x + p.width / 2.0;
-  const double cy = p.y + p.height / 2.0;
+void AddFlatArc(Gdiplus::GraphicsPath& path, const GraphicsPath::Part& p, const POINT& offset) {
+  const double cx = p.x + offset.x + p.width / 2.0;
+  const double cy = p.y + offset.y + p.height / 2.0;
   const auto point = [&](double degrees) {
     const double angle = degrees * std::numbers::pi / 180.0;
     return Gdiplus::PointF(static_cast<Gdiplus::REAL>(cx + p.width / 2.0 * std::cos(angle)),
@@ -102,10 +102,11 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
   Gdiplus::Graphics* g = canvas.graphics();
   if (!g) return false;
   const RECT& visible = canvas.visible();
+  const POINT& o = canvas.offset();
   const std::optional<Span> across =
-      Fit(x + (left - srcX) * scaleX, (right - left) * scaleX, right - left, visible.left, visible.right);
+      Fit(o.x + x + (left - srcX) * scaleX, (right - left) * scaleX, right - left, visible.left, visible.right);
   const std::optional<Span> down =
-      Fit(y + (top - srcY) * scaleY, (bottom - top) * scaleY, bottom - top, visible.top, visible.bottom);
+      Fit(o.y + y + (top - srcY) * scaleY, (bottom - top) * scaleY, bottom - top, visible.top, visible.bottom);
   if (!across || !down) return true;
 
   // The part alone, over the image's own pixels: the filter mirrors its edges (the wrap mode) and
@@ -135,24 +136,29 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
 }
 
 bool DrawLine(HDC hdc, const GraphicsPen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p) { return g.DrawLine(&p, x1, y1, x2, y2); });
+  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const POINT& o) {
+    return g.DrawLine(&p, o.x + x1, o.y + y1, o.x + x2, o.y + y2);
+  });
 }
 
 bool DrawRectangle(HDC hdc, const GraphicsPen& pen, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return Stroke(hdc, pen,
-                [&](Gdiplus::Graphics& g, Gdiplus::Pen& p) { return g.DrawRectangle(&p, x, y, width, height); });
+  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const POINT& o) {
+    return g.DrawRectangle(&p, o.x + x, o.y + y, width, height);
+  });
 }
 
 bool DrawPath(HDC hdc, const GraphicsPen& pen, const GraphicsPath& path) {
-  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p) {
+  return Stroke(hdc, pen, [&](Gdiplus::Graphics& g, Gdiplus::Pen& p, const POINT& o) {
+    const auto dx = static_cast<Gdiplus::REAL>(o.x);
+    const auto dy = static_cast<Gdiplus::REAL>(o.y);
     Gdiplus::GraphicsPath figure;
     for (const GraphicsPath::Part& part : path.parts()) {
       if (part.arc && (part.width <= 0 || part.height <= 0)) {
-        AddFlatArc(figure, part);
+        AddFlatArc(figure, part, o);
       } else if (part.arc) {
-        figure.AddArc(Gdiplus::RectF(part.x, part.y, part.width, part.height), part.start, part.sweep);
+        figure.AddArc(Gdiplus::RectF(dx + part.x, dy + part.y, part.width, part.height), part.start, part.sweep);
       } else {
-        figure.AddLine(part.x1, part.y1, part.x2, part.y2);
+        figure.AddLine(dx + part.x1, dy + part.y1, dx + part.x2, dy + part.y2);
       }
     }
     return figure.GetLastStatus() == Gdiplus::Ok ? g.DrawPath(&p, &figure) : figure.GetLastStatus();

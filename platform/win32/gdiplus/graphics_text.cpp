@@ -64,7 +64,8 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
   if (face.GetLastStatus() != Gdiplus::Ok || brush.GetLastStatus() != Gdiplus::Ok || !Apply(format, stringFormat)) {
     return false;
   }
-  const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(layout.left), static_cast<Gdiplus::REAL>(layout.top),
+  const POINT& o = canvas.offset();
+  const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(o.x + layout.left), static_cast<Gdiplus::REAL>(o.y + layout.top),
                            static_cast<Gdiplus::REAL>(std::max(0, Width(layout))),
                            static_cast<Gdiplus::REAL>(std::max(0, Height(layout))));
   g->SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
@@ -77,6 +78,10 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
 }
 
 SizeF MeasureString(std::u16string_view text, HFONT font, const StringFormat& format) {
+  // Trailing spaces are left out here rather than by GDI+, which Wine's does not do.
+  if (!(format.flags & kStringFormatFlagsMeasureTrailingSpaces)) {
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  }
   ::HFONT nativeFont = font ? NativeFont(font) : nullptr;
   if (!nativeFont || text.empty()) return SizeF{};
   GdiplusUse use;

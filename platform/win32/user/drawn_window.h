@@ -16,6 +16,12 @@ HBRUSH ClassBrushOf(HWND hwnd);
 // Every drawn window of this process, in no particular order.
 std::vector<HWND> All();
 
+// Runs proc for a message whose wParam is a DC of the system's (kWmEraseBkgnd, kWmPrint,
+// kWmPrintClient; our code sends them with none) with one of ours over it.
+LRESULT WithOurDC(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The default handling of those messages with our DC: the class brush erases, the system prints.
+LRESULT DefaultWithOurDC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 inline constexpr uint32_t kErrorInvalidWindowHandle = 1400;
 // Keeps the outcome of a window call for GetLastError: 0 when ok, else the system's error, or
 // `otherwise` when the system named none. Returns ok.

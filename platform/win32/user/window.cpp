@@ -129,6 +129,11 @@ LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC 
     case kWmGetMinMaxInfo:
       result = WithCopy<MINMAXINFO>(proc, hwnd, msg, wParam, lParam);
       break;
+    case kWmEraseBkgnd:
+    case kWmPrint:
+    case kWmPrintClient:
+      result = drawn::WithOurDC(proc, hwnd, msg, wParam, lParam);
+      break;
     default:
       result = proc(hwnd, msg, wParam, lParam);
       break;
@@ -249,6 +254,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ::CREATESTRUCTW cs = ToSystem(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return ::DefWindowProcW(ToSystem(hwnd), msg, wParam, reinterpret_cast<LPARAM>(&cs));
     }
+    case kWmEraseBkgnd:
+    case kWmPrint:
+    case kWmPrintClient:
+      return drawn::DefaultWithOurDC(hwnd, msg, wParam, lParam);
     default:
       break;
   }
@@ -329,21 +338,27 @@ bool EnableWindow(HWND hwnd, bool enable) { return ::EnableWindow(ToSystem(hwnd)
 
 bool IsWindowEnabled(HWND hwnd) { return ::IsWindowEnabled(ToSystem(hwnd)) != FALSE; }
 
+namespace {
+
+// The system walks its top-level windows topmost first; ours are the drawn ones among them.
+struct Walk {
+  std::vector<HWND> ours;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK NoteOurs(::HWND hwnd, ::LPARAM param) {
+  auto* walk = reinterpret_cast<Walk*>(param);
+  if (std::find(walk->ours.begin(), walk->ours.end(), FromSystem(hwnd)) != walk->ours.end()) {
+    walk->found.push_back(FromSystem(hwnd));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> EnumWindows() {
-  // The system walks its top-level windows topmost first; ours are the drawn ones among them.
-  struct Walk {
-    std::vector<HWND> ours;
-    std::vector<HWND> found;
-  } walk{drawn::All(), {}};
-  ::EnumWindows(
-      [](::HWND hwnd, LPARAM param) -> BOOL {
-        auto* w = reinterpret_cast<Walk*>(param);
-        if (std::find(w->ours.begin(), w->ours.end(), FromSystem(hwnd)) != w->ours.end()) {
-          w->found.push_back(FromSystem(hwnd));
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&walk));
+  Walk walk{drawn::All(), {}};
+  ::EnumWindows(NoteOurs, reinterpret_cast<::LPARAM>(&walk));
   return walk.found;
 }
 

@@ -24,12 +24,19 @@ int Length(std::u16string_view text) { return static_cast<int>(std::min<size_t>(
 ::RECT ToSystem(const RECT& r) { return ::RECT{r.left, r.top, r.right, r.bottom}; }
 RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
-// The height DrawText gives the text in the rectangle; the rectangle measured with kDtCalcRect.
+// The height of the text laid out in the rectangle (DrawText answers an offset instead when it
+// places the text lower); with kDtCalcRect the rectangle becomes DrawText's measure. 0 on failure.
 int MeasureText(::HDC native, std::u16string_view text, RECT* rect, UINT format) {
   ::RECT box = ToSystem(*rect);
-  const int height = ::DrawTextW(native, Chars(text), Length(text), &box, format | kDtCalcRect);
-  if (format & kDtCalcRect) *rect = FromSystem(box);
-  return height;
+  if (::DrawTextW(native, Chars(text), Length(text), &box, (format | kDtCalcRect) & ~(kDtVCenter | kDtBottom)) == 0) {
+    return 0;
+  }
+  if (format & kDtCalcRect) {
+    ::RECT asked = ToSystem(*rect);
+    if (::DrawTextW(native, Chars(text), Length(text), &asked, format) == 0) return 0;
+    *rect = FromSystem(asked);
+  }
+  return box.bottom - box.top;
 }
 
 class ThemeData {

@@ -1,0 +1,66 @@
+#pragma once
+// One upgrade through vesk-console.exe under Windows, as a user's machine has it: a copy of the
+// program in a folder whose name the ANSI code page cannot carry, its upgrade.ini beside it naming
+// the update server on loopback, the product's values in the user's real registry, and the signed
+// forms of a small installer program (the signing catalogue made for it, whose root the user's Root
+// store trusts) to publish as the package.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tests/platform_win32/temp_folder.h"
+#include "tools/update_server/update_server.h"
+
+namespace consoletest {
+
+// The product's key in the user's own registry, where a program started by the test reads it
+// (a registry redirected inside the test's process does not reach its children). It is made here
+// and deleted at the end; when it exists already it is someone else's, and it is left alone.
+class ProductKeyOfTheTest {
+ public:
+  ProductKeyOfTheTest();
+  ~ProductKeyOfTheTest();
+  ProductKeyOfTheTest(const ProductKeyOfTheTest&) = delete;
+  ProductKeyOfTheTest& operator=(const ProductKeyOfTheTest&) = delete;
+
+  // False when the key was there before the test, or could not be made.
+  bool ours() const { return ours_; }
+
+ private:
+  bool ours_ = false;
+  // The vendor's key above it was made with it, and goes with it when nothing else is in it.
+  bool vendorKeyMadeHere_ = false;
+};
+
+class ConsoleWorld : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Serves the usual manifest: a history and the browser's packages, none of them installed.
+  void PublishStandardManifest();
+  // Serves a file of the program catalogue (tests/support/signing_catalogue.h) as the package that
+  // the upgrade picks on this Windows.
+  void PublishPackage(std::string_view catalogueFile);
+
+  // Runs the copy of vesk-console.exe to its end: its exit code and standard output.
+  std::pair<int, std::string> RunConsole();
+  // What the installer wrote when it ran, waiting up to timeoutMs for it; nullopt when it did not run.
+  std::optional<std::string> InstallerArguments(int timeoutMs) const;
+
+  // Where the upgrade downloads, and the package there.
+  std::u16string DownloadFolder() const;
+  std::u16string PackagePath() const;
+
+ private:
+  wintest::TempFolder folder_;
+  ProductKeyOfTheTest productKey_;
+  updateserver::UpdateServer server_;
+  std::u16string program_;
+  std::u16string userData_;
+};
+
+}  // namespace consoletest

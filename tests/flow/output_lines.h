@@ -1,0 +1,24 @@
+#pragma once
+// Reading what a program of the upgrade tests printed.
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace flowtest {
+
+// The lines of a program's output that start with one of the prefixes, in order.
+inline std::vector<std::string> LinesStartingWith(const std::string& out, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string& prefix : prefixes) {
+      if (line.starts_with(prefix)) {
+        lines.push_back(line);
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace flowtest
