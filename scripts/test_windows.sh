@@ -15,10 +15,11 @@ build() {  # build <dir> <target> <cmake args...>
   cmake --build "$dir" -j"$jobs" --target "$target"
 }
 
-# 32-bit programs cannot run here (no 32-bit Wine): the i686 build compiles the product's code only.
-build "$root/build/win32-i686" vesk_manifest -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
-build "$root/build/win32-i686" vesk_download -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
-build "$root/build/win32-i686" vesk_app_core -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
+# 32-bit programs cannot run here (no 32-bit Wine): the i686 build makes the programs only, the
+# product (upgrade.exe) first.
+for program in upgrade vesk-console vesk-gallery; do
+  build "$root/build/win32-i686" "$program" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake"
+done
 # The signer tests' signed files are made on Linux (OpenSSL, osslsigncode) when the suite runs.
 build "$root/build/release" signing-catalogue
 build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
@@ -33,7 +34,7 @@ trap - EXIT
 # wine64 ends a program it cannot run with exit code 0 and no word, and a suite whose program lists
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
 windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
-  download_win32_tests install_win32_tests window_win32_tests)
+  download_win32_tests install_win32_tests window_win32_tests console_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
 windows_ran=0
 for suite in "${windows_suites[@]}"; do

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Refusal {
   std::string_view file;
   platform::SignatureError verdict;  // what the trust check says of it; the publisher's name does the rest
 };
+
+// The case's name in test listings, rather than its bytes.
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class SignatureRefused : public ConsoleWorld, public testing::WithParamInterface<Refusal> {};
 
