@@ -250,6 +250,12 @@ int ThumbTop(const e2e::Shot& shot) {
   return -1;
 }
 
+// Whether the history's scroll bar shows no background: the background of a hot bar covers its
+// whole track, so the top or the bottom row, one of which the thumb leaves free, then shows it.
+bool BarIsCold(const e2e::Shot& shot) {
+  return (shot.At(492, 204) & 0xFFFFFF) == 0xF7F7F7 || (shot.At(492, 323) & 0xFFFFFF) == 0xF7F7F7;
+}
+
 // The rows of the history area left of its scroll bar.
 std::vector<uint32_t> HistoryRows(const e2e::Shot& shot) {
   std::vector<uint32_t> rows;
@@ -267,10 +273,14 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   Subprocess upgrader(host_.command(), env_);
   const std::optional<std::string> window = host_.FindMainWindow(30000);
   ASSERT_TRUE(window.has_value());
-  // Each shot is taken with the mouse away from the bar, whose background shows only while hot.
+  // Each shot is taken with the mouse away from the bar, whose background shows only while hot,
+  // once the program has seen the pointer leave: a busy program can show the hot bar in two shots
+  // in a row.
   const auto settled = [&](const std::string& name) {
     EXPECT_TRUE(e2e::MoveMouse(*window, 100, 100));
-    return e2e::SteadyShot(*window, shots_ / (name + ".png"));
+    std::optional<e2e::Shot> shot;
+    for (int i = 0; i < 50 && !(shot && BarIsCold(*shot)); ++i) shot = e2e::SteadyShot(*window, shots_ / (name + ".png"));
+    return shot;
   };
   const std::optional<e2e::Shot> top = settled("top");
   ASSERT_TRUE(top.has_value());

@@ -10,6 +10,7 @@
 // VESK_WINE_DIR the desktop prefix's folder.
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -101,9 +102,13 @@ std::optional<std::string> UpgraderHost::FindMainWindow(int timeoutMs) const {
   // Wine names X windows' class after the process; the main window is the program's visible,
   // titled one (its input-method window is neither).
   for (int waited = 0; waited <= timeoutMs; waited += 100) {
-    auto [status, out] = testsupport::RunAndCapture(
-        {"xdotool", "search", "--all", "--onlyvisible", "--classname", "^upgrade\\.exe$", "--name", "."}, {}, 10000);
-    if (status == 0 && !out.empty() && out[0] != '\n') return out.substr(0, out.find('\n'));
+    const auto [status, out] =
+        testsupport::RunAndCapture({"xdotool", "search", "--onlyvisible", "--classname", "^upgrade\\.exe$"}, {}, 10000);
+    std::istringstream windows(status == 0 ? out : std::string());
+    for (std::string window; std::getline(windows, window);) {
+      const auto [named, name] = testsupport::RunAndCapture({"xdotool", "getwindowname", window}, {}, 10000);
+      if (named == 0 && !name.empty() && name != "\n") return window;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return std::nullopt;
