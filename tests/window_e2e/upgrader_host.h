@@ -30,8 +30,8 @@ class UpgraderHost {
   // serverUrl) and trust in root for its signer check. The empty text on success, else why not;
   // DISPLAY names the upgrader's X server after it.
   std::string Prepare(const std::string& serverUrl, const testsupport::TestCertificate& root);
-  // Undoes what Prepare changed outside the test's folders.
-  void Release();
+  // Undoes what Prepare changed outside the test's folders: the empty text, else what stays.
+  std::string Release();
 
   // The command that starts one copy of the upgrader, and the environment entries it runs with.
   const std::vector<std::string>& command() const { return command_; }

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/product_key.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/screen.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_display.h"
 #include "tests/window_e2e/upgrader_host.h"
 
@@ -37,6 +37,7 @@ std::string UpgraderHost::Prepare(const std::string& serverUrl, const testsuppor
   if (display.empty()) return "no Xvfb could be started";
   const fs::path recorder = home_ / "record-start";
   testsupport::WriteFileContents(recorder, "#!/bin/sh\necho \"$*\" >> '" + StartLog(home_).string() + "'\n");
+  if (testsupport::FileContents(recorder).empty()) return "the launcher cannot be written";
   std::error_code error;
   fs::permissions(recorder, fs::perms::owner_all, error);
   if (error) return "the launcher cannot be made executable: " + error.message();
@@ -47,6 +48,7 @@ std::string UpgraderHost::Prepare(const std::string& serverUrl, const testsuppor
   }
   trustedRoot_ = home_ / "trusted.pem";
   testsupport::WriteBundle(trustedRoot_, {&root});
+  if (testsupport::FileContents(trustedRoot_).empty()) return "the trusted root cannot be written";
   // The test's home is in the environment already (TemporaryUserFolders); the child inherits it.
   environment_ = {"DISPLAY=" + display,
                   "VESK_WINDOW_BACKEND=x11",
@@ -57,7 +59,7 @@ std::string UpgraderHost::Prepare(const std::string& serverUrl, const testsuppor
   return {};
 }
 
-void UpgraderHost::Release() {}
+std::string UpgraderHost::Release() { return {}; }
 
 std::optional<std::string> UpgraderHost::FindMainWindow(int timeoutMs) const { return FindWindow(kClass, timeoutMs); }
 

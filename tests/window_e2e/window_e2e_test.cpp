@@ -20,11 +20,11 @@
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "tests/app/manifest_samples.h"
+#include "tests/support/screen.h"
 #include "tests/support/signing_fixtures.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
-#include "tests/support/screen.h"
 #include "tests/window_e2e/upgrader_host.h"
 #include "tools/update_server/update_server.h"
 #include "ui/builder/ui_window.h"
@@ -103,11 +103,12 @@ class WindowEndToEnd : public ::testing::Test {
     display_ = display;
     env_ = host_.environment();
     // The run's screenshots, in a folder of the build per program under test.
-    shots_ = fs::path(VESK_BINARY_DIR) / UPGRADER_SHOTS / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    shots_ =
+        fs::path(VESK_BINARY_DIR) / UPGRADER_SHOTS / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(shots_);
   }
 
-  void TearDown() override { host_.Release(); }
+  void TearDown() override { EXPECT_EQ(host_.Release(), ""); }
 
   void PublishRelease(const std::string& history = "修复了若干问题|提升了启动速度|新的下载管理") {
     const std::string manifest =
@@ -117,7 +118,7 @@ class WindowEndToEnd : public ::testing::Test {
         "<vesksetup64normal><v>2.1.3.4</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal></UpdateList>";
     server_.SetBody("/vesk/vesk.xml", manifesttest::Encipher(manifesttest::Utf8Text(manifest),
                                                              platform::GetSetting("VESK_MANIFEST_KEY")));
-    // RSA keys: Wine's signature check has no elliptic curves.
+    // RSA keys: Wine's trust check verifies no ECDSA signature.
     testsupport::CertificateRequest maker{{{"CN", "Lorvane Network Technology Co., Ltd."}}};
     maker.rsa = true;
     const testsupport::TestCertificate signer =
@@ -279,7 +280,8 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   const auto settled = [&](const std::string& name) {
     EXPECT_TRUE(e2e::MoveMouse(*window, 100, 100));
     std::optional<e2e::Shot> shot;
-    for (int i = 0; i < 50 && !(shot && BarIsCold(*shot)); ++i) shot = e2e::SteadyShot(*window, shots_ / (name + ".png"));
+    for (int i = 0; i < 50 && !(shot && BarIsCold(*shot)); ++i)
+      shot = e2e::SteadyShot(*window, shots_ / (name + ".png"));
     return shot;
   };
   const std::optional<e2e::Shot> top = settled("top");

@@ -79,23 +79,25 @@ std::string UpgraderHost::Prepare(const std::string& serverUrl, const testsuppor
   const fs::path der = home_ / "root.der";
   const std::vector<uint8_t> bytes = testsupport::CertificateDer(root);
   testsupport::WriteFileBytes(der, bytes);
-  const auto [rootStatus, rootOut] =
-      testsupport::RunAndCapture({wineRun, "--desktop", Variable("VESK_E2E_TRUSTED_ROOT"), "add", WindowsPath(der)}, {},
-                                 kWineCommandMs);
+  if (testsupport::FileContents(der).size() != bytes.size()) return "the test root cannot be written";
+  const auto [rootStatus, rootOut] = testsupport::RunAndCapture(
+      {wineRun, "--desktop", Variable("VESK_E2E_TRUSTED_ROOT"), "add", WindowsPath(der)}, {}, kWineCommandMs);
   if (rootStatus != 0) return "the test root cannot be trusted: " + rootOut;
   trustedRoot_ = der;
   environment_ = {"VESK_DATA_SERVER=" + serverUrl, "VESK_DOWNLOAD_SERVER=" + serverUrl};
   return {};
 }
 
-void UpgraderHost::Release() {
-  if (trustedRoot_.empty()) return;
+std::string UpgraderHost::Release() {
+  if (trustedRoot_.empty()) return {};
   // The prefix is the run's own and goes with it; its store is tidied all the same, so that each
   // test trusts its own root only.
-  testsupport::RunAndCapture(
-      {Variable("VESK_E2E_WINE_RUN"), "--desktop", Variable("VESK_E2E_TRUSTED_ROOT"), "remove", WindowsPath(trustedRoot_)},
-      {}, kWineCommandMs);
+  const auto [status, out] =
+      testsupport::RunAndCapture({Variable("VESK_E2E_WINE_RUN"), "--desktop", Variable("VESK_E2E_TRUSTED_ROOT"),
+                                  "remove", WindowsPath(trustedRoot_)},
+                                 {}, kWineCommandMs);
   trustedRoot_.clear();
+  return status == 0 ? std::string() : "the test root stays in the Root store: " + out;
 }
 
 std::optional<std::string> UpgraderHost::FindMainWindow(int timeoutMs) const {
