@@ -10,7 +10,8 @@
 // DispatchMessageW and PostQuitMessage on the thread's own queue, which every window of the thread
 // shares; a target is a message-only window (CreateWindowExW with HWND_MESSAGE) whose window
 // procedure calls the target's procedure, destroyed by its owner thread (another thread removing it
-// asks the owner with a sent message). In platform/win32/user/message_queue.cpp.
+// asks the owner with a sent message); the drawn windows of platform/window.h are targets too. In
+// platform/win32/user/message_queue.cpp.
 // Linux: a queue per thread (a mutex, a condition variable and an eventfd that wakes the window
 // system's poll), in platform/linux/window_system/message_queue.cpp.
 #include <functional>

@@ -10,7 +10,9 @@
 // Windows: user32 (RegisterClassExW, CreateWindowExW, DefWindowProcW, ShowWindow, SetWindowPos,
 // SetWindowLongPtrW, SetPropW, BeginPaint, GetDC, SetWindowRgn, UpdateLayeredWindow,
 // SetLayeredWindowAttributes, SetCapture, TrackMouseEvent, LoadCursorW, GetSystemMetrics,
-// SystemParametersInfoW with SPI_GETWORKAREA, FindWindowW) and DWM's DwmIsCompositionEnabled.
+// SystemParametersInfoW with SPI_GETWORKAREA, FindWindowW) and DWM's DwmIsCompositionEnabled, looked
+// up at run time; each window is a message target of platform/message_queue.h as well. In
+// platform/win32/user/window.cpp, window_placement.cpp, window_input.cpp and window_painting.cpp.
 // Linux: our emulation of the window system over a backend chosen at first use: X11 through Xlib
 // when a display opens (composition when a manager owns _NET_WM_CM_S<screen>), the offscreen
 // backend otherwise or when the setting VESK_WINDOW_BACKEND is "offscreen" ("x11" insists on X11);

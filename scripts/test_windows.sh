@@ -27,7 +27,7 @@ build "$root/build/release" signing-catalogue
 build "$root/build/release" window-e2e-wine
 build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DVESK_SIGNING_CATALOGUE="$root/build/release/tests/support/signing-catalogue" \
-  -DVESK_WINDOW_E2E_HARNESS="$root/build/release/tests/window_e2e_win32/window-e2e-wine"
+  -DVESK_WINDOW_E2E_HARNESS="$root/build/release/tests/window_e2e/window-e2e-wine"
 "$root/scripts/wine_prefix.sh" make
 "$root/scripts/wine_prefix.sh" start
 # The end-to-end suite's desktop prefix is made and ended by its own ctest fixture; should ctest be
@@ -45,7 +45,12 @@ trap - EXIT
 # wine64 ends a program it cannot run with exit code 0 and no word, and a suite whose program lists
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
 windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
+<<<<<<< HEAD
   download_win32_tests install_win32_tests window_win32_tests console_win32_tests window_e2e_win32_tests)
+=======
+  download_win32_tests install_win32_tests window_win32_tests console_win32_tests flow_win32_tests
+  ui_app_win32_tests)
+>>>>>>> i20-apps
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
 windows_ran=0
 for suite in "${windows_suites[@]}"; do

@@ -1,8 +1,10 @@
 #pragma once
-// One upgrade's surroundings for the controller tests: a private home (product values, data
-// folders), the update server on loopback publishing an enciphered manifest and signed packages, a
-// launcher and a web-address opener that record what they were asked to start, and the main window
-// without drawing, built from the shipped markup.
+// One upgrade's surroundings for the controller tests: private product values and data folders,
+// the update server on loopback publishing an enciphered manifest and signed packages, and the main
+// window without drawing, built from the shipped markup. On Linux (flow_world_linux.cpp) a private
+// home, packages signed at test time and a launcher and a web-address opener that record what they
+// were asked to start; on Windows (tests/flow_win32/) a private registry, a folder beyond the ANSI
+// code page and the signed forms of the signing catalogue, with no launcher to stand in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,9 +16,15 @@
 #include "app/flow/headless_window.h"
 #include "tests/flow/output_lines.h"
 #include "tests/flow/published_manifest.h"
+#include "tools/update_server/update_server.h"
+#ifdef _WIN32
+#include "tests/platform_win32/temp_folder.h"
+#include "tests/support/private_registry.h"
+#include "tests/support/scoped_environment.h"
+#else
 #include "tests/support/signing_fixtures.h"
 #include "tests/support/user_folders.h"
-#include "tools/update_server/update_server.h"
+#endif
 
 namespace flowtest {
 
@@ -29,19 +37,24 @@ class FlowWorld : public testing::Test {
   static std::string EncipheredManifest(const std::string& inner);
   // The usual manifest's children: the history, the upgrader at 1.0.0.2 and both browser packages at version.
   static std::string StandardManifest(const std::string& history = "a|b", const std::string& version = kFixtureVersion);
+#ifndef _WIN32
   // A copy of the 32-bit fixture signed by the maker (or by someone else); empty when signing failed.
   std::filesystem::path SignedPackage(bool byTheMaker = true);
+#endif
 
   // Enciphers <UpdateList>inner</UpdateList> and serves it as the manifest.
   void PublishManifest(const std::string& inner);
   // Serves the usual manifest.
   void PublishStandardManifest(const std::string& history = "a|b", const std::string& version = kFixtureVersion);
-  // A copy of the 32-bit fixture signed by the maker (or by someone else), served at path.
+  // A program signed by the maker (or by someone else), served at path: on Linux a copy of the
+  // 32-bit fixture, on Windows the catalogue's program.
   void PublishSignedPackage(const std::string& path, bool byTheMaker = true);
+#ifndef _WIN32
   // The browser as installed: vesk.exe with the fixture's version in the install folder.
   void InstallBrowser();
   // The installed upgrader copy (product version 1.0.0.1).
   void InstallUpgrader();
+#endif
 
   // Creates the window and waits until its check has handled the manifest request's result.
   void Create();
@@ -57,19 +70,32 @@ class FlowWorld : public testing::Test {
   std::string Page() const;
   std::u16string Text(std::u16string_view control) const;
   bool Saw(const std::string& change) const;
+#ifndef _WIN32
   // Lines the launcher and the opener wrote, one per start, waiting up to timeoutMs for count lines.
   std::vector<std::string> Started(size_t count, int timeoutMs = 10000) const;
+#endif
 
-  std::filesystem::path userData() const { return home_.root() / "userdata"; }
+  std::filesystem::path userData() const;
   std::filesystem::path upgraderFolder() const { return userData() / "Default" / "upgrade"; }
   std::filesystem::path downloadFolder() const { return upgraderFolder() / "files"; }
 
+  // The platform's part of SetUp and TearDown, with the server started.
+  void SetUpSurroundings();
+  void TearDownSurroundings();
+
+#ifdef _WIN32
+  testsupport::PrivateRegistry registry_;
+  wintest::TempFolder folder_;
+  // The settings the flow reads, each set while a test runs and put back after it.
+  std::vector<std::unique_ptr<testsupport::ScopedEnvironmentVariable>> settings_;
+#else
   testsupport::TemporaryUserFolders home_;
   testsupport::SigningWorld signing_;
+  std::filesystem::path startLog_;
+#endif
   updateserver::UpdateServer server_;
   std::unique_ptr<CHeadlessWindow> window_;
   std::vector<std::string> changes_;
-  std::filesystem::path startLog_;
   bool quit_ = false;
 };
 

@@ -268,6 +268,45 @@ TEST(DeviceContext, CopiesAndFillsAtTheEndsOfTheCoordinateRange) {
   EXPECT_EQ(dst.CountNot(0xFF00FF00), 2);
 }
 
+// Figures and text placed at the far ends of the coordinate range, directly or through an origin, lie
+// wholly outside the surface: nothing of them may show on it.
+TEST(DeviceContext, FiguresAndTextAtTheEndsOfTheRangeDrawNothingHere) {
+  constexpr uint32_t kBackground = 0xFF00FF00;
+  struct Case {
+    const char* name;
+    POINT origin;
+    void (*draw)(HDC dc);
+  } cases[] = {
+      {"rectangle far left", {}, [](HDC dc) { Rectangle(dc, INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10); }},
+      {"rectangle far right", {}, [](HDC dc) { Rectangle(dc, INT32_MAX - 10, 0, INT32_MAX, 8); }},
+      {"line far right",
+       {},
+       [](HDC dc) {
+         MoveToEx(dc, INT32_MAX - 10, 0, nullptr);
+         LineTo(dc, INT32_MAX, 7);
+       }},
+      {"text far right", {}, [](HDC dc) { TextOutW(dc, INT32_MAX - 3, 0, u"WW"); }},
+      {"text far left", {}, [](HDC dc) { TextOutW(dc, INT32_MIN, 0, u"WW"); }},
+      {"drawn text far right",
+       {},
+       [](HDC dc) {
+         RECT r{INT32_MAX - 5, 0, INT32_MAX, 8};
+         DrawTextW(dc, u"WW", &r, kDtSingleLine);
+       }},
+      {"text through the origin", {INT32_MAX, 0}, [](HDC dc) { TextOutW(dc, 0, 0, u"WW"); }},
+      {"rectangle through the origin", {INT32_MIN, INT32_MIN}, [](HDC dc) { Rectangle(dc, 0, 0, 10, 10); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(8, 8);
+    s.Fill(kBackground);
+    SetBkMode(s.dc(), kOpaque);
+    SetWindowOrgEx(s.dc(), c.origin.x, c.origin.y, nullptr);
+    c.draw(s.dc());
+    EXPECT_EQ(s.CountNot(kBackground), 0);
+  }
+}
+
 TEST(DeviceContext, FillPixelsWritesTheValueAsItIsWithinTheClip) {
   Surface s(4, 4);
   s.Fill(0xFFFFFFFF);
@@ -296,6 +335,39 @@ TEST(DeviceContext, LinesAndFramesUseThePenAndTheBrush) {
   SelectObject(s.dc(), oldPen);
   SelectObject(s.dc(), oldBrush);
   DeleteObject(pen);
+}
+
+// A figure makes the pixels of its outline opaque in the pen's colour and leaves every other pixel as
+// it was, half-transparent ones included.
+TEST(DeviceContext, FiguresLeaveThePixelsBesideTheirOutlineAsTheyWere) {
+  constexpr uint32_t kBackground = 0x80402010;
+  for (const bool rounded : {false, true}) {
+    SCOPED_TRACE(rounded);
+    Surface s(30, 30);
+    s.Fill(kBackground);
+    HPEN pen = CreatePen(kPsSolid, 1, Rgb(255, 0, 0));
+    HPEN oldPen = SelectObject(s.dc(), pen);
+    HBRUSH oldBrush = SelectObject(s.dc(), StockBrush(kNullBrush));
+    ASSERT_TRUE(rounded ? RoundRect(s.dc(), 5, 5, 25, 25, 6, 6) : Rectangle(s.dc(), 5, 5, 25, 25));
+    int outline = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        const uint32_t p = s.at(x, y);
+        EXPECT_TRUE(p == kBackground || p == 0xFFFF0000u) << x << "," << y << ": " << p;
+        outline += p == 0xFFFF0000u;
+      }
+    }
+    EXPECT_EQ(s.at(15, 5), 0xFFFF0000u);  // the middle of each side
+    EXPECT_EQ(s.at(5, 15), 0xFFFF0000u);
+    EXPECT_EQ(s.at(24, 15), 0xFFFF0000u);
+    EXPECT_EQ(s.at(15, 24), 0xFFFF0000u);
+    EXPECT_EQ(s.at(15, 15), kBackground);
+    EXPECT_GT(outline, 60);
+    EXPECT_LT(outline, 80);
+    SelectObject(s.dc(), oldPen);
+    SelectObject(s.dc(), oldBrush);
+    DeleteObject(pen);
+  }
 }
 
 TEST(DeviceContext, DashedPensLeaveGapsAtAnyWidth) {
@@ -532,6 +604,15 @@ TEST_F(DeviceContextText, PlacementFlagsPutTheTextWhereTheySay) {
     EXPECT_TRUE(c.placed(ink, box, tm)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
   }
 
+  // Wrapped lines are each centred, and all of them are drawn.
+  s.Fill(0);
+  RECT wrapped = box;
+  const int wrappedHeight = DrawTextW(s.dc(), u"one two three four five six seven", &wrapped, kDtWordBreak | kDtCenter);
+  EXPECT_GE(wrappedHeight, 2 * tm.tmHeight);
+  const RECT wrappedInk = s.InkBox(0);
+  EXPECT_GE(Height(wrappedInk), tm.tmHeight + tm.tmAscent / 2);
+  EXPECT_NEAR((wrappedInk.left + wrappedInk.right) / 2, (box.left + box.right) / 2, 4);
+
   // Without kDtNoClip the rectangle clips; with it the text runs on past its edge.
   s.Fill(0);
   RECT narrow{20, 5, 40, 55};
@@ -600,6 +681,34 @@ TEST_F(DeviceContextText, BreakingAndEllipsisFlagsKeepToTheWidth) {
   DrawTextW(s.dc(), u"a b", &space, kDtSingleLine | kDtCalcRect);
   EXPECT_GT(Width(tab), Width(space));
   EXPECT_EQ(s.CountNot(0), 0);  // measuring draws nothing
+}
+
+// Text keeps to a clip of several parts, moved by the window origin like any drawing.
+TEST_F(DeviceContextText, TextKeepsToAClipOfSeveralParts) {
+  Surface s(120, 30);
+  SelectObject(s.dc(), font_);
+  SetBkMode(s.dc(), kOpaque);
+  SetBkColor(s.dc(), Rgb(255, 255, 255));
+  HRGN left = CreateRectRgn(0, 0, 30, 30);
+  HRGN right = CreateRectRgn(60, 0, 90, 30);
+  ASSERT_EQ(CombineRgn(left, left, right, kRgnOr), kComplexRegion);
+  SelectClipRgn(s.dc(), left);
+  SetWindowOrgEx(s.dc(), -5, 0, nullptr);
+  ASSERT_TRUE(TextOutW(s.dc(), 0, 2, u"WWWWWWWWWWWWWWWWWWWW"));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x < 30 || (x >= 60 && x < 90);
+      if (!inside) {
+        EXPECT_EQ(s.at(x, y), 0u) << x << "," << y;
+      }
+    }
+  }
+  // The opaque background shows in both parts, from the text's start moved by the origin.
+  EXPECT_EQ(s.at(4, 3), 0u);
+  EXPECT_EQ(s.at(5, 3) >> 24, 255u);
+  EXPECT_EQ(s.at(61, 3) >> 24, 255u);
+  DeleteObject(left);
+  DeleteObject(right);
 }
 
 // Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its

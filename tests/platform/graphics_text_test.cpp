@@ -132,6 +132,28 @@ TEST(GraphicsString, WrapsAtWordsUnlessNoWrapAndStaysInItsRectangle) {
   EXPECT_GT(single.InkBox(0).right, layout.right - 15);
 }
 
+TEST(GraphicsString, SingleBitHintsDrawWholePixelsOnly) {
+  const UniqueFont font = TestFont(-20);
+  ASSERT_TRUE(font);
+  const auto partial = [](uint32_t p) { return (p >> 24) != 0 && (p >> 24) != 0xFF; };
+  Surface sharp(200, 40);
+  Surface smooth(200, 40);
+  ASSERT_TRUE(DrawString(sharp.dc(), u"Shaped glyphs", font.get(), RECT{0, 0, 200, 40}, StringFormat{}, 0xFF000000,
+                         kTextRenderingHintSingleBitPerPixel));
+  ASSERT_TRUE(DrawString(smooth.dc(), u"Shaped glyphs", font.get(), RECT{0, 0, 200, 40}, StringFormat{}, 0xFF000000,
+                         kTextRenderingHintAntiAlias));
+  EXPECT_GT(sharp.CountNot(0), 50);
+  EXPECT_EQ(sharp.Count(RECT{0, 0, 200, 40}, partial), 0);
+  // In a colour with alpha, every drawn pixel takes the colour's alpha whole.
+  Surface faint(200, 40);
+  ASSERT_TRUE(DrawString(faint.dc(), u"Shaped glyphs", font.get(), RECT{0, 0, 200, 40}, StringFormat{}, 0x80000000,
+                         kTextRenderingHintSingleBitPerPixelGridFit));
+  EXPECT_GT(faint.CountNot(0), 50);
+  EXPECT_EQ(faint.Count(RECT{0, 0, 200, 40}, [](uint32_t p) { return p != 0 && (p < 0x7F000000u || p > 0x81000000u); }),
+            0);
+  EXPECT_GT(smooth.Count(RECT{0, 0, 200, 40}, partial), 20);
+}
+
 TEST(GraphicsString, NothingWithoutADeviceOrFont) {
   const UniqueFont font = TestFont();
   Surface s(20, 20);

@@ -7,25 +7,20 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen; Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Pump;
 
 std::vector<MSG> g_seen;
 
 LRESULT Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   g_seen.push_back(MSG{hwnd, msg, wParam, lParam, 0});
   return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) DispatchMessageW(msg);
 }
 
 std::vector<MSG> Only(std::initializer_list<UINT> kinds, HWND hwnd = nullptr) {
@@ -87,9 +82,11 @@ TEST_F(WindowInput, ShowingActivatesAndFocusesUnlessAskedNot) {
   EXPECT_TRUE(Only({kWmActivate, kWmSetFocus}, b).empty());
   EXPECT_EQ(GetActiveWindow(), a);
 
-  // Focusing the other window moves activation and focus there, each told.
+  // Focusing the window that has the focus changes nothing; focusing the other moves activation
+  // and focus there, each told.
+  EXPECT_EQ(SetFocus(a), a);
   g_seen.clear();
-  EXPECT_EQ(SetFocus(b), a);
+  SetFocus(b);
   EXPECT_EQ(GetFocus(), b);
   EXPECT_EQ(GetActiveWindow(), b);
   const auto lost = Only({kWmActivate, kWmKillFocus}, a);

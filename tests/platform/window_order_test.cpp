@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen; Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Order;
+using windowtests::Pump;
 
 struct Seen {
   HWND hwnd;
@@ -31,24 +32,10 @@ LRESULT Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) DispatchMessageW(msg);
-}
-
 std::vector<Seen> Of(HWND hwnd, UINT kind) {
   std::vector<Seen> out;
   for (const Seen& s : g_seen) {
     if (s.hwnd == hwnd && s.msg == kind) out.push_back(s);
-  }
-  return out;
-}
-
-// The windows' order in the stacking, topmost first, among the given ones.
-std::vector<HWND> Order(std::initializer_list<HWND> among) {
-  std::vector<HWND> out;
-  for (HWND h : EnumWindows()) {
-    if (std::find(among.begin(), among.end(), h) != among.end()) out.push_back(h);
   }
   return out;
 }

@@ -10,14 +10,14 @@
 #include "platform/dib_section.h"
 #include "platform/region.h"
 #include "platform/window.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen; Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Pump;
 
 struct Painted {
   HWND hwnd;
@@ -41,11 +41,6 @@ LRESULT Paint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   DeleteObject(brush);
   EXPECT_TRUE(EndPaint(hwnd, &ps));
   return 0;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) DispatchMessageW(msg);
 }
 
 size_t Count(UINT kind) { return static_cast<size_t>(std::count(g_messages.begin(), g_messages.end(), kind)); }
@@ -167,7 +162,8 @@ TEST_F(WindowPaint, UpdateWindowPaintsAtOnceAndAHiddenWindowWaitsUntilShown) {
 }
 
 TEST_F(WindowPaint, TheClassBrushErasesAndBeginPaintSaysWhetherItDid) {
-  const HWND brushed = CreateWindowExW(0, u"ContractPaintBrushed", u"", kWsPopup | kWsVisible, 0, 0, 30, 30, nullptr, nullptr);
+  const HWND brushed =
+      CreateWindowExW(0, u"ContractPaintBrushed", u"", kWsPopup | kWsVisible, 0, 0, 30, 30, nullptr, nullptr);
   ASSERT_NE(brushed, nullptr);
   Pump();
   g_paints.clear();
@@ -178,8 +174,8 @@ TEST_F(WindowPaint, TheClassBrushErasesAndBeginPaintSaysWhetherItDid) {
   }
   ASSERT_EQ(g_paints.size(), 2u);
   EXPECT_EQ(Count(kWmEraseBkgnd), 2u);
-  EXPECT_TRUE(g_paints[0].fErase);    // no brush: the background waits for the procedure
-  EXPECT_FALSE(g_paints[1].fErase);   // erased with the class brush
+  EXPECT_TRUE(g_paints[0].fErase);   // no brush: the background waits for the procedure
+  EXPECT_FALSE(g_paints[1].fErase);  // erased with the class brush
   // Without the erase flag nothing is erased.
   g_paints.clear();
   g_messages.clear();
@@ -223,7 +219,8 @@ TEST_F(WindowPaint, OnlyALayeredWindowTakesContentAndItsPlaceComesWithIt) {
   EXPECT_FALSE(UpdateLayeredWindow(hwnd_, nullptr, &position, &size, dc, &origin, 0, &blend, kUlwAlpha));
   EXPECT_FALSE(SetLayeredWindowAttributes(hwnd_, 0, 200, kLwaAlpha));
 
-  const HWND layered = CreateWindowExW(kWsExLayered, u"ContractPaint", u"", kWsPopup | kWsVisible, 0, 0, 10, 10, nullptr, nullptr);
+  const HWND layered =
+      CreateWindowExW(kWsExLayered, u"ContractPaint", u"", kWsPopup | kWsVisible, 0, 0, 10, 10, nullptr, nullptr);
   ASSERT_NE(layered, nullptr);
   ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &position, &size, dc, &origin, 0, &blend, kUlwAlpha));
   RECT rect;

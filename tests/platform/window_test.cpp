@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "platform/strings.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
 
-// Linux shows these windows offscreen (the window system is chosen at the first window call);
-// Windows has one window system and no such setting.
-const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
+using windowtests::kOffscreen;
+using windowtests::Pump;
 
 struct Seen {
   HWND hwnd;
@@ -76,14 +75,6 @@ LRESULT Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ++g_subclassCalls;
   if (msg == kWmUser + 1) return 42;
   return CallWindowProcW(g_replaced, hwnd, msg, wParam, lParam);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, true)) {
-    TranslateMessage(msg);
-    DispatchMessageW(msg);
-  }
 }
 
 std::vector<Seen> Only(std::initializer_list<UINT> kinds, HWND hwnd = nullptr) {
@@ -298,7 +289,7 @@ TEST_F(Window, ASubclassProcedureSeesTheMessagesFirstUntilTheOldOneIsBack) {
   EXPECT_EQ(CallWindowProcW(nullptr, hwnd_, kWmUser + 2, 0, 0), 0);
 }
 
-TEST_F(Window, TheDefaultHandlingAsksForTheMenuHitTestsAndCloses) {
+TEST_F(Window, TheDefaultHandlingAsksForTheMenuHitTestsSetsTheCursorAndRunsTheSystemMenu) {
   // Releasing the right button asks for the context menu at the cursor's screen position.
   g_seen.clear();
   SendMessageW(hwnd_, kWmRButtonUp, 0, MakePointLParam(31, 42));
@@ -312,8 +303,31 @@ TEST_F(Window, TheDefaultHandlingAsksForTheMenuHitTestsAndCloses) {
   EXPECT_EQ(SendMessageW(hwnd_, kWmNcHitTest, 0, MakePointLParam(150, 60)), kHtClient);
   EXPECT_EQ(SendMessageW(hwnd_, kWmNcHitTest, 0, MakePointLParam(20, 20)), kHtNowhere);
 
+  // The cursor: the class's over the client area, the sizing shapes over the borders, the arrow
+  // elsewhere.
+  struct Shape {
+    LRESULT hit;
+    uintptr_t cursor;
+  };
+  for (const Shape& c : {Shape{kHtClient, kIdcHand}, Shape{kHtLeft, kIdcSizeWe}, Shape{kHtBottom, kIdcSizeNs},
+                         Shape{kHtTopLeft, kIdcSizeNwse}, Shape{kHtBottomLeft, kIdcSizeNesw},
+                         Shape{kHtCaption, kIdcArrow}}) {
+    SCOPED_TRACE(c.hit);
+    SetCursor(nullptr);
+    SendMessageW(hwnd_, kWmSetCursor, reinterpret_cast<WPARAM>(hwnd_),
+                 MakeLong(static_cast<uint16_t>(c.hit), static_cast<uint16_t>(kWmMouseMove)));
+    EXPECT_EQ(GetCursor(), LoadCursorW(c.cursor));
+  }
+
+  // The system menu's commands.
+  ShowWindow(hwnd_, kSwShow);
+  SendMessageW(hwnd_, kWmSysCommand, kScMinimize, 0);
+  EXPECT_TRUE(IsIconic(hwnd_));
+  SendMessageW(hwnd_, kWmSysCommand, kScRestore, 0);
+  EXPECT_FALSE(IsIconic(hwnd_));
   g_seen.clear();
-  SendMessageW(hwnd_, kWmClose, 0, 0);
+  SendMessageW(hwnd_, kWmSysCommand, kScClose, 0);
+  EXPECT_EQ(Only({kWmClose}).size(), 1u);
   EXPECT_FALSE(IsWindow(hwnd_));
   EXPECT_EQ(Only({kWmDestroy}).size(), 1u);
 }

@@ -9,10 +9,12 @@
 #include "platform/device_context.h"
 #include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/window.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
 using namespace platform;
+using windowtests::Order;
 
 const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
 
@@ -55,15 +57,6 @@ std::vector<Seen> Of(HWND hwnd, UINT kind) {
   std::vector<Seen> out;
   for (const Seen& s : g_seen) {
     if (s.hwnd == hwnd && s.msg == kind) out.push_back(s);
-  }
-  return out;
-}
-
-// The windows' order in the stacking, topmost first, among the given ones.
-std::vector<HWND> Order(std::initializer_list<HWND> among) {
-  std::vector<HWND> out;
-  for (HWND h : EnumWindows()) {
-    if (std::find(among.begin(), among.end(), h) != among.end()) out.push_back(h);
   }
   return out;
 }

@@ -4,31 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <utility>
 
 // Last, so that its macros never meet the names of our headers.
 #include <windows.h>
-#include <objbase.h>
+// Needs <windows.h>.
+#include "tests/platform_win32/com_apartment.h"
 
 namespace {
 
-// What the thread's apartment is, asked the way that changes nothing: a multithreaded start is
-// refused in a single-threaded apartment, and is otherwise ended again at once.
-enum class Apartment { kNone, kSingleThreaded, kMultithreaded };
-
-Apartment CurrentApartment() {
-  const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  if (result == RPC_E_CHANGED_MODE) return Apartment::kSingleThreaded;
-  if (SUCCEEDED(result)) CoUninitialize();
-  return result == S_FALSE ? Apartment::kMultithreaded : Apartment::kNone;
-}
-
-// Runs body on a thread of its own, which starts without COM.
-template <typename Body>
-void OnFreshThread(Body body) {
-  std::thread(body).join();
-}
+using wintest::Apartment;
+using wintest::CurrentApartment;
+using wintest::OnFreshThread;
 
 TEST(ComponentServices, CoInitializeMakesASingleThreadedApartmentThatCoUninitializeEnds) {
   OnFreshThread([] {

@@ -34,10 +34,10 @@ TEST(Activation, ALaterCopyBringsTheHoldersWindowForwardRestored) {
   cls.lpfnWndProc = Front;
   cls.lpszClassName = u"ActivationTest";
   ASSERT_TRUE(p::RegisterClassExW(cls));
-  const p::HWND window =
-      p::CreateWindowExW(0, u"ActivationTest", u"Holder", p::kWsPopup | p::kWsVisible, 10, 10, 100, 100, nullptr, nullptr);
-  const p::HWND other =
-      p::CreateWindowExW(0, u"ActivationTest", u"Other", p::kWsPopup | p::kWsVisible, 50, 50, 100, 100, nullptr, nullptr);
+  const p::HWND window = p::CreateWindowExW(0, u"ActivationTest", u"Holder", p::kWsPopup | p::kWsVisible, 10, 10, 100,
+                                            100, nullptr, nullptr);
+  const p::HWND other = p::CreateWindowExW(0, u"ActivationTest", u"Other", p::kWsPopup | p::kWsVisible, 50, 50, 100,
+                                           100, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   ASSERT_NE(other, nullptr);
   p::ShowWindow(window, p::kSwMinimize);
@@ -50,8 +50,7 @@ TEST(Activation, ALaterCopyBringsTheHoldersWindowForwardRestored) {
   ASSERT_EQ(lock.Create(std::u16string(name.begin(), name.end())), p::InstanceLock::Result::kCreated);
   // The request arrives on the lock's own thread; the window's thread does the rest.
   lock.SetActivationHandler([window] { p::PostMessageW(window, kBringToFront, 0, 0); });
-  const auto [status, out] =
-      testsupport::RunAndCapture({INSTANCE_PROBE, std::string(name.begin(), name.end())});
+  const auto [status, out] = testsupport::RunAndCapture({INSTANCE_PROBE, std::string(name.begin(), name.end())});
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "running elsewhere asked\n");
 

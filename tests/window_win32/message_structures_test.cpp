@@ -118,7 +118,8 @@ TEST_F(MessageStructures, ADcOfTheSystemsReachesTheProcedureAsOneOfOurs) {
     ::SendMessageW(reinterpret_cast<::HWND>(hwnd_), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     ::GdiFlush();
     const auto* pixels = static_cast<const uint32_t*>(bits);
-    const uint32_t rgb = (uint32_t{p::RedValue(color)} << 16) | (uint32_t{p::GreenValue(color)} << 8) | p::BlueValue(color);
+    const uint32_t rgb =
+        (uint32_t{p::RedValue(color)} << 16) | (uint32_t{p::GreenValue(color)} << 8) | p::BlueValue(color);
     EXPECT_EQ(pixels[0] & 0xFFFFFF, rgb);
     EXPECT_EQ(pixels[3 * 8 + 3] & 0xFFFFFF, rgb);
     EXPECT_EQ(pixels[4 * 8 + 4], 0u);  // outside what was filled

@@ -6,6 +6,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/region.h"
+#include "platform/tick.h"
 #include "platform/window.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -156,8 +157,8 @@ TEST_F(SystemWindows, CompositionIsWhatDwmAnswers) {
 }
 
 TEST_F(SystemWindows, OnlyALayeredTransparentWindowLetsThePointerThrough) {
-  const p::HWND over = p::CreateWindowExW(p::kWsExLayered, u"SystemWindowsTest", u"", p::kWsPopup | p::kWsVisible,
-                                          100, 50, 50, 50, nullptr, nullptr);
+  const p::HWND over = p::CreateWindowExW(p::kWsExLayered, u"SystemWindowsTest", u"", p::kWsPopup | p::kWsVisible, 100,
+                                          50, 50, 50, nullptr, nullptr);
   ASSERT_NE(over, nullptr);
   ASSERT_TRUE(p::SetLayeredWindowAttributes(over, 0, 200, p::kLwaAlpha));
   BYTE alpha = 0;
@@ -184,6 +185,43 @@ TEST_F(SystemWindows, TheSystemKeepsACopyOfTheShapeItIsGiven) {
   EXPECT_EQ(::WindowFromPoint(::POINT{105, 55}), System(hwnd_));
   EXPECT_NE(::WindowFromPoint(::POINT{150, 100}), System(hwnd_));
   ::DeleteObject(shape);
+}
+
+// Waits (up to 10 s) for a message of the kind for the window, running what comes meanwhile.
+bool Await(p::HWND hwnd, p::UINT kind, p::MSG* found) {
+  const uint32_t start = p::GetTickCount();
+  while (p::GetTickCount() - start < 10000) {
+    p::MSG msg;
+    if (!p::WaitMessage(1000) || !p::PeekMessageW(&msg, true)) continue;
+    p::DispatchMessageW(msg);
+    if (msg.hwnd == hwnd && msg.message == kind) {
+      *found = msg;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(SystemWindows, TrackingTellsOfAPointerThatRestsAndOfOneThatLeaves) {
+  // The pointer rests inside the window: the hover notice comes with the client point.
+  ASSERT_TRUE(::SetCursorPos(130, 70));
+  p::TRACKMOUSEEVENT track;
+  track.dwFlags = p::kTmeHover | p::kTmeLeave;
+  track.hwndTrack = hwnd_;
+  track.dwHoverTime = 50;
+  ASSERT_TRUE(p::TrackMouseEvent(track));
+  p::MSG msg;
+  ASSERT_TRUE(Await(hwnd_, p::kWmMouseHover, &msg));
+  EXPECT_EQ(msg.lParam, p::MakePointLParam(30, 20));
+  // Then it goes elsewhere: the leave notice.
+  ASSERT_TRUE(::SetCursorPos(600, 500));
+  ASSERT_TRUE(Await(hwnd_, p::kWmMouseLeave, &msg));
+  // A window that is gone cannot be tracked.
+  const p::HWND gone = hwnd_;
+  p::DestroyWindow(gone);
+  track.hwndTrack = gone;
+  EXPECT_FALSE(p::TrackMouseEvent(track));
+  EXPECT_NE(p::GetLastError(), 0u);
 }
 
 }  // namespace

@@ -207,6 +207,12 @@ RECT LogicalSurfaceBounds(HDC hdc) {
               HeldToInt32(hdc->bitmap->height() - dy)};
 }
 
+bool MeetsSurface(HDC hdc, int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin) {
+  const RECT b = LogicalSurfaceBounds(hdc);
+  return std::min(left, right) - margin < b.right && std::max(left, right) + margin > b.left &&
+         std::min(top, bottom) - margin < b.bottom && std::max(top, bottom) + margin > b.top;
+}
+
 DcCanvas::DcCanvas(HDC hdc) {
   if (!hdc) return;
   surface_.emplace(*hdc->bitmap);
@@ -352,11 +358,6 @@ bool GetWindowOrgEx(HDC hdc, POINT* out) {
   return true;
 }
 
-bool OffsetWindowOrgEx(HDC hdc, int32_t dx, int32_t dy, POINT* old) {
-  if (!hdc) return false;
-  return SetWindowOrgEx(hdc, hdc->state.windowOrg.x + dx, hdc->state.windowOrg.y + dy, old);
-}
-
 bool SetViewportOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
   if (!hdc) return false;
   if (old) *old = hdc->state.viewportOrg;
@@ -402,22 +403,6 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
   if (hdc->state.clip) cairo_region_destroy(hdc->state.clip);
   hdc->state.clip = current;
   return ClipKind(hdc);
-}
-
-int IntersectClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return kError;
-  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, kRgnAnd);
-  DeleteObject(r);
-  return kind;
-}
-
-int ExcludeClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return kError;
-  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, kRgnDiff);
-  DeleteObject(r);
-  return kind;
 }
 
 int GetClipBox(HDC hdc, RECT* box) {
@@ -556,6 +541,7 @@ bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
   if (!hdc) return false;
   HBRUSH brush = hdc->state.brush ? hdc->state.brush : StockBrush(kWhiteBrush);
   HPEN pen = hdc->state.pen ? hdc->state.pen : StockPen(kBlackPen);
+  if (!MeetsSurface(hdc, left, top, right, bottom, std::max(1, pen->width) + 1)) return true;
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return false;
   cairo_t* cr = canvas.cr();
@@ -572,19 +558,6 @@ bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
     cairo_stroke(cr);
   }
   return true;
-}
-
-bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
-            uint32_t rop) {
-  if (!dest) return false;
-  rop &= ~kCaptureBlt;
-  if (rop == kBlackness || rop == kWhiteness) {
-    const RECT rect{x, y, HeldToInt32(int64_t{x} + width), HeldToInt32(int64_t{y} + height)};
-    FillColor(dest, rect, rop == kBlackness ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
-    return true;
-  }
-  if (rop != kSrcCopy || !src) return false;
-  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, kSrcCopy);
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {

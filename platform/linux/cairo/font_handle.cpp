@@ -85,12 +85,6 @@ TEXTMETRICW Measure(const LOGFONTW& font, PangoFontDescription* desc, double pix
 
 }  // namespace
 
-void SetFaceName(LOGFONTW* font, const char16_t* face) {
-  int i = 0;
-  for (; face && face[i] && i < kLfFaceSize - 1; ++i) font->lfFaceName[i] = face[i];
-  for (; i < kLfFaceSize; ++i) font->lfFaceName[i] = 0;
-}
-
 LOGFONTW GetIconTitleLogFont() {
   static const std::u16string face = MatchChineseUiFace();
   LOGFONTW font;

@@ -79,6 +79,10 @@ RECT ToDevice(HDC hdc, RECT logical);
 // numbers that reach only about 2^23 either way, so rectangles are cut to these bounds before Cairo
 // sees them.
 RECT LogicalSurfaceBounds(HDC hdc);
+// Whether the logical box from (left, top) to (right, bottom), widened by margin on each side, meets
+// the surface. Figures and text that do not are not handed to Cairo, whose fixed-point coordinates
+// would wrap their far positions around onto the surface.
+bool MeetsSurface(HDC hdc, int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin);
 
 // A Cairo context on the bitmap selected into a DC, with the DC's clip and origin applied; drawing
 // is finished when it goes away.

@@ -17,6 +17,9 @@ HFONT FontOf(HDC hdc) { return hdc->state.font ? hdc->state.font : DefaultGuiFon
 
 // Draws the layout with its top-left at (x, y) in logical coordinates, with the DC's colours.
 void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* clip) {
+  const SIZE extent = LayoutSize(layout);
+  // Glyphs may overhang the layout's box by up to about a line.
+  if (!MeetsSurface(hdc, x, y, int64_t{x} + extent.cx, int64_t{y} + extent.cy, extent.cy)) return;
   DcCanvas canvas(hdc);
   if (!canvas.ok()) return;
   cairo_t* cr = canvas.cr();
@@ -25,9 +28,8 @@ void ShowLayout(HDC hdc, PangoLayout* layout, int32_t x, int32_t y, const RECT* 
     cairo_clip(cr);
   }
   if (hdc->state.bkMode == kOpaque) {
-    const SIZE size = LayoutSize(layout);
     SetSourceColor(cr, hdc->state.bkColor);
-    cairo_rectangle(cr, x, y, size.cx, size.cy);
+    cairo_rectangle(cr, x, y, extent.cx, extent.cy);
     cairo_fill(cr);
   }
   SetSourceColor(cr, hdc->state.textColor);

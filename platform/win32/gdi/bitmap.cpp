@@ -21,18 +21,10 @@ std::unique_ptr<Bitmap> Bitmap::Create(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width > INT_MAX / 4 / height) {
     return nullptr;
   }
-  ::BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   auto storage = std::make_unique<Storage>();
-  // The system hands out the pixels zeroed.
-  storage->dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!storage->dib || !bits) return nullptr;
+  storage->dib = CreateTopDownDib(width, height, &bits);
+  if (!storage->dib) return nullptr;
   return std::unique_ptr<Bitmap>(new Bitmap(width, height, static_cast<uint32_t*>(bits), std::move(storage)));
 }
 
@@ -42,5 +34,23 @@ Bitmap::Bitmap(int width, int height, uint32_t* pixels, std::unique_ptr<Storage>
 Bitmap::~Bitmap() = default;
 
 ::HBITMAP NativeBitmap(const Bitmap& b) { return Bitmap::Storage::Of(b); }
+
+::HBITMAP CreateTopDownDib(int width, int height, void** bits) {
+  ::BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  *bits = nullptr;
+  // The system hands out the pixels zeroed.
+  ::HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+  if (dib && !*bits) {
+    ::DeleteObject(dib);
+    dib = nullptr;
+  }
+  return dib;
+}
 
 }  // namespace platform

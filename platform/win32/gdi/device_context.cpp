@@ -62,18 +62,12 @@ void FillValue(HDC hdc, const RECT& logical, uint32_t value) {
   }
   // A window keeps no alpha: the colour is what shows.
   const POINT offset = DeviceOffset(hdc);
-  const ::RECT r{device.left - offset.x, device.top - offset.y, device.right - offset.x, device.bottom - offset.y};
+  const ::RECT r{HeldToInt32(int64_t{device.left} - offset.x), HeldToInt32(int64_t{device.top} - offset.y),
+                 HeldToInt32(int64_t{device.right} - offset.x), HeldToInt32(int64_t{device.bottom} - offset.y)};
   ::HBRUSH brush = ::CreateSolidBrush(RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
   if (!brush) return;
   ::FillRect(hdc->native, &r, brush);
   ::DeleteObject(brush);
-}
-
-// Fills the rectangle with an opaque colour, whichever way round its edges are given.
-void FillColor(HDC hdc, const RECT& rect, COLORREF color) {
-  const RECT ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
-                     std::max(rect.top, rect.bottom)};
-  FillValue(hdc, ordered, OpaquePixel(color));
 }
 
 HPEN CurrentPen(HDC hdc) { return hdc->selection.pen ? hdc->selection.pen : StockPen(kBlackPen); }
@@ -191,10 +185,11 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
     ::SetStretchBltMode(out->dc(), HALFTONE);
     ::SetBrushOrgEx(out->dc(), 0, 0, nullptr);
   }
-  if (!::StretchBlt(colour.dc(), x - shown.left, y - shown.top, w, h, part.dc(), 0, 0, part.width(), part.height(),
-                    SRCCOPY) ||
-      !::StretchBlt(coverage.dc(), x - shown.left, y - shown.top, w, h, alpha.dc(), 0, 0, part.width(), part.height(),
-                    SRCCOPY)) {
+  // Where the whole stretched part starts, seen from the first pixel shown.
+  const int32_t fromX = HeldToInt32(int64_t{x} - shown.left);
+  const int32_t fromY = HeldToInt32(int64_t{y} - shown.top);
+  if (!::StretchBlt(colour.dc(), fromX, fromY, w, h, part.dc(), 0, 0, part.width(), part.height(), SRCCOPY) ||
+      !::StretchBlt(coverage.dc(), fromX, fromY, w, h, alpha.dc(), 0, 0, part.width(), part.height(), SRCCOPY)) {
     return false;
   }
   ::GdiFlush();
@@ -283,16 +278,9 @@ RECT ClipBounds(HDC hdc) {
 
 ScratchSurface::ScratchSurface(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) return;
-  ::BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  bitmap_ = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap_ || !bits) return;
+  bitmap_ = CreateTopDownDib(width, height, &bits);
+  if (!bitmap_) return;
   dc_ = ::CreateCompatibleDC(nullptr);
   if (!dc_) return;
   old_ = ::SelectObject(dc_, bitmap_);
@@ -466,12 +454,6 @@ bool GetWindowOrgEx(HDC hdc, POINT* out) {
   return true;
 }
 
-bool OffsetWindowOrgEx(HDC hdc, int32_t dx, int32_t dy, POINT* old) {
-  POINT origin;
-  if (!GetWindowOrgEx(hdc, &origin)) return false;
-  return SetWindowOrgEx(hdc, HeldToInt32(int64_t{origin.x} + dx), HeldToInt32(int64_t{origin.y} + dy), old);
-}
-
 bool SetViewportOrgEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
   ::POINT before{};
   if (!hdc || !::SetViewportOrgEx(hdc->native, x, y, &before)) return false;
@@ -502,22 +484,6 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
   if (kind != ERROR) kind = ::SelectClipRgn(hdc->native, current);
   ::DeleteObject(current);
   return kind == ERROR ? kError : ClipKind(hdc);
-}
-
-int IntersectClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return kError;
-  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, kRgnAnd);
-  DeleteObject(r);
-  return kind;
-}
-
-int ExcludeClipRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!hdc) return kError;
-  HRGN r = CreateRectRgnIndirect(ToDevice(hdc, RECT{left, top, right, bottom}));
-  const int kind = ExtSelectClipRgn(hdc, r, kRgnDiff);
-  DeleteObject(r);
-  return kind;
 }
 
 int GetClipBox(HDC hdc, RECT* box) {
@@ -623,7 +589,7 @@ bool DeleteObject(HPEN pen) {
 
 int FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
   if (!hdc || !brush) return 0;
-  if (!brush->null && !IsRectEmpty(rect)) FillColor(hdc, rect, brush->color);
+  if (!brush->null && !IsRectEmpty(rect)) FillValue(hdc, rect, OpaquePixel(brush->color));
   return 1;
 }
 
@@ -661,19 +627,6 @@ bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
   return DrawFigure(hdc, FigureArea(hdc, left, top, right, bottom), [&] {
     return ::RoundRect(hdc->native, left, top, right, bottom, ellipseWidth, ellipseHeight) != FALSE;
   });
-}
-
-bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
-            uint32_t rop) {
-  if (!dest) return false;
-  rop &= ~kCaptureBlt;
-  if (rop == kBlackness || rop == kWhiteness) {
-    const RECT rect{x, y, HeldToInt32(int64_t{x} + width), HeldToInt32(int64_t{y} + height)};
-    FillColor(dest, rect, rop == kBlackness ? Rgb(0, 0, 0) : Rgb(255, 255, 255));
-    return true;
-  }
-  if (rop != kSrcCopy || !src) return false;
-  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, kSrcCopy);
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {

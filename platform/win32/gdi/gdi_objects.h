@@ -65,6 +65,9 @@ struct DeviceContext {
 ::HDC NativeDC(HDC hdc);
 // The DIB section that owns the bitmap's pixels.
 ::HBITMAP NativeBitmap(const Bitmap& b);
+// A new top-down 32-bit DIB section of zeroed pixels, with *bits at its first; null (and *bits null)
+// when the system gives none.
+::HBITMAP CreateTopDownDib(int width, int height, void** bits);
 // The system region behind ours.
 ::HRGN NativeRegion(HRGN region);
 // The system font behind ours.

@@ -66,7 +66,8 @@ void CopyTextSetup(HDC hdc, ::HDC scratch, const RECT& area) {
   ::GetWindowOrgEx(hdc->native, &window);
   ::GetViewportOrgEx(hdc->native, &viewport);
   ::SetWindowOrgEx(scratch, window.x, window.y, nullptr);
-  ::SetViewportOrgEx(scratch, viewport.x - area.left, viewport.y - area.top, nullptr);
+  ::SetViewportOrgEx(scratch, HeldToInt32(int64_t{viewport.x} - area.left), HeldToInt32(int64_t{viewport.y} - area.top),
+                     nullptr);
   ::HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
   if (clip && ::GetClipRgn(hdc->native, clip) == 1) {
     ::OffsetRgn(clip, -area.left, -area.top);
@@ -146,6 +147,32 @@ int ShowText(HDC hdc, const RECT& reach, int none, const std::function<int(::HDC
   if (!IntersectRect(&area, reach, ClipBounds(hdc))) return none;
   ::GdiFlush();
   return DrawOnBitmap(hdc, area, draw);
+}
+
+// Where DrawTextW's text can land in the rectangle: its measured block placed as the format places
+// it (lines aligned within the block's width, only a single line placed vertically), widened by what
+// glyphs may overhang. Only there is the text drawn through a scratch surface.
+RECT Landing(const RECT& box, const ::RECT& measured, UINT format, HDC hdc) {
+  TEXTMETRICW tm;
+  GetTextMetricsW(hdc, &tm);
+  const int64_t w = int64_t{measured.right} - measured.left;
+  const int64_t h = int64_t{measured.bottom} - measured.top;
+  const int64_t slackX = std::max(tm.tmMaxCharWidth, tm.tmHeight);
+  const int64_t slackY = tm.tmHeight;
+  int64_t left = box.left;
+  if (format & kDtCenter) {
+    left = (int64_t{box.left} + box.right - w) / 2;
+  } else if (format & kDtRight) {
+    left = box.right - w;
+  }
+  int64_t top = box.top;
+  if ((format & kDtSingleLine) && (format & kDtVCenter)) {
+    top = (int64_t{box.top} + box.bottom - h) / 2;
+  } else if ((format & kDtSingleLine) && (format & kDtBottom)) {
+    top = box.bottom - h;
+  }
+  return RECT{HeldToInt32(left - slackX), HeldToInt32(top - slackY), HeldToInt32(left + w + slackX),
+              HeldToInt32(top + h + slackY)};
 }
 
 }  // namespace
@@ -228,15 +255,8 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
     *rect = RECT{measured.left, measured.top, measured.right, measured.bottom};
     return height;
   }
-  RECT reach = Ordered(*rect);
-  if (format & kDtNoClip) {
-    TEXTMETRICW tm;
-    GetTextMetricsW(hdc, &tm);
-    const int32_t dx = std::max(0, HeldToInt32(int64_t{measured.right} - measured.left + tm.tmMaxCharWidth));
-    const int32_t dy = std::max(0, HeldToInt32(int64_t{measured.bottom} - measured.top + tm.tmHeight));
-    reach = RECT{HeldToInt32(int64_t{reach.left} - dx), HeldToInt32(int64_t{reach.top} - dy),
-                 HeldToInt32(int64_t{reach.right} + dx), HeldToInt32(int64_t{reach.bottom} + dy)};
-  }
+  RECT reach = Landing(Ordered(*rect), measured, format, hdc);
+  if (!(format & kDtNoClip) && !IntersectRect(&reach, reach, Ordered(*rect))) return height;
   const int drawn = ShowText(hdc, ToDevice(hdc, reach), height, [&](::HDC dc) {
     ::RECT target = r;
     return ::DrawTextW(dc, Wide(text), Length(text), &target, format);

@@ -1,7 +1,9 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/win32/gdi/gdi_objects.h"
 #include "platform/win32/gdiplus/gdiplus_canvas.h"
@@ -45,6 +47,46 @@ class ScreenDC {
   ::HDC dc_;
 };
 
+bool IsSingleBit(int renderingHint) {
+  return renderingHint == kTextRenderingHintSingleBitPerPixel ||
+         renderingHint == kTextRenderingHintSingleBitPerPixelGridFit;
+}
+
+// Draws the string in whole pixels, as the single-bit hints ask: opaque on a layer of its own, each
+// pixel then covered or left out, and the layer drawn in the colour's alpha. Windows' GDI+ draws
+// these hints in whole pixels already; Wine's smooths every hint.
+Gdiplus::Status DrawWholePixels(Gdiplus::Graphics& g, const RECT& visible, const Gdiplus::RectF& box,
+                                std::u16string_view text, const Gdiplus::Font& face,
+                                const Gdiplus::StringFormat& format, uint32_t color, int renderingHint) {
+  const RECT wanted{static_cast<int32_t>(std::floor(box.X)), static_cast<int32_t>(std::floor(box.Y)),
+                    static_cast<int32_t>(std::ceil(box.X + box.Width)), static_cast<int32_t>(std::ceil(box.Y + box.Height))};
+  RECT area;
+  if (!IntersectRect(&area, wanted, visible)) return Gdiplus::Ok;
+  const int width = Width(area);
+  const int height = Height(area);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  Gdiplus::Bitmap layer(width, height, width * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels.data()));
+  if (layer.GetLastStatus() != Gdiplus::Ok) return layer.GetLastStatus();
+  {
+    Gdiplus::Graphics drawing(&layer);
+    const Gdiplus::SolidBrush opaque(ArgbColor(color | 0xFF000000u));
+    if (drawing.GetLastStatus() != Gdiplus::Ok || opaque.GetLastStatus() != Gdiplus::Ok) return Gdiplus::GenericError;
+    drawing.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
+    const Gdiplus::RectF local(box.X - static_cast<Gdiplus::REAL>(area.left), box.Y - static_cast<Gdiplus::REAL>(area.top),
+                               box.Width, box.Height);
+    const Gdiplus::Status drawn = drawing.DrawString(Chars(text), Length(text), &face, local, &format, &opaque);
+    if (drawn != Gdiplus::Ok) return drawn;
+  }
+  const uint32_t alpha = color >> 24;
+  const auto part = [alpha](uint32_t value) { return (value * alpha + 127) / 255; };
+  const uint32_t solid =
+      (alpha << 24) | (part((color >> 16) & 0xFF) << 16) | (part((color >> 8) & 0xFF) << 8) | part(color & 0xFF);
+  for (uint32_t& p : pixels) p = (p >> 24) >= 0x80 ? solid : 0;
+  g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  return g.DrawImage(&layer, area.left, area.top, 0, 0, width, height, Gdiplus::UnitPixel);
+}
+
 }  // namespace
 
 bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layout, const StringFormat& format,
@@ -74,6 +116,9 @@ bool DrawString(HDC hdc, std::u16string_view text, HFONT font, const RECT& layou
   // Glyphs that reach past the rectangle (overhangs, a line cut in height) are cut at its edges.
   if (g->SetClip(box, Gdiplus::CombineModeIntersect) != Gdiplus::Ok) return false;
   if (text.empty()) return true;
+  if (IsSingleBit(renderingHint)) {
+    return DrawWholePixels(*g, canvas.visible(), box, text, face, stringFormat, color, renderingHint) == Gdiplus::Ok;
+  }
   return g->DrawString(Chars(text), Length(text), &face, box, &stringFormat, &brush) == Gdiplus::Ok;
 }
 

@@ -11,9 +11,8 @@
 #include "platform/win32/kernel/process_user.h"
 #include "platform/win32/kernel/system_text.h"
 #include "platform/win32/user/message_target.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
 namespace {
@@ -31,8 +30,6 @@ UINT ActivationMessage() {
   static const UINT message = RegisterWindowMessageW(L"VeskInstanceActivation");
   return message;
 }
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
 
 }  // namespace
 

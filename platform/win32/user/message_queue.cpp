@@ -12,9 +12,8 @@
 
 #include "platform/win32/kernel/system_text.h"
 #include "platform/win32/user/message_target.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 namespace {
 // The parent of message-only windows; the macro names its HWND type, which outside our namespace is
@@ -35,11 +34,6 @@ static_assert(sizeof(MSG::time) == sizeof(::MSG::time));
 namespace {
 
 constexpr wchar_t kTargetClass[] = L"VeskMessageTarget";
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
-
-MSG FromSystem(const ::MSG& msg) { return MSG{FromSystem(msg.hwnd), msg.message, msg.wParam, msg.lParam, msg.time}; }
 
 // The procedures of the targets, kept apart from the windows so that a thread replacing a procedure
 // never meets a window that its owner is destroying. A target's entry goes before its window does.
@@ -264,12 +258,7 @@ bool WaitMessage(int timeoutMs) {
 LRESULT DispatchMessageW(const MSG& msg) {
   // A message of the thread itself (the quit message) has no procedure to go to.
   if (!msg.hwnd) return 0;
-  ::MSG system{};
-  system.hwnd = ToSystem(msg.hwnd);
-  system.message = msg.message;
-  system.wParam = msg.wParam;
-  system.lParam = msg.lParam;
-  system.time = msg.time;
+  const ::MSG system = ToSystem(msg);
   return ::DispatchMessageW(&system);
 }
 

@@ -15,9 +15,8 @@
 #include "platform/win32/kernel/system_text.h"
 #include "platform/win32/user/drawn_window.h"
 #include "platform/win32/user/message_target.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 // On 32-bit Windows the pointer-sized window-data calls are macros naming the 32-bit ones, which
 // would rename ours.
@@ -47,9 +46,6 @@ static_assert(sizeof(POINT) == sizeof(::POINT) && sizeof(RECT) == sizeof(::RECT)
 
 namespace {
 
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
-
 thread_local uint32_t t_lastError = 0;
 
 struct DrawnWindow {
@@ -62,7 +58,7 @@ std::mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSEXW> g_classes;
 std::unordered_map<HWND, DrawnWindow> g_windows;
 
-CREATESTRUCTW FromSystem(const ::CREATESTRUCTW& cs, const std::u16string& className) {
+CREATESTRUCTW OurCreateRecord(const ::CREATESTRUCTW& cs, const std::u16string& className) {
   CREATESTRUCTW out;
   out.lpCreateParams = cs.lpCreateParams;
   out.hwndParent = FromSystem(cs.hwndParent);
@@ -78,7 +74,7 @@ CREATESTRUCTW FromSystem(const ::CREATESTRUCTW& cs, const std::u16string& classN
   return out;
 }
 
-::CREATESTRUCTW ToSystem(const CREATESTRUCTW& cs) {
+::CREATESTRUCTW SystemCreateRecord(const CREATESTRUCTW& cs) {
   ::CREATESTRUCTW out{};
   out.lpCreateParams = cs.lpCreateParams;
   out.hwndParent = ToSystem(cs.hwndParent);
@@ -109,8 +105,11 @@ LRESULT WithCopy(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC first, HBRUSH classBrush) {
   WNDPROC proc;
   {
+    // A window's entry starts with its creation, whatever a handle of the same value left behind.
     std::lock_guard lock(g_mutex);
-    proc = g_windows.try_emplace(hwnd, DrawnWindow{first, classBrush}).first->second.proc;
+    const DrawnWindow fresh{first, classBrush};
+    proc = msg == kWmNcCreate ? g_windows.insert_or_assign(hwnd, fresh).first->second.proc
+                              : g_windows.try_emplace(hwnd, fresh).first->second.proc;
   }
   LRESULT result;
   switch (msg) {
@@ -118,7 +117,7 @@ LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC 
     case kWmCreate: {
       const auto* cs = reinterpret_cast<const ::CREATESTRUCTW*>(lParam);
       const std::u16string className = IS_INTRESOURCE(cs->lpszClass) ? GetClassNameW(hwnd) : std::u16string();
-      CREATESTRUCTW ours = FromSystem(*cs, className);
+      CREATESTRUCTW ours = OurCreateRecord(*cs, className);
       result = proc(hwnd, msg, wParam, reinterpret_cast<LPARAM>(&ours));
       break;
     }
@@ -221,7 +220,7 @@ bool UnregisterClassW(std::u16string_view className) {
 }
 
 HWND CreateWindowExW(DWORD exStyle, std::u16string_view className, std::u16string_view title, DWORD style, int32_t x,
-                    int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
+                     int32_t y, int32_t width, int32_t height, HWND parent, void* param) {
   WNDCLASSEXW cls;
   if (!GetClassInfoExW(className, &cls)) return nullptr;
   const WNDPROC first = cls.lpfnWndProc;
@@ -251,7 +250,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kWmNcCreate:
     case kWmCreate: {
       if (!lParam) break;
-      ::CREATESTRUCTW cs = ToSystem(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
+      ::CREATESTRUCTW cs = SystemCreateRecord(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return ::DefWindowProcW(ToSystem(hwnd), msg, wParam, reinterpret_cast<LPARAM>(&cs));
     }
     case kWmEraseBkgnd:
@@ -310,9 +309,7 @@ bool SetPropW(HWND hwnd, std::u16string_view name, void* value) {
 
 void* GetPropW(HWND hwnd, std::u16string_view name) { return ::GetPropW(ToSystem(hwnd), WideText(name).c_str()); }
 
-void* RemovePropW(HWND hwnd, std::u16string_view name) {
-  return ::RemovePropW(ToSystem(hwnd), WideText(name).c_str());
-}
+void* RemovePropW(HWND hwnd, std::u16string_view name) { return ::RemovePropW(ToSystem(hwnd), WideText(name).c_str()); }
 
 bool SetWindowTextW(HWND hwnd, std::u16string_view text) {
   SetLastError(0);

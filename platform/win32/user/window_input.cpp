@@ -1,17 +1,14 @@
 // Input state of drawn windows on user32 (capture, focus, keys, the pointer and its tracking,
 // cursors), the screen's metrics and work area, and DWM's composition.
-#include "platform/window.h"
+#include <string>
 
 #include "platform/win32/user/drawn_window.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+#include "platform/window.h"
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
 namespace {
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
 
 // Our cursor handle is the system's.
 ::HCURSOR ToSystem(HCURSOR cursor) { return reinterpret_cast<::HCURSOR>(cursor); }
@@ -45,12 +42,7 @@ bool GetCursorPos(POINT* point) {
 
 bool TranslateMessage(const MSG& msg) {
   if (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown) return false;
-  ::MSG system{};
-  system.hwnd = ToSystem(msg.hwnd);
-  system.message = msg.message;
-  system.wParam = msg.wParam;
-  system.lParam = msg.lParam;
-  system.time = msg.time;
+  const ::MSG system = ToSystem(msg);
   // The system answers true for every key message, typed or not: whether it typed anything shows as
   // a character message waiting for the window (which one waiting from before would also count as).
   ::TranslateMessage(&system);
@@ -81,7 +73,12 @@ bool IsCompositionEnabled() {
   // dwmapi.dll is Vista's and later; kept loaded once found, as the answer may change.
   using Call = HRESULT(WINAPI*)(BOOL*);
   static const Call call = [] {
-    const HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // From the system folder by its full path, which every version takes (the search flags of
+    // LoadLibraryExW are younger than Windows 7).
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return static_cast<Call>(nullptr);
+    const HMODULE dwm = LoadLibraryW((std::wstring(folder, length) + L"\\dwmapi.dll").c_str());
     return dwm ? reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(dwm, "DwmIsCompositionEnabled")))
                : nullptr;
   }();

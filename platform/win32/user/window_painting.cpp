@@ -1,23 +1,18 @@
 // Painting of drawn windows on user32: update regions, BeginPaint and window DCs with our device
 // contexts over the system's, the window's shape and layered windows.
-#include "platform/window.h"
-
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/device_context.h"
 #include "platform/region.h"
 #include "platform/win32/user/drawn_window.h"
-// Includes <windows.h>, last.
+#include "platform/window.h"
+// Both include <windows.h>, last.
 #include "platform/win32/gdi/gdi_objects.h"
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
 namespace {
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-
-::RECT ToSystem(const RECT& r) { return ::RECT{r.left, r.top, r.right, r.bottom}; }
-RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 SIZE ClientSize(::HWND hwnd) {
   ::RECT client{};
@@ -46,7 +41,8 @@ LRESULT WithOurDC(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 LRESULT DefaultWithOurDC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const auto hdc = reinterpret_cast<HDC>(wParam);
   if (!hdc) return 0;
-  if (msg != kWmEraseBkgnd) return ::DefWindowProcW(ToSystem(hwnd), msg, reinterpret_cast<WPARAM>(NativeDC(hdc)), lParam);
+  if (msg != kWmEraseBkgnd)
+    return ::DefWindowProcW(ToSystem(hwnd), msg, reinterpret_cast<WPARAM>(NativeDC(hdc)), lParam);
   const HBRUSH brush = ClassBrushOf(hwnd);
   if (!brush) return 0;
   const SIZE client = ClientSize(ToSystem(hwnd));
@@ -167,17 +163,18 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
   return ::GetWindowRgn(ToSystem(hwnd), NativeRegion(region));
 }
 
-bool UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZE* size, HDC src,
-                         const POINT* srcPoint, COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags) {
+bool UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZE* size, HDC src, const POINT* srcPoint,
+                         COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags) {
   ::POINT at = position ? ::POINT{position->x, position->y} : ::POINT{};
   ::SIZE extent = size ? ::SIZE{size->cx, size->cy} : ::SIZE{};
   ::POINT from = srcPoint ? ::POINT{srcPoint->x, srcPoint->y} : ::POINT{};
   ::BLENDFUNCTION mix{};
   if (blend) mix = ::BLENDFUNCTION{blend->BlendOp, blend->BlendFlags, blend->SourceConstantAlpha, blend->AlphaFormat};
   SetLastError(0);
-  return drawn::Note(::UpdateLayeredWindow(ToSystem(hwnd), screen ? NativeDC(screen) : nullptr, position ? &at : nullptr,
-                                           size ? &extent : nullptr, src ? NativeDC(src) : nullptr,
-                                           srcPoint ? &from : nullptr, colorKey, blend ? &mix : nullptr, flags) != FALSE);
+  return drawn::Note(::UpdateLayeredWindow(ToSystem(hwnd), screen ? NativeDC(screen) : nullptr,
+                                           position ? &at : nullptr, size ? &extent : nullptr,
+                                           src ? NativeDC(src) : nullptr, srcPoint ? &from : nullptr, colorKey,
+                                           blend ? &mix : nullptr, flags) != FALSE);
 }
 
 bool SetLayeredWindowAttributes(HWND hwnd, COLORREF colorKey, uint8_t alpha, DWORD flags) {

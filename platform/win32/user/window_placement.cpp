@@ -1,22 +1,11 @@
 // Showing, positions and stacking of drawn windows on user32, with what the window layer promises
 // beyond the system's calls: a window shown without activation keeps its place in the stacking.
-#include "platform/window.h"
-
 #include "platform/win32/user/drawn_window.h"
-
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
+#include "platform/window.h"
+// Includes <windows.h>, last, so that its macros never meet the names of our headers.
+#include "platform/win32/user/system_values.h"
 
 namespace platform {
-namespace {
-
-::HWND ToSystem(HWND hwnd) { return reinterpret_cast<::HWND>(hwnd); }
-HWND FromSystem(::HWND hwnd) { return reinterpret_cast<HWND>(hwnd); }
-
-RECT FromSystem(const ::RECT& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-}  // namespace
-
 namespace {
 
 // Shows or hides the window where it stands in the stacking, as the system's ShowWindow would
@@ -26,8 +15,8 @@ bool ShowInPlace(::HWND system, bool show) {
   if (!show && ::GetCapture() == system) ::ReleaseCapture();
   SetLastError(0);
   return drawn::Note(::SetWindowPos(system, nullptr, 0, 0, 0, 0,
-                                    (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE |
-                                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE);
+                                    (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                                        SWP_NOACTIVATE) != FALSE);
 }
 
 }  // namespace
@@ -52,7 +41,8 @@ bool ShowWindow(HWND hwnd, int command) {
   const bool before = ::ShowWindow(system, command) != FALSE;
   drawn::Note(::IsWindow(system) != FALSE);
   // The system does nothing for kSwShow on a visible window; the command raises it all the same.
-  if (command == kSwShow && wasVisible) ::SetWindowPos(system, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // null: the top
+  if (command == kSwShow && wasVisible)
+    ::SetWindowPos(system, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // null: the top
   return before;
 }
 

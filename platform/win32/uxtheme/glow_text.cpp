@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/portable/glow_mask.h"
-#include "platform/win32/gdi/gdi_objects.h"
 #include "platform/win32/uxtheme/glow_text_branches.h"
 
-// Last, so that their macros never meet the names of our headers.
+// Last, so that their macros never meet the names of our headers (gdi_objects.h brings <windows.h>).
+#include "platform/win32/gdi/gdi_objects.h"
 #include <windows.h>
 #include <dwmapi.h>
 #include <uxtheme.h>
@@ -39,6 +40,17 @@ int MeasureText(::HDC native, std::u16string_view text, RECT* rect, UINT format)
   return box.bottom - box.top;
 }
 
+// What of the text can show: the clip within the surface, and without kDtNoClip the rectangle; empty
+// when nothing can, none when the DC cannot say.
+std::optional<RECT> ShownArea(::HDC native, const RECT& rect, UINT format) {
+  ::RECT clip;
+  const int kind = ::GetClipBox(native, &clip);
+  if (kind == ERROR) return std::nullopt;
+  RECT area = FromSystem(clip);
+  if (kind == NULLREGION || (!(format & kDtNoClip) && !IntersectRect(&area, area, rect))) return RECT{};
+  return area;
+}
+
 class ThemeData {
  public:
   ThemeData() : theme_(::OpenThemeData(nullptr, L"globals")) {}
@@ -53,52 +65,11 @@ class ThemeData {
   HTHEME theme_;
 };
 
-// A top-down 32-bit DIB section in a memory DC of its own, all pixels zero.
-class Layer {
- public:
-  Layer(int width, int height) : width_(width), height_(height) {
-    ::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = ::CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    if (dc_) bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap_ && bits) {
-      old_ = ::SelectObject(dc_, bitmap_);
-      pixels_ = static_cast<uint32_t*>(bits);
-    }
-  }
-  ~Layer() {
-    if (old_) ::SelectObject(dc_, old_);
-    if (bitmap_) ::DeleteObject(bitmap_);
-    if (dc_) ::DeleteDC(dc_);
-  }
-  Layer(const Layer&) = delete;
-  Layer& operator=(const Layer&) = delete;
-  bool ok() const { return pixels_ != nullptr && old_ != nullptr; }
-  ::HDC dc() const { return dc_; }
-  uint32_t* pixels() const { return pixels_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-
- private:
-  int width_;
-  int height_;
-  ::HDC dc_ = nullptr;
-  ::HBITMAP bitmap_ = nullptr;
-  ::HGDIOBJ old_ = nullptr;
-  uint32_t* pixels_ = nullptr;
-};
-
 // The glyphs' coverage of each pixel of `area` (logical coordinates of the target), from GDI's
 // drawing of the text in white on black with the target's font; empty when it cannot be drawn.
 std::vector<unsigned char> Coverage(::HDC native, std::u16string_view text, const RECT& rect, UINT format,
                                     const RECT& area) {
-  Layer layer(Width(area), Height(area));
+  ScratchSurface layer(Width(area), Height(area));
   if (!layer.ok()) return {};
   ::SelectObject(layer.dc(), ::GetCurrentObject(native, OBJ_FONT));
   ::SetTextColor(layer.dc(), RGB(255, 255, 255));
@@ -139,9 +110,29 @@ int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format
   options.iGlowSize = std::max(glowSize, 0);
   const int height = MeasureText(native, text, rect, format);
   if (format & kDtCalcRect) return height;
+  if (GetCurrentBitmap(hdc)) {
+    ::RECT box = ToSystem(*rect);
+    return SUCCEEDED(::DrawThemeTextEx(theme.get(), native, kGlowTextPart, 0, Chars(text), Length(text), format, &box,
+                                       &options))
+               ? height
+               : 0;
+  }
+  // Composed text needs 32-bit pixels under it: over a window's DC it is drawn on a copy of the part
+  // that can show, which then goes back.
+  const std::optional<RECT> shown = ShownArea(native, *rect, format);
+  if (!shown) return 0;
+  const RECT area = *shown;
+  if (IsRectEmpty(area)) return height;
+  ScratchSurface copy(Width(area), Height(area));
+  if (!copy.ok() || !::BitBlt(copy.dc(), 0, 0, copy.width(), copy.height(), native, area.left, area.top, SRCCOPY)) {
+    return 0;
+  }
+  ::SelectObject(copy.dc(), ::GetCurrentObject(native, OBJ_FONT));
   ::RECT box = ToSystem(*rect);
-  if (FAILED(::DrawThemeTextEx(theme.get(), native, kGlowTextPart, 0, Chars(text), Length(text), format, &box,
-                               &options))) {
+  ::OffsetRect(&box, -area.left, -area.top);
+  if (FAILED(::DrawThemeTextEx(theme.get(), copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box,
+                               &options)) ||
+      !::BitBlt(native, area.left, area.top, copy.width(), copy.height(), copy.dc(), 0, 0, SRCCOPY | CAPTUREBLT)) {
     return 0;
   }
   return height;
@@ -152,12 +143,10 @@ int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, 
   if (!native) return 0;
   const int height = MeasureText(native, text, rect, format);
   if ((format & kDtCalcRect) || height == 0) return height;
-  // What can show: the clip within the surface, and without kDtNoClip the rectangle.
-  ::RECT clip;
-  const int kind = ::GetClipBox(native, &clip);
-  if (kind == ERROR) return 0;
-  RECT area = FromSystem(clip);
-  if (kind == NULLREGION || (!(format & kDtNoClip) && !IntersectRect(&area, area, *rect))) return height;
+  const std::optional<RECT> shown = ShownArea(native, *rect, format);
+  if (!shown) return 0;
+  const RECT area = *shown;
+  if (IsRectEmpty(area)) return height;
   // The coverage reaches the glow beyond what shows, so that glyphs just outside light it too.
   const int glow = std::clamp(glowSize, 0, kMaxGlowSize);
   RECT reach = area;
@@ -172,7 +161,7 @@ int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, 
   }
   // The glyphs in the text colour over the white halo, premultiplied; blending it onto the target
   // equals blending the halo, then the glyphs.
-  Layer layer(Width(area), Height(area));
+  ScratchSurface layer(Width(area), Height(area));
   if (!layer.ok()) return 0;
   const uint32_t red = GetRValue(color);
   const uint32_t green = GetGValue(color);
