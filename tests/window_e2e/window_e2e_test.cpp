@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -101,6 +100,9 @@ class WindowEndToEnd : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr);
     display_ = display;
+    // The pointer where no window comes: an earlier test leaves it over a button, which a new window
+    // there shows hot at once on Windows.
+    ASSERT_TRUE(e2e::MoveMouse("root", 0, 0));
     env_ = host_.environment();
     // The run's screenshots, in a folder of the build per program under test.
     shots_ =
