@@ -24,10 +24,10 @@ TEST_F(ConsoleUpgrade, RunsAWholeUpgradeAndStartsTheInstallerSilently) {
   PublishPackage(testsupport::kProgramMakerSigned);
   const auto [status, out] = RunConsole();
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(flowtest::LinesStartingWith(out, {"page ", "click ", "window "}),
-            (std::vector<std::string>{"window shown", "page main_ver_history", "click main_update",
-                                      "page main_ver_progress", "page main_ver_result", "click main_result_update",
-                                      "window hidden"}))
+  EXPECT_EQ(
+      flowtest::LinesStartingWith(out, {"page ", "click ", "window "}),
+      (std::vector<std::string>{"window shown", "page main_ver_history", "click main_update", "page main_ver_progress",
+                                "page main_ver_result", "click main_result_update", "window hidden"}))
       << out;
   EXPECT_NE(out.find("value main_progress: 100\n"), std::string::npos) << out;
   EXPECT_EQ(InstallerArguments(20000), "/silentprovesk") << "the installer did not run with its silent switch";
@@ -66,12 +66,11 @@ TEST_P(SignatureRefused, EndsOnTheFileErrorPageAndStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, SignatureRefused,
-    testing::Values(Refusal{"AnotherPublisher", testsupport::kProgramOtherPublisher, platform::SignatureError::kNone},
-                    Refusal{"Unsigned", testsupport::kProgramUnsigned, platform::SignatureError::kNoSignature},
-                    Refusal{"ChangedAfterSigning", testsupport::kProgramTampered,
-                            platform::SignatureError::kDigestMismatch},
-                    Refusal{"UntrustedRoot", testsupport::kProgramUntrustedRoot,
-                            platform::SignatureError::kUntrustedChain}),
+    testing::Values(
+        Refusal{"AnotherPublisher", testsupport::kProgramOtherPublisher, platform::SignatureError::kNone},
+        Refusal{"Unsigned", testsupport::kProgramUnsigned, platform::SignatureError::kNoSignature},
+        Refusal{"ChangedAfterSigning", testsupport::kProgramTampered, platform::SignatureError::kDigestMismatch},
+        Refusal{"UntrustedRoot", testsupport::kProgramUntrustedRoot, platform::SignatureError::kUntrustedChain}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,8 +53,8 @@ ProductKeyOfTheTest::ProductKeyOfTheTest() {
   if (KeyExists(kProductKey)) return;
   vendorKeyMadeHere_ = !KeyExists(kVendorKey);
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
     return;
   }
   RegCloseKey(key);
@@ -86,9 +86,9 @@ void ConsoleWorld::SetUp() {
   fs::copy_file(platform::ToFsPath(Joined(platform::ExecutableDirectory(), platform::Utf8ToUtf16(CONSOLE_PROGRAM))),
                 platform::ToFsPath(program_), error);
   ASSERT_FALSE(error) << "vesk-console.exe cannot be copied: " << error.message();
-  ASSERT_TRUE(wintest::WriteFile(Joined(programFolder, u"upgrade.ini"),
-                                 "[servers]\r\nVESK_DATA_SERVER=" + server_.Url() + "\r\nVESK_DOWNLOAD_SERVER=" +
-                                     server_.Url() + "\r\n"));
+  ASSERT_TRUE(wintest::WriteFile(
+      Joined(programFolder, u"upgrade.ini"),
+      "[servers]\r\nVESK_DATA_SERVER=" + server_.Url() + "\r\nVESK_DOWNLOAD_SERVER=" + server_.Url() + "\r\n"));
 
   userData_ = folder_ / u"用户数据";
   ASSERT_TRUE(MakeFolder(userData_));

@@ -14,6 +14,7 @@
 
 // Last, so that its macros never meet the names of our headers.
 #include <windows.h>
+// Needs <windows.h> first.
 #include <shellapi.h>
 
 namespace {
@@ -114,11 +115,10 @@ TEST_P(WindowsProgram, ImportsOnlyTheSystemsOwnLibraries) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, WindowsProgram,
-    testing::Values(Program{"Upgrade", UPGRADE_PROGRAM, IMAGE_SUBSYSTEM_WINDOWS_GUI, true},
-                    Program{"Console", CONSOLE_PROGRAM, IMAGE_SUBSYSTEM_WINDOWS_CUI, true},
-                    Program{"Gallery", GALLERY_PROGRAM, IMAGE_SUBSYSTEM_WINDOWS_GUI, false}),
-    [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram,
+                         testing::Values(Program{"Upgrade", UPGRADE_PROGRAM, IMAGE_SUBSYSTEM_WINDOWS_GUI, true},
+                                         Program{"Console", CONSOLE_PROGRAM, IMAGE_SUBSYSTEM_WINDOWS_CUI, true},
+                                         Program{"Gallery", GALLERY_PROGRAM, IMAGE_SUBSYSTEM_WINDOWS_GUI, false}),
+                         [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,7 +31,9 @@ TEST_F(PackageAddress, ASignedAddressIsAskedForWithItsQueryAndOneCacheBuster) {
   }
   EXPECT_EQ(packageRequests, 2);  // the check, then the download
   std::vector<std::string> saved;
-  for (const auto& file : std::filesystem::directory_iterator(downloadFolder())) saved.push_back(file.path().filename().string());
+  for (const auto& file : std::filesystem::directory_iterator(downloadFolder())) {
+    saved.push_back(file.path().filename().string());
+  }
   EXPECT_EQ(saved, std::vector<std::string>{"vesksetupnormal.exe"});
 }
 

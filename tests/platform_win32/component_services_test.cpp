@@ -63,9 +63,9 @@ TEST(ComponentServices, InitCommonControlsRegistersTheirWindowClasses) {
   platform::InitCommonControls();
   const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
   ASSERT_NE(controls, nullptr) << "the common controls' library is not loaded";
-  const std::pair<const wchar_t*, const char*> classes[] = {
-      {L"msctls_progress32", "msctls_progress32"}, {L"SysListView32", "SysListView32"},
-      {L"tooltips_class32", "tooltips_class32"}};
+  const std::pair<const wchar_t*, const char*> classes[] = {{L"msctls_progress32", "msctls_progress32"},
+                                                            {L"SysListView32", "SysListView32"},
+                                                            {L"tooltips_class32", "tooltips_class32"}};
   for (const auto& [name, shown] : classes) {
     WNDCLASSEXW info{};
     info.cbSize = sizeof info;

@@ -30,11 +30,11 @@ inline constexpr std::string_view kLateSigned = "late.exe";                 // s
 inline constexpr std::string_view kOtherSerialSigner = "other-serial.der";  // maker.exe's signer info,
                                                                             // another serial number
 // The files of a catalogue made for one program (group "program") instead of the usual entries.
-inline constexpr std::string_view kProgramMakerSigned = "program.exe";               // signed by the maker
-inline constexpr std::string_view kProgramOtherPublisher = "program-other.exe";      // by another publisher
-inline constexpr std::string_view kProgramUntrustedRoot = "program-untrusted.exe";   // the maker, untrusted root
-inline constexpr std::string_view kProgramTampered = "program-tampered.exe";         // changed after signing
-inline constexpr std::string_view kProgramUnsigned = "program-unsigned.exe";         // as built
+inline constexpr std::string_view kProgramMakerSigned = "program.exe";              // signed by the maker
+inline constexpr std::string_view kProgramOtherPublisher = "program-other.exe";     // by another publisher
+inline constexpr std::string_view kProgramUntrustedRoot = "program-untrusted.exe";  // the maker, untrusted root
+inline constexpr std::string_view kProgramTampered = "program-tampered.exe";        // changed after signing
+inline constexpr std::string_view kProgramUnsigned = "program-unsigned.exe";        // as built
 
 class SigningCatalogue {
  public:

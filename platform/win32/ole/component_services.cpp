@@ -2,6 +2,7 @@
 
 // Last, so that its macros never meet the names of our headers.
 #include <windows.h>
+// These need <windows.h> first.
 #include <commctrl.h>
 #include <ole2.h>
 
