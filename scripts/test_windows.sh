@@ -22,8 +22,10 @@ for program in upgrade vesk-console vesk-gallery; do
 done
 # The signer tests' signed files are made on Linux (OpenSSL, osslsigncode) when the suite runs.
 build "$root/build/release" signing-catalogue
+# The x86_64 build's import checks read the i686 programs too.
 build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -DVESK_SIGNING_CATALOGUE="$root/build/release/tests/support/signing-catalogue"
+  -DVESK_SIGNING_CATALOGUE="$root/build/release/tests/support/signing-catalogue" \
+  -DVESK_I686_BUILD="$root/build/win32-i686"
 "$root/scripts/wine_prefix.sh" make
 "$root/scripts/wine_prefix.sh" start
 trap '"$root/scripts/wine_prefix.sh" stop' EXIT
@@ -35,7 +37,7 @@ trap - EXIT
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
 windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
   download_win32_tests install_win32_tests window_win32_tests console_win32_tests flow_win32_tests
-  ui_app_win32_tests)
+  ui_app_win32_tests imports_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
 windows_ran=0
 for suite in "${windows_suites[@]}"; do
