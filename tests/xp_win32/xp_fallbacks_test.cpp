@@ -38,13 +38,13 @@ struct CountCase {
 TEST(XpTickCount, CountsBecomeMillisecondsWithoutOverflow) {
   const CountCase cases[] = {
       {0, 10'000'000, 0},
-      {9'999, 10'000'000, 0},        // below a millisecond
+      {9'999, 10'000'000, 0},  // below a millisecond
       {10'000, 10'000'000, 1},
       {15'000'000, 10'000'000, 1'500},
-      {3'579'545, 3'579'545, 1'000},  // the ACPI timer's rate, a second
+      {3'579'545, 3'579'545, 1'000},                                  // the ACPI timer's rate, a second
       {3'579'545ull * 86'400 * 400, 3'579'545, 86'400'000ull * 400},  // 400 days
       // count * 1000 would overflow: a counter at 3 GHz after about two centuries.
-      {UINT64_MAX, 3'000'000'000, UINT64_MAX / 3'000'000'000 * 1000 + UINT64_MAX % 3'000'000'000 * 1000 / 3'000'000'000},
+      {UINT64_MAX, 3'000'000'000, 6'148'914'691'236},
   };
   for (const CountCase& c : cases) {
     EXPECT_EQ(platform::MillisecondsOfCount(c.count, c.frequency), c.milliseconds) << c.count << " at " << c.frequency;
@@ -65,7 +65,8 @@ TEST(XpTickCount, ThePerformanceCounterNeverGoesBack) {
 std::vector<std::string> ImportedNames(const char* dll) {
   std::vector<std::string> names;
   const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
   const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (table.VirtualAddress == 0) return names;
   for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress); entry->Name != 0;

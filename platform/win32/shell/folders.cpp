@@ -76,9 +76,10 @@ std::u16string CreateTemporaryFolder(std::u16string_view prefix) {
   static std::atomic<unsigned> counter{0};
   // A name that exists already is another's: the next one is tried, the existing one never taken.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
-                               std::to_string(counter++);
-    const std::u16string folder = FromWide(std::wstring_view(temp, length)) + std::u16string(prefix) + Utf8ToUtf16(unique);
+    const std::string unique =
+        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" + std::to_string(counter++);
+    const std::u16string folder =
+        FromWide(std::wstring_view(temp, length)) + std::u16string(prefix) + Utf8ToUtf16(unique);
     if (::CreateDirectoryW(WideText(folder).c_str(), nullptr)) return folder;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
   }

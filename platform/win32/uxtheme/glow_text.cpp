@@ -131,8 +131,7 @@ int DrawWithTheme(DrawThemeTextExCall drawThemeTextEx, HTHEME theme, HDC hdc, st
   ::SelectObject(copy.dc(), ::GetCurrentObject(native, OBJ_FONT));
   ::RECT box = ToSystem(*rect);
   ::OffsetRect(&box, -area.left, -area.top);
-  if (FAILED(
-          drawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options)) ||
+  if (FAILED(drawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options)) ||
       !::BitBlt(native, area.left, area.top, copy.width(), copy.height(), copy.dc(), 0, 0, SRCCOPY | CAPTUREBLT)) {
     return 0;
   }
@@ -183,7 +182,7 @@ int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, 
   ::GdiFlush();
   const ::BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   if (!alphaBlend(native, area.left, area.top, layer.width(), layer.height(), layer.dc(), 0, 0, layer.width(),
-                       layer.height(), blend)) {
+                  layer.height(), blend)) {
     return 0;
   }
   return height;
