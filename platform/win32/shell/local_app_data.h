@@ -1,9 +1,9 @@
 #pragma once
 // How the shell names the user's local application-data folder, apart so that tests reach the way
 // XP takes as well. For win32 sources only; includes <windows.h>.
-#include <string>
-
 #include <windows.h>
+
+#include <string>
 // The shell's headers need <windows.h> before them.
 #include <shlobj.h>
 
