@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libminizip-dev libstb-dev libcurl4-openssl-dev libssl-dev
   libpugixml-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev libxcomposite-dev
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  osslsigncode xvfb xdotool imagemagick clang libclang-rt-14-dev python3
+  osslsigncode xvfb xdotool xcompmgr imagemagick clang libclang-rt-14-dev python3
   nginx  # the tests serve a release with it, as the maker's web server does
   # The Windows builds: the cross compilers with the posix thread model (the win32 model has no
   # std::mutex), zlib for them, and Wine, which runs the 64-bit Windows tests.
