@@ -5,13 +5,14 @@
 
 #include "platform/module.h"
 #include "platform/strings.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace ctltest {
 namespace {
 
-// The window backend is chosen once per process, at the first window call.
-const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+// Linux chooses its window backend once per process, at the first window call; Windows has one.
+const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
 
 constexpr char16_t kClassName[] = u"ControlTestWindow";
 
