@@ -52,6 +52,8 @@ TestWindow::TestWindow(int width, int height) {
   RegisterWindowClass();
   hwnd_ = platform::CreateWindowExW(0, kClassName, u"", platform::kWsPopup, 0, 0, width, height, nullptr, nullptr);
   manager_.AttachWindow(hwnd_);
+  // Windows keeps what waits to be painted only for a window that shows.
+  platform::ShowWindow(hwnd_, platform::kSwShowNoActivate);
   TakeUpdateRect();
 }
 

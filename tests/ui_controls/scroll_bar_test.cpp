@@ -8,7 +8,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
-#include "tests/support/pointer.h"
+#include "tests/support/input.h"
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
 #include "ui/core/paint_manager.h"

@@ -2,6 +2,7 @@
 // shortcuts, key routing, hover tooltips and the queued notifications.
 #include <gtest/gtest.h>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/control.h"
@@ -188,8 +189,9 @@ class Tabs : public ::testing::Test {
 };
 
 TEST_F(Tabs, TabWalksTheTabStopsInTreeOrderAndWrapsAround) {
-  Build(u"<Probe name=\"tab1\" /><Probe name=\"plain\" /><HorizontalLayout><Probe name=\"tab2\" />"
-        u"<Probe name=\"tab3\" /></HorizontalLayout><Probe name=\"tab4\" enabled=\"false\" />");
+  Build(
+      u"<Probe name=\"tab1\" /><Probe name=\"plain\" /><HorizontalLayout><Probe name=\"tab2\" />"
+      u"<Probe name=\"tab3\" /></HorizontalLayout><Probe name=\"tab4\" enabled=\"false\" />");
   CUIPaintManager& pm = window_->GetPaintManager();
   struct Step {
     bool forward;
@@ -230,7 +232,9 @@ TEST_F(Tabs, ATreeWithoutTabStopsKeepsTheFocus) {
 }
 
 TEST_F(Tabs, ALabelsShortcutFocusesAndActivatesTheControlAfterIt) {
-  Build(u"<Label name=\"caption\" text=\"Save\" shortcut=\"s\" /><Probe name=\"save\" /><Probe name=\"x\" shortcut=\"x\" />");
+  Build(
+      u"<Label name=\"caption\" text=\"Save\" shortcut=\"s\" /><Probe name=\"save\" /><Probe name=\"x\" shortcut=\"x\" "
+      u"/>");
   const platform::HWND hwnd = window_->GetHWND();
   platform::MSG alt{hwnd, platform::kWmSysChar, u'S', 0, 0};
   EXPECT_TRUE(window_->GetPaintManager().TranslateMessage(&alt));

@@ -2,6 +2,7 @@
 // the layered path for a transparent background, opacity and the window region.
 #include <gtest/gtest.h>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/control.h"
@@ -35,7 +36,6 @@ struct PaintWatch : IUIMessageFilter {
   platform::HWND hwnd = nullptr;
   std::vector<RECT> updates;
 };
-
 
 TEST(WindowPaint, TheFirstPaintLaysOutThenInitialisesThenShows) {
   MarkupWindow window(kColours);
@@ -100,7 +100,9 @@ TEST(WindowPaint, OpacityIsClampedAndLayersAnOpaqueWindowOnlyBelow255) {
   const platform::HWND hwnd = window.CreateHidden();
   window.ShowAndPaint();
   CUIPaintManager& pm = window.GetPaintManager();
-  const auto layered = [&] { return (platform::GetWindowLongPtrW(hwnd, platform::kGwlExStyle) & platform::kWsExLayered) != 0; };
+  const auto layered = [&] {
+    return (platform::GetWindowLongPtrW(hwnd, platform::kGwlExStyle) & platform::kWsExLayered) != 0;
+  };
   struct Case {
     int asked, stored;
     bool layered;

@@ -1,4 +1,4 @@
-#include "tests/support/pointer.h"
+#include "tests/support/input.h"
 
 #include "platform/linux/window_system/headless/offscreen.h"
 
@@ -7,6 +7,12 @@ namespace testsupport {
 bool MovePointer(platform::HWND hwnd, platform::POINT client) {
   if (!platform::offscreen::IsActive()) return false;
   platform::offscreen::MoveMouse(hwnd, client);
+  return true;
+}
+
+bool PressKey(platform::HWND hwnd, platform::UINT virtualKey, const std::u16string& text) {
+  if (!platform::offscreen::IsActive()) return false;
+  platform::offscreen::PressKey(hwnd, virtualKey, text);
   return true;
 }
 
