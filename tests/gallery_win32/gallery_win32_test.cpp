@@ -37,6 +37,11 @@ using gallerytest::Centre;
 
 LPARAM ClientPoint(platform::POINT p) { return MAKELPARAM(p.x, p.y); }
 
+std::string Text(const platform::RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
 class GalleryWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,6 +52,9 @@ class GalleryWindow : public ::testing::Test {
     window_ = FindGalleryWindow(static_cast<uint32_t>(gallery_->pid()), 30000);
     ASSERT_NE(window_, nullptr) << "the gallery's window never showed; its status: " << gallery_->Wait(1000);
     notifications_ = std::make_unique<gallerytest::Notifications>(*gallery_);
+    // The controls have their places once the window showed its first paint, which lays them out;
+    // input posted before would come ahead of that paint and hit nothing.
+    ASSERT_TRUE(notifications_->Seen("windowshow root")) << notifications_->Lines();
   }
 
   void TearDown() override {
@@ -90,7 +98,8 @@ TEST_F(GalleryWindow, ATabButtonSwitchesToItsPage) {
 
 TEST_F(GalleryWindow, ListRowsAreSelectedByAClickAndByTheDownKey) {
   Click(Centre(places_->rows[2]));
-  EXPECT_TRUE(notifications_->Seen("itemselect files 2 -1")) << notifications_->Lines();
+  EXPECT_TRUE(notifications_->Seen("itemselect files 2 -1"))
+      << "row 2 at " << Text(places_->rows[2]) << "\n" << notifications_->Lines();
   ASSERT_TRUE(::PostMessageW(window_, WM_KEYDOWN, VK_DOWN, 1));
   ASSERT_TRUE(::PostMessageW(window_, WM_KEYUP, VK_DOWN, static_cast<LPARAM>(0xC0000001u)));
   EXPECT_TRUE(notifications_->Seen("itemselect files 3 2")) << notifications_->Lines();
@@ -102,7 +111,8 @@ TEST_F(GalleryWindow, TheWheelScrollsTheContainer) {
   ASSERT_TRUE(::ClientToScreen(window_, &p));
   ASSERT_TRUE(::PostMessageW(window_, WM_MOUSEMOVE, 0, ClientPoint(Centre(places_->scroller))));
   ASSERT_TRUE(::PostMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(p.x, p.y)));
-  EXPECT_TRUE(notifications_->Seen("scroll scroller")) << notifications_->Lines();
+  EXPECT_TRUE(notifications_->Seen("scroll scroller"))
+      << "the container at " << Text(places_->scroller) << "\n" << notifications_->Lines();
 }
 
 }  // namespace
