@@ -35,7 +35,8 @@ trap - EXIT
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
 windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
   download_win32_tests install_win32_tests window_win32_tests console_win32_tests flow_win32_tests
-  ui_app_win32_tests)
+  ui_app_win32_tests ui_win32_tests render_win32_tests ui_controls_win32_tests ui_window_win32_tests
+  ui_animation_win32_tests gallery_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
 windows_ran=0
 for suite in "${windows_suites[@]}"; do
