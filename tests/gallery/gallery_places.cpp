@@ -72,7 +72,6 @@ const Places& Layout() {
 
 platform::POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-
 bool Notifications::Seen(const std::string& line, int timeoutMs) {
   for (const std::string& seen : lines_) {
     if (seen.rfind(line, 0) == 0) return true;

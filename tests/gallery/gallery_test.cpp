@@ -62,9 +62,9 @@ class Gallery : public ::testing::Test {
     fs::remove_all(shots_);
     // The pointer starts off the window, so that nothing is hot before a test moves it.
     ASSERT_TRUE(e2e::MoveMouse("root", 0, 0));
-    gallery_ = std::make_unique<testsupport::Subprocess>(std::vector<std::string>{GALLERY_EXECUTABLE},
-                                                         std::vector<std::string>{"DISPLAY=" + display_,
-                                                                                  "VESK_WINDOW_BACKEND=x11"});
+    gallery_ = std::make_unique<testsupport::Subprocess>(
+        std::vector<std::string>{GALLERY_EXECUTABLE},
+        std::vector<std::string>{"DISPLAY=" + display_, "VESK_WINDOW_BACKEND=x11"});
     const std::optional<std::string> window = e2e::FindWindow("VeskGallery", 30000);
     // A program that ended tells its status; one still running is ended (-1).
     ASSERT_TRUE(window.has_value()) << "the gallery's window never showed; its status: " << gallery_->Wait(1000);

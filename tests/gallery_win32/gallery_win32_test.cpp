@@ -3,6 +3,7 @@
 // scroll its container, as the notification lines of its standard output tell; its close button
 // ends it with success.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <memory>
@@ -13,8 +14,6 @@
 #include "platform/top_level_windows.h"
 #include "tests/gallery/gallery_places.h"
 #include "tests/support/subprocess.h"
-
-#include <windows.h>
 
 namespace {
 
@@ -98,8 +97,8 @@ TEST_F(GalleryWindow, ATabButtonSwitchesToItsPage) {
 
 TEST_F(GalleryWindow, ListRowsAreSelectedByAClickAndByTheDownKey) {
   Click(Centre(places_->rows[2]));
-  EXPECT_TRUE(notifications_->Seen("itemselect files 2 -1"))
-      << "row 2 at " << Text(places_->rows[2]) << "\n" << notifications_->Lines();
+  EXPECT_TRUE(notifications_->Seen("itemselect files 2 -1")) << "row 2 at " << Text(places_->rows[2]) << "\n"
+                                                             << notifications_->Lines();
   ASSERT_TRUE(::PostMessageW(window_, WM_KEYDOWN, VK_DOWN, 1));
   ASSERT_TRUE(::PostMessageW(window_, WM_KEYUP, VK_DOWN, static_cast<LPARAM>(0xC0000001u)));
   EXPECT_TRUE(notifications_->Seen("itemselect files 3 2")) << notifications_->Lines();
@@ -111,8 +110,8 @@ TEST_F(GalleryWindow, TheWheelScrollsTheContainer) {
   ASSERT_TRUE(::ClientToScreen(window_, &p));
   ASSERT_TRUE(::PostMessageW(window_, WM_MOUSEMOVE, 0, ClientPoint(Centre(places_->scroller))));
   ASSERT_TRUE(::PostMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(p.x, p.y)));
-  EXPECT_TRUE(notifications_->Seen("scroll scroller"))
-      << "the container at " << Text(places_->scroller) << "\n" << notifications_->Lines();
+  EXPECT_TRUE(notifications_->Seen("scroll scroller")) << "the container at " << Text(places_->scroller) << "\n"
+                                                       << notifications_->Lines();
 }
 
 }  // namespace
