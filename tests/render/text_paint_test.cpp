@@ -102,8 +102,7 @@ TEST_F(TextPaint, EllipsisAndPrefixes) {
   EXPECT_GT(differing, 20);
 
   Surface s(200, 30, kWhite);
-  const RECT literal =
-      Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", platform::kDtSingleLine | platform::kDtNoPrefix | platform::kDtCalcRect);
+  const RECT literal = Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", platform::kDtSingleLine | platform::kDtNoPrefix | platform::kDtCalcRect);
   const RECT prefixed = Paint(s, RECT{0, 0, 200, 30}, u"A&&B&C", platform::kDtSingleLine | platform::kDtCalcRect);
   EXPECT_GT(platform::Width(literal), platform::Width(prefixed));
 }
@@ -120,8 +119,7 @@ TEST_F(TextPaint, ChineseTextUsesACjkFace) {
   }
   EXPECT_GT(differing, 30);
   Surface s(300, 40, kWhite);
-  const RECT measured =
-      Paint(s, RECT{0, 0, 300, 40}, u"更新维斯克浏览器", platform::kDtSingleLine | platform::kDtCalcRect, u"cjk20");
+  const RECT measured = Paint(s, RECT{0, 0, 300, 40}, u"更新维斯克浏览器", platform::kDtSingleLine | platform::kDtCalcRect, u"cjk20");
   EXPECT_NEAR(platform::Width(measured), 8 * 20, 8);  // square glyphs as wide as the size
 }
 
@@ -129,8 +127,7 @@ TEST_F(TextPaint, LayeredPathKeepsAlphaAndHidesTextOverTransparency) {
   Surface s(100, 30, 0);
   platform::FillPixels(s.dc(), RECT{50, 0, 100, 30}, 0xFFFFFFFF);
   const std::u16string text = u"MMMMMMMMMMMM";
-  Paint(s, RECT{0, 0, 100, 30}, text, platform::kDtSingleLine | platform::kDtVCenter, u"sans14", kBlack, 0,
-        norui::kPaintLayered);
+  Paint(s, RECT{0, 0, 100, 30}, text, platform::kDtSingleLine | platform::kDtVCenter, u"sans14", kBlack, 0, norui::kPaintLayered);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 50; ++x) ASSERT_EQ(s.at(x, y), 0u) << x << "," << y;
     for (int x = 50; x < 100; ++x) ASSERT_EQ(s.at(x, y) >> 24, 0xFFu) << x << "," << y;
@@ -159,8 +156,7 @@ TEST_F(TextPaint, GlowPathDrawsAHaloAroundTheText) {
   Paint(plainText, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
   host_->glass = true;
   Surface glowing(120, 60, 0);
-  Paint(glowing, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine,
-        u"sans14", kBlack, 8);
+  Paint(glowing, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine, u"sans14", kBlack, 8);
   const RECT ink = plainText.InkBox(0);
   const RECT halo = glowing.InkBox(0);
   EXPECT_LT(halo.left, ink.left - 2);
@@ -173,8 +169,7 @@ TEST_F(TextPaint, GlowPathDrawsAHaloAroundTheText) {
   EXPECT_EQ((beside >> 16) & 0xFF, beside >> 24);  // white, premultiplied
   // Without a glow size only the text is drawn.
   Surface bare(120, 60, 0);
-  Paint(bare, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine,
-        u"sans14", kBlack, 0);
+  Paint(bare, RECT{0, 0, 120, 60}, u"Hi", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine, u"sans14", kBlack, 0);
   EXPECT_TRUE(bare.InkBox(0) == ink);
 }
 
@@ -186,8 +181,8 @@ TEST_F(TextPaint, HighQualityPathMeasuresWiderAndDrawsWithAlpha) {
   EXPECT_NEAR(platform::Width(wide), HighQualityWidth(u"Hello world", host_->GetFont(u"sans14")), 1);
   EXPECT_GE(platform::Width(wide), platform::Width(plain) * 105 / 100 - 2);
   EXPECT_EQ(s.CountNot(0), 0);
-  Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter,
-        u"sans14", 0x80FF0000);
+  Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter, u"sans14",
+        0x80FF0000);
   const RECT ink = s.InkBox(0);
   EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
   uint32_t maxAlpha = 0;
@@ -197,8 +192,7 @@ TEST_F(TextPaint, HighQualityPathMeasuresWiderAndDrawsWithAlpha) {
   EXPECT_GT(maxAlpha, 0x60u);
   EXPECT_LE(maxAlpha, 0x81u);
   // Plain ampersands with kDtNoPrefix, as on the other paths.
-  const RECT literal =
-      Paint(s, RECT{0, 0, 200, 40}, u"A&B", platform::kDtSingleLine | platform::kDtNoPrefix | platform::kDtCalcRect);
+  const RECT literal = Paint(s, RECT{0, 0, 200, 40}, u"A&B", platform::kDtSingleLine | platform::kDtNoPrefix | platform::kDtCalcRect);
   const RECT prefixed = Paint(s, RECT{0, 0, 200, 40}, u"A&B", platform::kDtSingleLine | platform::kDtCalcRect);
   EXPECT_GT(platform::Width(literal), platform::Width(prefixed));
 }
@@ -253,8 +247,7 @@ TEST_F(TextPaint, AColourWithoutAlphaDrawsNothingButStillMeasures) {
     host_->glass = path == 2;
     host_->layered = path == 3;
     Surface s(200, 40, kWhite);
-    const RECT box =
-        Paint(s, RECT{0, 0, 200, 40}, u"Tg", platform::kDtSingleLine | platform::kDtCalcRect, u"sans14", 0x00FF0000);
+    const RECT box = Paint(s, RECT{0, 0, 200, 40}, u"Tg", platform::kDtSingleLine | platform::kDtCalcRect, u"sans14", 0x00FF0000);
     EXPECT_GT(platform::Width(box), 0) << path;
     Paint(s, RECT{0, 0, 200, 40}, u"Tg", platform::kDtSingleLine | platform::kDtVCenter, u"sans14", 0x00FF0000);
     CUIRender::PaintTextRun(s.dc(), host_.get(), RECT{30, 5, 90, 40}, u"Tg", font, 0x00FF0000, 0, 0,
@@ -301,8 +294,8 @@ TEST_F(Lines, RectanglesAndRoundRectanglesOutlineWithoutFilling) {
     Surface r(20, 20, kWhite);
     CUIRender::PaintRoundRect(r.dc(), host_.get(), RECT{2, 2, 18, 18}, 1, 8, 8, 0xFF0000FF, platform::kPsSolid, mode);
     const RECT box = r.InkBox(kWhite);
-    EXPECT_TRUE(box == (RECT{2, 2, 18, 18}))
-        << mode << ": " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+    EXPECT_TRUE(box == (RECT{2, 2, 18, 18})) << mode << ": " << box.left << "," << box.top << "," << box.right << ","
+                                             << box.bottom;
     EXPECT_EQ(r.at(2, 2), kWhite) << mode;  // rounded off
     EXPECT_NE(r.at(10, 2), kWhite) << mode;
     EXPECT_NE(r.at(2, 10), kWhite) << mode;

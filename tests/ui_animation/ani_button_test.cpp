@@ -1,5 +1,6 @@
 // The animated button: the enter, leave and click strips started by the mouse and drawn over the
 // status image, a checked button that starts none, the main strip, and Clone.
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "ui/extended/ani_button.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,13 @@ class AniButtons : public ::testing::Test {
   void Build(const std::u16string& attributes) {
     window_ = std::make_unique<anitest::AniWindow>(
         u"<Window size=\"200,100\"><Container name=\"root\" bkcolor=\"#FF000000\"><AniButton name=\"b\" float=\"true\" "
-        u"pos=\"10,10,42,42\" " +
-        attributes + u" /></Container></Window>");
+        u"pos=\"10,10,42,42\" " + attributes + u" /></Container></Window>");
     hwnd_ = window_->CreateHidden();
     window_->ShowAndPaint();
     window_->seen.clear();
   }
   CUIAniButton* Button() { return static_cast<CUIAniButton*>(window_->GetPaintManager().FindControl(u"b")); }
-  void Send(platform::UINT msg, int x, int y) {
-    platform::SendMessageW(hwnd_, msg, 0, platform::MakePointLParam(x, y));
-  }
+  void Send(platform::UINT msg, int x, int y) { platform::SendMessageW(hwnd_, msg, 0, platform::MakePointLParam(x, y)); }
   void Enter() { Send(platform::kWmMouseMove, 26, 26); }
   void Leave() { Send(platform::kWmMouseMove, 150, 80); }
   uint32_t Shown() {
@@ -111,8 +109,7 @@ TEST_F(AniButtons, AReleaseOverTheButtonPlaysTheClickStripOverTheOthers) {
 }
 
 TEST_F(AniButtons, ACheckedButtonStartsNoStrip) {
-  Build(u"option=\"true\" group=\"g\" checked=\"true\" " + Strip(u"enter", 4) + Strip(u"leave", 4) +
-        Strip(u"click", 4));
+  Build(u"option=\"true\" group=\"g\" checked=\"true\" " + Strip(u"enter", 4) + Strip(u"leave", 4) + Strip(u"click", 4));
   ASSERT_TRUE(Button()->IsChecked());
   Enter();
   Send(platform::kWmLButtonDown, 26, 26);

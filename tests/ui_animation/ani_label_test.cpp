@@ -1,5 +1,6 @@
 // The animated label: frames of a strip grid drawn at their ticks, attribute order and autoplay,
 // pausing by hiding, strips that cannot give a frame, the end of a strip without loop, and Clone.
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "ui/extended/ani_label.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,7 @@ class AniLabels : public ::testing::Test {
   void Build(const std::u16string& attributes) {
     window_ = std::make_unique<anitest::AniWindow>(
         u"<Window size=\"200,100\"><Container name=\"root\" bkcolor=\"#FF000000\"><AniLabel name=\"a\" float=\"true\" "
-        u"pos=\"10,10,42,42\" " +
-        attributes + u" /></Container></Window>");
+        u"pos=\"10,10,42,42\" " + attributes + u" /></Container></Window>");
     hwnd_ = window_->CreateHidden();
     window_->ShowAndPaint();
     window_->seen.clear();
@@ -139,10 +139,8 @@ TEST_F(AniLabels, ChangedCountAndPeriodReachTheRunningAnimation) {
 }
 
 TEST_F(AniLabels, ACloneCopiesTheStripButNotTheAnimation) {
-  Build(
-      u"ani_autoplay=\"false\" ani_frameloop=\"false\" ani_frameelapse=\"45\" ani_framecount=\"8\" "
-      u"ani_framesize=\"32,16\" ani_image=\"" +
-      grid_ + u"\"");
+  Build(u"ani_autoplay=\"false\" ani_frameloop=\"false\" ani_frameelapse=\"45\" ani_framecount=\"8\" "
+        u"ani_framesize=\"32,16\" ani_image=\"" + grid_ + u"\"");
   CUIAniLabel* label = Label();
   EXPECT_FALSE(label->IsAnimationRunning(kMainAnimationId)) << "autoplay is off";
   std::unique_ptr<CUIControl> copy(label->Clone());

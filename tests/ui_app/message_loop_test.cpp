@@ -1,7 +1,5 @@
 // The message loop: the quit code, filters before translation (last added asked first), idle
 // processing, and one loop per thread in the application's table.
-#include "ui/core/message_loop.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "test_app.h"
 #include "tests/support/input.h"
 #include "tests/support/scoped_environment.h"
+#include "ui/core/message_loop.h"
 
 namespace {
 
@@ -101,8 +100,9 @@ TEST_F(MessageLoop, FiltersAreAskedLastAddedFirstAndConsumedMessagesGoNoFurther)
 
   std::vector<std::string> log;
   Filter first("first", &log, [](const MSG& m) { return m.message == kWmUser + 1; });
-  Filter last("last", &log,
-              [](const MSG& m) { return m.message == kWmUser + 2 || (m.message == kWmKeyDown && m.wParam == 'B'); });
+  Filter last("last", &log, [](const MSG& m) {
+    return m.message == kWmUser + 2 || (m.message == kWmKeyDown && m.wParam == 'B');
+  });
   app_.AddMessageFilter(&first);
   app_.AddMessageFilter(&last);
   app_.AddMessageFilter(&first);  // present already: still asked once, in its first place
@@ -116,10 +116,11 @@ TEST_F(MessageLoop, FiltersAreAskedLastAddedFirstAndConsumedMessagesGoNoFurther)
   EXPECT_EQ(loop_.Run(), 0);
 
   const std::vector<std::string> expected = {
-      Entry("last", kWmUser + 1, 0),   Entry("first", kWmUser + 1, 0),  // consumed by the first
-      Entry("last", kWmUser + 2, 0),                                    // consumed by the last
-      Entry("last", kWmUser + 3, 0),   Entry("first", kWmUser + 3, 0), Entry("last", kWmKeyDown, 'A'),
-      Entry("first", kWmKeyDown, 'A'), Entry("last", kWmKeyDown, 'B'),
+      Entry("last", kWmUser + 1, 0),    Entry("first", kWmUser + 1, 0),  // consumed by the first
+      Entry("last", kWmUser + 2, 0),                                      // consumed by the last
+      Entry("last", kWmUser + 3, 0),    Entry("first", kWmUser + 3, 0),
+      Entry("last", kWmKeyDown, 'A'),   Entry("first", kWmKeyDown, 'A'),
+      Entry("last", kWmKeyDown, 'B'),
   };
   EXPECT_EQ(log, expected);
   EXPECT_FALSE(Dispatched(kWmUser + 1, 0));
@@ -248,8 +249,9 @@ TEST(IdleProcessing, WhichMessagesAreActivity) {
     bool idle;
   };
   const Case cases[] = {
-      {kWmPaint, false},  {kWmNcMouseMove, false}, {WM_SYSTIMER, false}, {kWmMouseMove, false}, {kWmTimer, true},
-      {kWmKeyDown, true}, {kWmLButtonDown, true},  {kWmNull, true},      {kWmUser + 11, true},  {kWmMouseLeave, true},
+      {kWmPaint, false},      {kWmNcMouseMove, false}, {WM_SYSTIMER, false}, {kWmMouseMove, false},
+      {kWmTimer, true},       {kWmKeyDown, true},      {kWmLButtonDown, true}, {kWmNull, true},
+      {kWmUser + 11, true},   {kWmMouseLeave, true},
   };
   for (const Case& c : cases) {
     MSG msg;

@@ -1,6 +1,4 @@
 // The timer thread on its own: one record per window and id, waking on changes, stopping.
-#include "ui/core/std_timer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/tick.h"
+#include "ui/core/std_timer.h"
 
 namespace {
 
@@ -176,7 +175,7 @@ TEST(StdTimerTicks, ElapsedAcrossTheWrapOfTheTickCount) {
   const Case cases[] = {
       {1000, 400, 600},
       {7, 7, 0},
-      {5, 0xFFFFFFFB, 10},  // the count wrapped after the last firing
+      {5, 0xFFFFFFFB, 10},           // the count wrapped after the last firing
       {0x80000000u, 0x7FFFFFFFu, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(CStdTimer::TicksSince(c.now, c.last), c.elapsed) << c.now << " " << c.last;

@@ -1,6 +1,4 @@
 // The value forms of skin attributes: number lists, colours, booleans and keyword lists.
-#include "ui/core/attribute_values.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
+#include "ui/core/attribute_values.h"
 
 namespace {
 
@@ -20,19 +19,18 @@ TEST(AttributeValues, RectanglesReadOneNumberAfterAnother) {
   };
   const Case cases[] = {
       {u"10,20,110,70", {10, 20, 110, 70}},
-      {u"5", {5, 0, 0, 0}},              // the missing numbers, past the end, are 0
-      {u" 1, 2,\t3,  4", {1, 2, 3, 4}},  // blanks before a number are skipped
-      {u"1;2x3 4", {1, 2, 3, 4}},        // any single separator works
+      {u"5", {5, 0, 0, 0}},                       // the missing numbers, past the end, are 0
+      {u" 1, 2,\t3,  4", {1, 2, 3, 4}},           // blanks before a number are skipped
+      {u"1;2x3 4", {1, 2, 3, 4}},                 // any single separator works
       {u"-20,2,-4,18", {-20, 2, -4, 18}},
-      {u"1,,3,4", {1, 0, 3, 4}},  // an empty place reads 0, the next starts after it
+      {u"1,,3,4", {1, 0, 3, 4}},                  // an empty place reads 0, the next starts after it
       {u"1,,,3", {1, 0, 0, 3}},
       {u"a,b,c,d", {0, 0, 0, 0}},
-      {u"12px,7", {12, 0, 0, 7}},  // "p" separates, "x" and "," read as nothing
+      {u"12px,7", {12, 0, 0, 7}},                 // "p" separates, "x" and "," read as nothing
       {u"", {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseRect(c.text), c.expected)
-        << platform::Utf16ToUtf8(c.text) << " -> " << ctltest::Text(ParseRect(c.text));
+    EXPECT_EQ(ParseRect(c.text), c.expected) << platform::Utf16ToUtf8(c.text) << " -> " << ctltest::Text(ParseRect(c.text));
   }
   EXPECT_EQ(ParseSize(u"500,408"), (platform::SIZE{500, 408}));
   EXPECT_EQ(ParseSize(u"7"), (platform::SIZE{7, 0}));
@@ -52,8 +50,8 @@ TEST(AttributeValues, ColoursWithAndWithoutHashAndLeadingBlanks) {
       {u"#00000000", 0, 0},
       {u"0", 0, 0},
       {u"#", 0, 0},
-      {u"##ff", 0, 0},        // only one "#" is skipped
-      {u"# ff", 0xFF, 0xFF},  // the number itself may start after blanks, as the C runtime reads it
+      {u"##ff", 0, 0},                  // only one "#" is skipped
+      {u"# ff", 0xFF, 0xFF},            // the number itself may start after blanks, as the C runtime reads it
       {u"#ff5e5e5eZZ", 0xFF5E5E5E, 0xFF5E5E5E},
       {u"nothex", 0, 0},
   };

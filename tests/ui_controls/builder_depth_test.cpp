@@ -27,9 +27,7 @@ std::string Nest(uint32_t levels, const std::string& middle) {
   return Repeat("<VerticalLayout>", levels) + middle + Repeat("</VerticalLayout>", levels);
 }
 
-std::string Layouts(uint32_t levels, const std::string& middle) {
-  return "<Window>" + Nest(levels, middle) + "</Window>";
-}
+std::string Layouts(uint32_t levels, const std::string& middle) { return "<Window>" + Nest(levels, middle) + "</Window>"; }
 
 std::u16string U16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 

@@ -1,7 +1,5 @@
 // The layout builder: class table, factories and callback, Default and Include, styles and the
 // order in which attributes apply, children under controls that hold none.
-#include "ui/builder/builder.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
+#include "ui/builder/builder.h"
 #include "ui/core/container.h"
 #include "ui/core/control.h"
 #include "ui/core/label.h"
@@ -30,8 +29,7 @@ class NamesAsked : public IUIBuilderCallback {
 std::vector<std::u16string> ChildNames(CUIControl* control) {
   std::vector<std::u16string> names;
   IUIContainer* container = AsContainer(control);
-  for (int i = 0; container != nullptr && i < container->GetCount(); ++i)
-    names.push_back(container->GetItemAt(i)->GetName());
+  for (int i = 0; container != nullptr && i < container->GetCount(); ++i) names.push_back(container->GetItemAt(i)->GetName());
   return names;
 }
 
@@ -40,13 +38,11 @@ class Builder : public ::testing::Test {
   void SetUp() override {
     ctltest::UseFolderSkin({
         {"resources.xml",
-         "<Resources><Xmls><Xml id=\"IDX_ITEM\" path=\"xmls/item.xml\"/><Xml id=\"IDX_TWO\" "
-         "path=\"xmls/two.xml\"/></Xmls>"
+         "<Resources><Xmls><Xml id=\"IDX_ITEM\" path=\"xmls/item.xml\"/><Xml id=\"IDX_TWO\" path=\"xmls/two.xml\"/></Xmls>"
          "<Styles><Style id=\"Label\" width=\"5\" height=\"6\" text=\"from class\"/>"
          "<Style id=\"IDS_Small\" width=\"18\" height=\"13\"/></Styles></Resources>"},
         {"xmls/item.xml", "<Window><Label name=\"item\" text=\"copy\"/></Window>"},
-        {"xmls/two.xml",
-         "<Window name=\"first\"><Label name=\"a\"/></Window><Window name=\"Second\"><Label name=\"b\"/></Window>"},
+        {"xmls/two.xml", "<Window name=\"first\"><Label name=\"a\"/></Window><Window name=\"Second\"><Label name=\"b\"/></Window>"},
     });
   }
 
@@ -158,8 +154,7 @@ TEST_F(Builder, TheClassStyleThenTheStyleAttributeThenTheAttributesInOrder) {
 }
 
 TEST_F(Builder, TheOwnWidthAfterTheStyleWins) {
-  CUIControl* root =
-      Build(u"<Window><VerticalLayout><Label name=\"l\" style=\"IDS_Small\" width=\"20\"/></VerticalLayout></Window>");
+  CUIControl* root = Build(u"<Window><VerticalLayout><Label name=\"l\" style=\"IDS_Small\" width=\"20\"/></VerticalLayout></Window>");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(window_.manager().FindControl(u"l")->GetFixedSize(), (platform::SIZE{20, 13}));
 }

@@ -126,10 +126,10 @@ TEST_F(ScrollingBox, AmountsOfTheScrollOperations) {
     int to;
   };
   const Case cases[] = {
-      {&CUIContainer::LineDown, 0, line}, {&CUIContainer::LineUp, 60, 60 - line},
-      {&CUIContainer::StepDown, 0, line}, {&CUIContainer::StepUp, 60, 60 - line},
-      {&CUIContainer::PageDown, 0, 80},   {&CUIContainer::PageUp, 80, 0},
-      {&CUIContainer::EndDown, 10, 80},   {&CUIContainer::HomeUp, 50, 0},
+      {&CUIContainer::LineDown, 0, line},       {&CUIContainer::LineUp, 60, 60 - line},
+      {&CUIContainer::StepDown, 0, line},       {&CUIContainer::StepUp, 60, 60 - line},
+      {&CUIContainer::PageDown, 0, 80},         {&CUIContainer::PageUp, 80, 0},
+      {&CUIContainer::EndDown, 10, 80},         {&CUIContainer::HomeUp, 50, 0},
       {&CUIContainer::LineRight, 10, 10},  // no horizontal bar: nothing moves
   };
   for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST_F(ScrollingBox, WithoutAnimationTheWheelMovesALine) {
 // The smoothed wheel: half the scroll size of velocity, spent over trunc(2√|v|) timer steps.
 TEST_F(ScrollingBox, TheSmoothedWheelSpendsItsVelocityOverTimerSteps) {
   Send(EventScrollWheel, 1);  // v = -8, 5 steps
-  EXPECT_EQ(Pos(), 0);        // nothing moves before the timer
+  EXPECT_EQ(Pos(), 0);  // nothing moves before the timer
   std::vector<int> positions;
   for (int i = 0; i < 5; ++i) {
     Send(EventTimer, kSmoothTimer);
@@ -181,9 +181,9 @@ TEST_F(ScrollingBox, TheSmoothedWheelSpendsItsVelocityOverTimerSteps) {
 
   // A second turn while the first still moves adds what is left of its velocity.
   box_->SetScrollPos(SIZE{0, 40});
-  Send(EventScrollWheel, 0);       // v = 8
+  Send(EventScrollWheel, 0);  // v = 8
   Send(EventTimer, kSmoothTimer);  // 40 - 5
-  Send(EventScrollWheel, 0);       // v = trunc((4/5)² × 8) + 8 = 13, 7 steps
+  Send(EventScrollWheel, 0);  // v = trunc((4/5)² × 8) + 8 = 13, 7 steps
   Send(EventTimer, kSmoothTimer);  // trunc((6/7)² × 13) = 9
   EXPECT_EQ(Pos(), 26);
   EXPECT_TRUE(window_.manager().KillTimer(box_, kSmoothTimer));
@@ -255,7 +255,7 @@ TEST_F(ScrollingBox, TheBarIsFoundUnderTheMouseAndPaintedOverTheContent) {
   platform::GdiFlush();
   EXPECT_EQ(bitmap->pixel(50, 30), 0xFF00FF00u);
   EXPECT_EQ(bitmap->pixel(83, 30), 0xFF00FF00u);
-  EXPECT_EQ(bitmap->pixel(92, 40) | 0xFF000000u, 0xFF000000u);        // inside the thumb: not the child
+  EXPECT_EQ(bitmap->pixel(92, 40) | 0xFF000000u, 0xFF000000u);  // inside the thumb: not the child
   EXPECT_EQ(bitmap->pixel(84, 30) | 0xFF000000u, kScrollFrameColor);  // the thumb's frame
   platform::DeleteDC(dc);
   platform::DeleteObject(bitmap);

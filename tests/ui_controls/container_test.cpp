@@ -1,6 +1,4 @@
 // Child management of containers: order, top children, selectable items, sorting and cloning.
-#include "ui/core/container.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "platform/strings.h"
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
+#include "ui/core/container.h"
 #include "ui/core/tab_layout.h"
 
 namespace {

@@ -39,8 +39,8 @@ TEST(ControlAttributes, TextStyleKeywordsApplyToTheCurrentStyle) {
   CUIControl control;
   control.SetAttribute(u"TextStyle", u"wordbreak:true");
   control.SetAttribute(u"textstyle", u"endellipsis:true");
-  EXPECT_EQ(control.GetTextStyle(), 0x24u - platform::kDtSingleLine + platform::kDtWordBreak +
-                                        platform::kDtEditControl + platform::kDtEndEllipsis);
+  EXPECT_EQ(control.GetTextStyle(), 0x24u - platform::kDtSingleLine + platform::kDtWordBreak + platform::kDtEditControl +
+                                        platform::kDtEndEllipsis);
 }
 
 TEST(ControlAttributes, FloatAlignKeywords) {
@@ -163,11 +163,11 @@ TEST(ControlAttributes, InlineListsStopAtTheFirstError) {
   };
   const Case cases[] = {
       {u"width=\"10\" height=\"20\"", 10, 20},
-      {u"width=\"10\"  height=\"20\"", 10, 0},  // two spaces: the next name starts with a blank
-      {u"width=\"10\",height=\"20\"", 10, 0},   // anything but one space ends the list
-      {u"width = \"10\"", 0, 0},                // "=" must be followed by the quote
-      {u"width=\"10\" height", 10, 0},          // no "=": stops, keeping what was applied
-      {u"width=\"10\" height=\"20", 10, 0},     // no closing quote
+      {u"width=\"10\"  height=\"20\"", 10, 0},   // two spaces: the next name starts with a blank
+      {u"width=\"10\",height=\"20\"", 10, 0},    // anything but one space ends the list
+      {u"width = \"10\"", 0, 0},                 // "=" must be followed by the quote
+      {u"width=\"10\" height", 10, 0},           // no "=": stops, keeping what was applied
+      {u"width=\"10\" height=\"20", 10, 0},      // no closing quote
       {u"width=\"10\" ", 10, 0},
   };
   for (const Case& c : cases) {

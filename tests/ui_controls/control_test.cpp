@@ -1,7 +1,5 @@
 // The control base at work in a window: positioning and invalidation, search, events, delegates,
 // the transition effect and the order of destruction.
-#include "ui/core/control.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
 #include "ui/core/container.h"
+#include "ui/core/control.h"
 
 namespace {
 

@@ -34,12 +34,12 @@ class Tree {
   CUIControl* root_ = nullptr;
 };
 
+
 // Child positions of a container, in order.
 std::vector<RECT> ChildRects(CUIControl* control) {
   std::vector<RECT> rects;
   IUIContainer* container = AsContainer(control);
-  for (int i = 0; container != nullptr && i < container->GetCount(); ++i)
-    rects.push_back(container->GetItemAt(i)->GetPos());
+  for (int i = 0; container != nullptr && i < container->GetCount(); ++i) rects.push_back(container->GetItemAt(i)->GetPos());
   return rects;
 }
 
@@ -78,8 +78,7 @@ TEST(Layouts, ChildRectanglesOfOneLevel) {
        // fixed sum 40 + 25 = 65, share (300 - 65) / 2 = 117: the second is held at 50
        {{10, 20, 50, 60}, {50, 20, 100, 60}, {100, 20, 125, 60}, {125, 20, 242, 60}}},
       {"margins, inset and fixed heights in a row aligned bottom and right",
-       u"<HorizontalLayout padding=\"5,5,5,5\" layout=\"right,bottom\"><Control width=\"20\" height=\"10\" "
-       u"margin=\"2,0,3,4\"/>"
+       u"<HorizontalLayout padding=\"5,5,5,5\" layout=\"right,bottom\"><Control width=\"20\" height=\"10\" margin=\"2,0,3,4\"/>"
        u"<Control width=\"30\"/></HorizontalLayout>",
        {0, 0, 100, 50},
        // content 5,5,95,45 (90 x 40); fixed sum 25 + 30 = 55; dx += 35

@@ -1,7 +1,5 @@
 // The header: its size, the column rectangles it gives the rows (also while hidden, at most 32),
 // and dragging a column's separator.
-#include "ui/extended/list_header.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "platform/strings.h"
 #include "tests/ui_controls/list_fixture.h"
 #include "ui/extended/list_body.h"
+#include "ui/extended/list_header.h"
 #include "ui/extended/list_header_item.h"
 #include "ui/extended/list_item.h"
 

@@ -1,13 +1,12 @@
 // The page bar: pages in groups of ten, the buttons of the shown group, and "pagechanged" from the
 // list when a page is chosen.
-#include "ui/extended/list_pager.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/ui_controls/list_fixture.h"
 #include "ui/controls/button.h"
+#include "ui/extended/list_pager.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ class Pager : public ::testing::Test {
     return n;
   }
 
-  ListWindow w_{listtest::ThreeRows(u"pager=\"true\" pagerstyle=\"height=&quot;24&quot;\""),
-                platform::RECT{0, 0, 400, 200}};
+  ListWindow w_{listtest::ThreeRows(u"pager=\"true\" pagerstyle=\"height=&quot;24&quot;\""), platform::RECT{0, 0, 400, 200}};
 };
 
 TEST_F(Pager, ThePagerStartsWithoutPagesAndWithItsButtonsHidden) {

@@ -66,10 +66,9 @@ TEST(ListPaint, RowsShowTheirStateColoursAndTheirColumnTexts) {
 }
 
 TEST(ListPaint, OneColumnDrawsTheRowsOwnTextAndADisabledRowItsColours) {
-  ListWindow w(
-      u"<List header=\"hidden\" itemdisabledbkcolor=\"#FF808080\" itemdisabledtextcolor=\"#FF00FF00\">"
-      u"<ListLabelItem text=\"WWWW\" height=\"20\" enabled=\"false\"/></List>",
-      RECT{0, 0, 200, 40}, 200, 40);
+  ListWindow w(u"<List header=\"hidden\" itemdisabledbkcolor=\"#FF808080\" itemdisabledtextcolor=\"#FF00FF00\">"
+               u"<ListLabelItem text=\"WWWW\" height=\"20\" enabled=\"false\"/></List>",
+               RECT{0, 0, 200, 40}, 200, 40);
   Surface s(200, 40);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 200, 40}, 0);
   EXPECT_EQ(s.at(190, 10), 0xFF808080u);
@@ -77,8 +76,8 @@ TEST(ListPaint, OneColumnDrawsTheRowsOwnTextAndADisabledRowItsColours) {
 }
 
 TEST(ListPaint, TheLineSeparatesRowsWithoutImages) {
-  ListWindow w(listtest::ThreeRows(u"itembkcolor=\"#FFFFFFFF\" itemlinecolor=\"#FF123456\""), RECT{0, 0, 300, 100}, 300,
-               100);
+  ListWindow w(listtest::ThreeRows(u"itembkcolor=\"#FFFFFFFF\" itemlinecolor=\"#FF123456\""), RECT{0, 0, 300, 100},
+               300, 100);
   Surface s(300, 100);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
   EXPECT_EQ(s.at(250, 24 + 19), 0xFF123456u);  // the first row's last pixel row
@@ -155,15 +154,15 @@ namespace {
 
 TEST(ListPaint, AStateImageReplacesTheLineAndTheForeImageCoversEveryRow) {
   const std::u16string cell(kButtonCell);
-  ListWindow w(
-      listtest::ThreeRows(u"itembkcolor=\"#FFFFFFFF\" itemlinecolor=\"#FF123456\" itemselectedimage=\"" + cell + u"\""),
-      RECT{0, 0, 300, 100}, 300, 100);
+  ListWindow w(listtest::ThreeRows(u"itembkcolor=\"#FFFFFFFF\" itemlinecolor=\"#FF123456\" itemselectedimage=\"" +
+                                   cell + u"\""),
+               RECT{0, 0, 300, 100}, 300, 100);
   ASSERT_TRUE(w.list()->SelectItem(1));
   Surface s(300, 100);
   w.list()->DoPaint(s.dc(), RECT{0, 0, 300, 100}, 0);
-  EXPECT_EQ(s.at(150, 24 + 19), 0xFF123456u);  // row 0: the line
-  EXPECT_NE(s.at(150, 44 + 10), 0xFFFFFFFFu);  // row 1: the selected image over the colour
-  EXPECT_NE(s.at(150, 44 + 19), 0xFF123456u);  // and no line
+  EXPECT_EQ(s.at(150, 24 + 19), 0xFF123456u);        // row 0: the line
+  EXPECT_NE(s.at(150, 44 + 10), 0xFFFFFFFFu);        // row 1: the selected image over the colour
+  EXPECT_NE(s.at(150, 44 + 19), 0xFF123456u);        // and no line
   EXPECT_EQ(w.list()->GetListInfo()->selectedImage, cell);
 
   w.list()->SetAttribute(u"itemforeimage", cell);

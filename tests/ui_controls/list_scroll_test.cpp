@@ -112,10 +112,9 @@ TEST(ListScroll, APageKeyOnARowPagesTheBodyOnce) {
 }
 
 TEST(ListScroll, TheHeaderAndTheColumnsFollowAHorizontalScroll) {
-  ListWindow w(
-      u"<List hscrollbar=\"true\"><ListHeader height=\"20\"><ListHeaderItem width=\"200\"/>"
-      u"<ListHeaderItem width=\"300\"/></ListHeader><ListLabelItem height=\"20\"/></List>",
-      kRect);
+  ListWindow w(u"<List hscrollbar=\"true\"><ListHeader height=\"20\"><ListHeaderItem width=\"200\"/>"
+               u"<ListHeaderItem width=\"300\"/></ListHeader><ListLabelItem height=\"20\"/></List>",
+               kRect);
   CUIList* list = w.list();
   CUIScrollBar* bar = list->GetHorizontalScrollBar();
   ASSERT_NE(bar, nullptr);

@@ -205,10 +205,9 @@ class ListKeys : public ::testing::Test {
     w_.list()->Event(event);
   }
 
-  ListWindow w_{
-      u"<List><ListLabelItem height=\"20\"/><ListLabelItem height=\"20\"/><ListLabelItem height=\"20\"/>"
-      u"<ListLabelItem height=\"20\"/><ListLabelItem height=\"20\"/></List>",
-      kListRect};
+  ListWindow w_{u"<List><ListLabelItem height=\"20\"/><ListLabelItem height=\"20\"/><ListLabelItem height=\"20\"/>"
+                u"<ListLabelItem height=\"20\"/><ListLabelItem height=\"20\"/></List>",
+                kListRect};
 };
 
 TEST_F(ListKeys, HomeEndUpAndDownSkipDisabledRows) {
@@ -361,13 +360,12 @@ TEST(ListSorting, AChildThatIsNoRowKeepsItsPlace) {
 }
 
 TEST(ListAttributes, ItemAttributesFillTheListInfo) {
-  ListWindow w(
-      u"<List itemtextcolor=\"#FF112233\" itembkcolor=\"FF445566\" itemaltbk=\"true\""
-      u" itemaltbkcolor=\"#FF010203\" itemselectedbkcolor=\"#FF0000FF\" itemhotbkcolor=\"#FF00FF00\""
-      u" itemdisabledtextcolor=\"#FF999999\" itemlinecolor=\"#FFABCDEF\" itemfont=\"f1\""
-      u" itemtextstyle=\"center,wordbreak:true\" itemtextmargin=\"1,2,3,4\" itemshowhtml=\"true\""
-      u" itembkimage=\"a.png\" itemhotimage=\"b.png\" multiexpanding=\"true\" scrollselect=\"true\"/>",
-      kListRect);
+  ListWindow w(u"<List itemtextcolor=\"#FF112233\" itembkcolor=\"FF445566\" itemaltbk=\"true\""
+               u" itemaltbkcolor=\"#FF010203\" itemselectedbkcolor=\"#FF0000FF\" itemhotbkcolor=\"#FF00FF00\""
+               u" itemdisabledtextcolor=\"#FF999999\" itemlinecolor=\"#FFABCDEF\" itemfont=\"f1\""
+               u" itemtextstyle=\"center,wordbreak:true\" itemtextmargin=\"1,2,3,4\" itemshowhtml=\"true\""
+               u" itembkimage=\"a.png\" itemhotimage=\"b.png\" multiexpanding=\"true\" scrollselect=\"true\"/>",
+               kListRect);
   const tagListInfo& info = *w.list()->GetListInfo();
   EXPECT_EQ(info.textColor, 0xFF112233u);
   EXPECT_EQ(info.bkColor, 0xFF445566u);
@@ -378,8 +376,7 @@ TEST(ListAttributes, ItemAttributesFillTheListInfo) {
   EXPECT_EQ(info.disabledTextColor, 0xFF999999u);
   EXPECT_EQ(info.lineColor, 0xFFABCDEFu);
   EXPECT_EQ(info.font, u"f1");
-  EXPECT_EQ(info.textStyle,
-            platform::kDtVCenter | platform::kDtCenter | platform::kDtWordBreak | platform::kDtEditControl);
+  EXPECT_EQ(info.textStyle, platform::kDtVCenter | platform::kDtCenter | platform::kDtWordBreak | platform::kDtEditControl);
   EXPECT_EQ(ctltest::Text(info.textMargin), "1,2,3,4");
   EXPECT_TRUE(info.showHtml);
   EXPECT_EQ(info.bkImage, u"a.png");

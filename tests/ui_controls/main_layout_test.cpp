@@ -79,8 +79,8 @@ TEST_F(MainLayout, TheTreeHasTheShippedControlsInDocumentOrder) {
   ASSERT_EQ(root->GetCount(), 3);
   IUIContainer* pages = AsContainer(root->GetItemAt(2));
   ASSERT_NE(pages, nullptr);
-  const char16_t* order[] = {u"main_ver_check",   u"main_ver_noupgrade", u"main_ver_fileerror",
-                             u"main_ver_history", u"main_ver_progress",  u"main_ver_result"};
+  const char16_t* order[] = {u"main_ver_check", u"main_ver_noupgrade", u"main_ver_fileerror", u"main_ver_history",
+                             u"main_ver_progress", u"main_ver_result"};
   ASSERT_EQ(pages->GetCount(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(pages->GetItemAt(i)->GetName(), order[i]);
   EXPECT_TRUE(Named(u"main_ver_check")->IsVisible());

@@ -124,8 +124,7 @@ TEST_F(PaintManager, RemovedChildrenWaitForTheDelayedCleanup) {
   EXPECT_EQ(a->GetParent(), nullptr);
   platform::MSG msg;
   bool posted = false;
-  while (platform::PeekMessageW(&msg, true))
-    posted |= msg.hwnd == window_.hwnd() && msg.message == WM_UI_DELAYED_CLEANUP;
+  while (platform::PeekMessageW(&msg, true)) posted |= msg.hwnd == window_.hwnd() && msg.message == WM_UI_DELAYED_CLEANUP;
   EXPECT_TRUE(posted);
   window_.manager().DeleteDelayedCleanup();
   EXPECT_TRUE(destroyed);

@@ -290,10 +290,8 @@ TEST_F(Painting, LabelTextFollowsItsAlignment) {
     int top, bottom;  // bounds of its vertical middle
   };
   const Case cases[] = {
-      {u"left,top", 0, 40, 0, 20},
-      {u"center,vcenter", 95, 105, 25, 35},
-      {u"right,bottom", 160, 200, 40, 60},
-      {u"center,top", 95, 105, 0, 20},
+      {u"left,top", 0, 40, 0, 20},         {u"center,vcenter", 95, 105, 25, 35},
+      {u"right,bottom", 160, 200, 40, 60}, {u"center,top", 95, 105, 0, 20},
   };
   for (const Case& c : cases) {
     label->SetTextStyle(0x24);

@@ -1,7 +1,5 @@
 // The standalone scroll bar: the parts' geometry, clamping, attributes, presses, drags and their
 // auto-repeat, the "scroll" notification, and the frames of a bar without images.
-#include "ui/core/scroll_bar.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,6 +12,7 @@
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/scroll_bar.h"
 #include "ui/render/ui_render.h"
 
 namespace {
@@ -56,32 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
     ScrollBar, Geometry,
     ::testing::Values(
         // Thumb 100 × 68 / 400 = 17, raised to three thicknesses.
-        GeometryCase{
-            "top", false, true, {10, 20, 26, 120}, 300, 0, {10, 20, 26, 36}, {10, 104, 26, 120}, {10, 36, 26, 84}},
-        GeometryCase{
-            "end", false, true, {10, 20, 26, 120}, 300, 300, {10, 20, 26, 36}, {10, 104, 26, 120}, {10, 56, 26, 104}},
-        GeometryCase{
-            "middle", false, true, {0, 0, 16, 100}, 300, 150, {0, 0, 16, 16}, {0, 84, 16, 100}, {0, 26, 16, 74}},
+        GeometryCase{"top", false, true, {10, 20, 26, 120}, 300, 0, {10, 20, 26, 36}, {10, 104, 26, 120}, {10, 36, 26, 84}},
+        GeometryCase{"end", false, true, {10, 20, 26, 120}, 300, 300, {10, 20, 26, 36}, {10, 104, 26, 120}, {10, 56, 26, 104}},
+        GeometryCase{"middle", false, true, {0, 0, 16, 100}, 300, 150, {0, 0, 16, 16}, {0, 84, 16, 100}, {0, 26, 16, 74}},
         // The track (20 - 32) is shorter than the thickness: the buttons share the length, no thumb.
         GeometryCase{"short", false, true, {0, 0, 16, 20}, 300, 0, {0, 0, 16, 10}, {0, 10, 16, 20}, {0, 0, 0, 0}},
-        GeometryCase{
-            "nothing to scroll", false, true, {0, 0, 16, 100}, 0, 0, {0, 0, 16, 16}, {0, 84, 16, 100}, {0, 16, 16, 84}},
+        GeometryCase{"nothing to scroll", false, true, {0, 0, 16, 100}, 0, 0, {0, 0, 16, 16}, {0, 84, 16, 100}, {0, 16, 16, 84}},
         // Without buttons the thumb has the whole length; a long bar gets a proportional thumb.
-        GeometryCase{
-            "no buttons", false, false, {0, 0, 16, 400}, 400, 400, {0, 0, 0, 0}, {0, 400, 0, 400}, {0, 200, 16, 400}},
-        GeometryCase{"horizontal",
-                     true,
-                     true,
-                     {0, 50, 100, 66},
-                     300,
-                     300,
-                     {0, 50, 16, 66},
-                     {84, 50, 100, 66},
-                     {36, 50, 84, 66}}),
+        GeometryCase{"no buttons", false, false, {0, 0, 16, 400}, 400, 400, {0, 0, 0, 0}, {0, 400, 0, 400}, {0, 200, 16, 400}},
+        GeometryCase{"horizontal", true, true, {0, 50, 100, 66}, 300, 300, {0, 50, 16, 66}, {84, 50, 100, 66}, {36, 50, 84, 66}}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) {
       std::string name;
-      for (const char* p = info.param.what; *p != 0; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = info.param.what; *p != 0; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 
@@ -116,7 +101,7 @@ TEST(ScrollBarValues, AttributesAndIdentity) {
   EXPECT_EQ(bar.GetScrollSize(), 9);
   EXPECT_FALSE(bar.IsShowButton1());
   EXPECT_EQ(bar.GetBkImage(), u"file='b'");  // the control's own background image, not a part's
-  bar.SetHorizontal(false);                  // back to vertical: the thickness moves to the width
+  bar.SetHorizontal(false);  // back to vertical: the thickness moves to the width
   EXPECT_EQ(bar.GetFixedWidth(), 16);
   EXPECT_EQ(bar.GetFixedHeight(), 0);
   bar.SetFixedSize(14, 20);
@@ -178,8 +163,7 @@ TEST_F(StandaloneBar, HoldingAnArrowStepsOnceThenRepeatsFromTheSixthTick) {
   Mouse(EventButtonDown, 8, 90);  // button 2
   EXPECT_EQ(bar_->GetScrollPos(), 16);
   EXPECT_EQ(Scrolls(), 0);  // the press's own step is not reported
-  EXPECT_EQ(bar_->GetButton2State() & (kScrollPartPushed | kScrollPartCaptured),
-            kScrollPartPushed | kScrollPartCaptured);
+  EXPECT_EQ(bar_->GetButton2State() & (kScrollPartPushed | kScrollPartCaptured), kScrollPartPushed | kScrollPartCaptured);
   for (int tick = 1; tick <= 5; ++tick) Tick();
   EXPECT_EQ(bar_->GetScrollPos(), 16);
   Tick();

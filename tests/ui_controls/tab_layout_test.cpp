@@ -1,12 +1,11 @@
 // The tab layout: one selected page, selection changes with "tabselect", and what adding and
 // removing pages does to the selection.
-#include "ui/core/tab_layout.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
 #include "ui/core/control.h"
+#include "ui/core/tab_layout.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The button: click notifications and their order, capture, option groups and check boxes, state
 // images from the status strip, the fade between the normal and hot look, keyboard activation.
-#include "ui/controls/button.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
+#include "ui/controls/button.h"
 #include "ui/core/control.h"
 
 namespace {
@@ -65,9 +64,7 @@ TEST_F(Buttons, AClickSendsDownUpAndClickInOrder) {
 }
 
 TEST_F(Buttons, APressReleasedOutsideLeavesWithoutAClick) {
-  Build(
-      u"<Button name=\"b\" float=\"true\" pos=\"10,10,110,50\" hotimage=\"file='IDB_Default_Button' "
-      u"source='145,0,290,43'\" fade=\"true\" />");
+  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,110,50\" hotimage=\"file='IDB_Default_Button' source='145,0,290,43'\" fade=\"true\" />");
   CUIButton* b = Button(u"b");
   Send(platform::kWmMouseMove, 50, 30);
   b->StopEffect(false, true);  // the fade-in of the enter is not the question here
@@ -83,9 +80,7 @@ TEST_F(Buttons, APressReleasedOutsideLeavesWithoutAClick) {
 }
 
 TEST_F(Buttons, KeyboardActivationClicks) {
-  Build(
-      u"<Button name=\"b\" float=\"true\" pos=\"10,10,110,50\" /><Button name=\"off\" keyboard=\"false\" "
-      u"float=\"true\" pos=\"120,10,200,50\" />");
+  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,110,50\" /><Button name=\"off\" keyboard=\"false\" float=\"true\" pos=\"120,10,200,50\" />");
   window_->GetPaintManager().SetFocus(Button(u"b"));
   platform::SendMessageW(hwnd_, platform::kWmKeyDown, platform::kVkSpace, 0);
   platform::SendMessageW(hwnd_, platform::kWmKeyDown, platform::kVkReturn, 0);
@@ -99,9 +94,8 @@ TEST_F(Buttons, KeyboardActivationClicks) {
 }
 
 TEST_F(Buttons, RadioButtonsOfAGroupKeepOneCheckedAndReportOnlyTheNewOne) {
-  Build(
-      u"<Button name=\"r1\" option=\"true\" group=\"g\" checked=\"true\" float=\"true\" pos=\"10,10,60,50\" />"
-      u"<Button name=\"r2\" option=\"true\" group=\"g\" float=\"true\" pos=\"70,10,120,50\" />");
+  Build(u"<Button name=\"r1\" option=\"true\" group=\"g\" checked=\"true\" float=\"true\" pos=\"10,10,60,50\" />"
+        u"<Button name=\"r2\" option=\"true\" group=\"g\" float=\"true\" pos=\"70,10,120,50\" />");
   EXPECT_TRUE(Button(u"r1")->IsChecked());
   ASSERT_NE(window_->GetPaintManager().GetOptionGroup(u"g"), nullptr);
   EXPECT_EQ(window_->GetPaintManager().GetOptionGroup(u"g")->size(), 2u);
@@ -125,9 +119,7 @@ TEST_F(Buttons, ACheckBoxTogglesOnEveryClick) {
 }
 
 TEST_F(Buttons, CheckedBeforeOptionHasNoEffect) {
-  Build(
-      u"<Button name=\"early\" checked=\"true\" option=\"true\" /><Button name=\"late\" option=\"true\" "
-      u"checked=\"true\" />");
+  Build(u"<Button name=\"early\" checked=\"true\" option=\"true\" /><Button name=\"late\" option=\"true\" checked=\"true\" />");
   EXPECT_FALSE(Button(u"early")->IsChecked());
   EXPECT_TRUE(Button(u"late")->IsChecked());
 }
@@ -146,12 +138,9 @@ TEST_F(Buttons, AnOptionInAGroupSelectsItsPanelInTheTabLayout) {
 }
 
 TEST_F(Buttons, TheStatusStripFeedsTheStateImagesAndADisabledButtonShowsTheNormalCell) {
-  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" statusimage=\"" + std::u16string(kStrip) +
-        u"\" />"
-        u"<Label name=\"normal\" float=\"true\" pos=\"200,10,345,53\" bkimage=\"file='IDB_Default_Button' "
-        u"source='0,0,145,43'\" />"
-        u"<Label name=\"hot\" float=\"true\" pos=\"200,55,345,98\" bkimage=\"file='IDB_Default_Button' "
-        u"source='145,0,290,43'\" />");
+  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" statusimage=\"" + std::u16string(kStrip) + u"\" />"
+        u"<Label name=\"normal\" float=\"true\" pos=\"200,10,345,53\" bkimage=\"file='IDB_Default_Button' source='0,0,145,43'\" />"
+        u"<Label name=\"hot\" float=\"true\" pos=\"200,55,345,98\" bkimage=\"file='IDB_Default_Button' source='145,0,290,43'\" />");
   CUIButton* b = Button(u"b");
   EXPECT_FALSE(b->GetNormalImage().empty());
   EXPECT_FALSE(b->GetPushedImage().empty());
@@ -174,9 +163,7 @@ TEST_F(Buttons, TheStatusStripFeedsTheStateImagesAndADisabledButtonShowsTheNorma
 }
 
 TEST_F(Buttons, AButtonWithoutAHotLookNeitherFadesNorRepaintsOnEnter) {
-  Build(
-      u"<Button name=\"b\" fade=\"true\" float=\"true\" pos=\"10,10,110,50\" normalimage=\"file='IDB_Default_Button' "
-      u"source='0,0,145,43'\" />");
+  Build(u"<Button name=\"b\" fade=\"true\" float=\"true\" pos=\"10,10,110,50\" normalimage=\"file='IDB_Default_Button' source='0,0,145,43'\" />");
   CUIButton* b = Button(u"b");
   EXPECT_FALSE(b->HasHotLook());
   Send(platform::kWmMouseMove, 50, 30);
@@ -188,14 +175,10 @@ TEST_F(Buttons, AButtonWithoutAHotLookNeitherFadesNorRepaintsOnEnter) {
 }
 
 TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPaint) {
-  Build(
-      u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" fade=\"true\" paintmode=\"paintnormal\" statusimage=\"" +
-      std::u16string(kStrip) +
-      u"\" />"
-      u"<Label name=\"normal\" float=\"true\" pos=\"200,10,345,53\" bkimage=\"file='IDB_Default_Button' "
-      u"source='0,0,145,43'\" />"
-      u"<Label name=\"hot\" float=\"true\" pos=\"200,55,345,98\" bkimage=\"file='IDB_Default_Button' "
-      u"source='145,0,290,43'\" />");
+  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" fade=\"true\" paintmode=\"paintnormal\" statusimage=\"" +
+        std::u16string(kStrip) + u"\" />"
+        u"<Label name=\"normal\" float=\"true\" pos=\"200,10,345,53\" bkimage=\"file='IDB_Default_Button' source='0,0,145,43'\" />"
+        u"<Label name=\"hot\" float=\"true\" pos=\"200,55,345,98\" bkimage=\"file='IDB_Default_Button' source='145,0,290,43'\" />");
   CUIButton* b = Button(u"b");
   Send(platform::kWmMouseMove, 80, 30);
   int kind = 0;
@@ -211,8 +194,7 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
   wintest::Pump();
   // Half way the green channel lies between the two looks.
   const uint32_t normalGreen = channel(270, 30), hotGreen = channel(270, 75), now = channel(80, 30);
-  EXPECT_TRUE((now > std::min(normalGreen, hotGreen) && now < std::max(normalGreen, hotGreen)) ||
-              normalGreen == hotGreen)
+  EXPECT_TRUE((now > std::min(normalGreen, hotGreen) && now < std::max(normalGreen, hotGreen)) || normalGreen == hotGreen)
       << now << " between " << normalGreen << " and " << hotGreen;
   for (int i = 8; i < 15; ++i) b->Event(tick);
   wintest::Pump();
@@ -225,25 +207,21 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
 }
 
 TEST_F(Buttons, TheFadeRunsOnTheTimerThread) {
-  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" fade=\"true\" statusimage=\"" +
-        std::u16string(kStrip) + u"\" />");
+  Build(u"<Button name=\"b\" float=\"true\" pos=\"10,10,155,53\" fade=\"true\" statusimage=\"" + std::u16string(kStrip) +
+        u"\" />");
   Send(platform::kWmMouseMove, 80, 30);
   EXPECT_TRUE(wintest::PumpUntil([&] { return window_->Count(u"effectfinish") == 1; }));
 }
 
 TEST_F(Buttons, ADisabledCheckedCheckBoxTakesTheDisabledTextColour) {
-  Build(
-      u"<Button name=\"c\" option=\"true\" checked=\"true\" enabled=\"false\" text=\"x\" float=\"true\" "
-      u"pos=\"10,10,60,50\" />");
+  Build(u"<Button name=\"c\" option=\"true\" checked=\"true\" enabled=\"false\" text=\"x\" float=\"true\" pos=\"10,10,60,50\" />");
   CUIButton* c = Button(u"c");
   EXPECT_EQ(c->GetCheckedDisabledTextColor(), window_->GetPaintManager().GetDefaultDisabledColor());
   EXPECT_NE(c->GetCheckedDisabledTextColor(), 0u);
 }
 
 TEST_F(Buttons, ALabelShortcutClicksTheButtonAfterIt) {
-  Build(
-      u"<Label name=\"l\" shortcut=\"u\" float=\"true\" pos=\"0,0,5,5\" /><Button name=\"b\" float=\"true\" "
-      u"pos=\"10,10,60,50\" />");
+  Build(u"<Label name=\"l\" shortcut=\"u\" float=\"true\" pos=\"0,0,5,5\" /><Button name=\"b\" float=\"true\" pos=\"10,10,60,50\" />");
   platform::MSG alt{hwnd_, platform::kWmSysChar, u'U', 0, 0};
   EXPECT_TRUE(window_->GetPaintManager().TranslateMessage(&alt));
   const Types expected{u"setfocus", u"lclick"};

@@ -1,10 +1,9 @@
 // Input routing: hot, click and capture sequences, leaving the window, focus and Tab order,
 // shortcuts, key routing, hover tooltips and the queued notifications.
-#include "tests/support/input.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/message_queue.h"
+#include "tests/support/input.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/control.h"
 
@@ -93,7 +92,8 @@ TEST_F(Input, LeavingTheWindowTellsTheHotControl) {
   wintest::Pump();
   ASSERT_TRUE(testsupport::MovePointerAway(hwnd_));
   // The system's mouse tracking may tell of it a moment later.
-  EXPECT_TRUE(wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "a:leave"; }));
+  EXPECT_TRUE(
+      wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "a:leave"; }));
   const Log expected{"a:enter", "a:move", "a:leave"};
   EXPECT_EQ(window_.events, expected);
 }
@@ -191,9 +191,8 @@ class Tabs : public ::testing::Test {
 };
 
 TEST_F(Tabs, TabWalksTheTabStopsInTreeOrderAndWrapsAround) {
-  Build(
-      u"<Probe name=\"tab1\" /><Probe name=\"plain\" /><HorizontalLayout><Probe name=\"tab2\" />"
-      u"<Probe name=\"tab3\" /></HorizontalLayout><Probe name=\"tab4\" enabled=\"false\" />");
+  Build(u"<Probe name=\"tab1\" /><Probe name=\"plain\" /><HorizontalLayout><Probe name=\"tab2\" />"
+        u"<Probe name=\"tab3\" /></HorizontalLayout><Probe name=\"tab4\" enabled=\"false\" />");
   CUIPaintManager& pm = window_->GetPaintManager();
   struct Step {
     bool forward;
@@ -234,9 +233,7 @@ TEST_F(Tabs, ATreeWithoutTabStopsKeepsTheFocus) {
 }
 
 TEST_F(Tabs, ALabelsShortcutFocusesAndActivatesTheControlAfterIt) {
-  Build(
-      u"<Label name=\"caption\" text=\"Save\" shortcut=\"s\" /><Probe name=\"save\" /><Probe name=\"x\" shortcut=\"x\" "
-      u"/>");
+  Build(u"<Label name=\"caption\" text=\"Save\" shortcut=\"s\" /><Probe name=\"save\" /><Probe name=\"x\" shortcut=\"x\" />");
   const platform::HWND hwnd = window_->GetHWND();
   platform::MSG alt{hwnd, platform::kWmSysChar, u'S', 0, 0};
   EXPECT_TRUE(window_->GetPaintManager().TranslateMessage(&alt));
@@ -291,7 +288,8 @@ TEST_F(Input, RestingTheMouseShowsTheTipAndLeavingTheWindowHidesIt) {
   wintest::Pump();
   ASSERT_TRUE(testsupport::MovePointerAway(hwnd_));
   // The system's mouse tracking may tell of it a moment later.
-  EXPECT_TRUE(wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:leave"; }));
+  EXPECT_TRUE(
+      wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:leave"; }));
   EXPECT_FALSE(window_.GetPaintManager().GetTooltipWindow()->IsVisible());
   EXPECT_EQ(window_.events.back(), "b:leave");
 }
@@ -303,7 +301,8 @@ TEST_F(Input, LeavingTheWindowStraightAfterAHoverTellsTheHotControl) {
   // The hover disarmed the tracking and no move follows before the pointer is outside.
   ASSERT_TRUE(testsupport::MovePointerAway(hwnd_));
   // The system's mouse tracking may tell of it a moment later.
-  EXPECT_TRUE(wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:leave"; }));
+  EXPECT_TRUE(
+      wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:leave"; }));
   const Log expected{"b:enter", "b:move", "b:hover", "b:leave"};
   EXPECT_EQ(window_.events, expected);
 }

@@ -31,8 +31,7 @@ std::u16string Markup() {
   return u"<Window size=\"300,200\"><List name=\"list\" vscrollbar=\"true\" scrollbarani=\"false\""
          u" itembkcolor=\"#FFFFFFFF\" itemhotbkcolor=\"#FF00FF00\" itemselectedbkcolor=\"#FF0000FF\">"
          u"<ListHeader height=\"20\"><ListHeaderItem width=\"100\" dragfast=\"false\"/><ListHeaderItem width=\"80\"/>"
-         u"</ListHeader>" +
-         rows + u"</List></Window>";
+         u"</ListHeader>" + rows + u"</List></Window>";
 }
 
 class ListWindow : public ::testing::Test {

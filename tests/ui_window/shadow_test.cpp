@@ -1,7 +1,5 @@
 // The window shadow: a layered window right below its owner, drawn from the skin's nine-grid image
 // once the owner has painted, following the owner's moves, sizes, stacking, activation and state.
-#include "ui/core/shadow.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
+#include "ui/core/shadow.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ namespace offscreen = platform::offscreen;
 #define SHADOW_ATTRIBUTES \
   u"shadow=\"true\" shadowborder=\"11,11,11,11\" shadowimage=\"res='IDB_MAINFRAME_AERO' corner='11,11,11,11'\""
 constexpr char16_t kShadowed[] =
-    u"<Window size=\"500,408\" "
-    u"caption=\"0,408,0,0\" " SHADOW_ATTRIBUTES u"><VerticalLayout bkcolor=\"#ffffffff\" /></Window>";
+    u"<Window size=\"500,408\" caption=\"0,408,0,0\" " SHADOW_ATTRIBUTES u"><VerticalLayout bkcolor=\"#ffffffff\" /></Window>";
 
 // The shadow image's alpha on the diagonal of its top-left corner (it is black, symmetric, and
 // 34 × 34 with corners of 11).
@@ -68,8 +66,7 @@ bool DirectlyBelow(HWND shadow, HWND owner) {
 // The window at 100, 100, hidden.
 HWND CreateAt100(MarkupWindow& window) {
   const HWND hwnd = window.CreateHidden();
-  platform::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0,
-                         platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
+  platform::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
   return hwnd;
 }
 
@@ -142,8 +139,11 @@ TEST(WindowShadow, ItFollowsMovesAndResizes) {
     const char* what;
     RECT owner;
   } cases[] = {
-      {"moved", {200, 150, 700, 558}},  {"moved by the user", {300, 200, 800, 608}}, {"grown", {300, 200, 900, 700}},
-      {"shrunk", {300, 200, 700, 500}}, {"moved and grown", {50, 60, 650, 560}},
+      {"moved", {200, 150, 700, 558}},
+      {"moved by the user", {300, 200, 800, 608}},
+      {"grown", {300, 200, 900, 700}},
+      {"shrunk", {300, 200, 700, 500}},
+      {"moved and grown", {50, 60, 650, 560}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,8 +161,7 @@ TEST(WindowShadow, ItFollowsMovesAndResizes) {
     EXPECT_TRUE(DirectlyBelow(shadow, hwnd));
     Pump();
     EXPECT_EQ(AlphaAt(shadow, 10, 10), kCornerAlpha[10]);
-    EXPECT_EQ(AlphaAt(shadow, expected.right - expected.left - 11, expected.bottom - expected.top - 11),
-              kCornerAlpha[10]);
+    EXPECT_EQ(AlphaAt(shadow, expected.right - expected.left - 11, expected.bottom - expected.top - 11), kCornerAlpha[10]);
   }
 }
 
@@ -220,8 +219,7 @@ TEST(WindowShadow, HidingTheOwnerHidesItAndShowingItAgainBringsItBack) {
   window.ShowWindow(false);
   EXPECT_FALSE(platform::IsWindowVisible(shadow));
   // Resized while hidden: showing draws the new size.
-  platform::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200,
-                         platform::kSwpNoMove | platform::kSwpNoZOrder | platform::kSwpNoActivate);
+  platform::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, platform::kSwpNoMove | platform::kSwpNoZOrder | platform::kSwpNoActivate);
   window.ShowAndPaint();
   EXPECT_TRUE(platform::IsWindowVisible(shadow));
   EXPECT_EQ(Text(RectOf(shadow)), "89,89,411,311");
@@ -230,8 +228,7 @@ TEST(WindowShadow, HidingTheOwnerHidesItAndShowingItAgainBringsItBack) {
 }
 
 TEST(WindowShadow, AnEmptyImageGivesAFullyTransparentShadow) {
-  MarkupWindow window(
-      u"<Window size=\"500,408\" shadow=\"true\" shadowborder=\"11,11,11,11\"><VerticalLayout /></Window>");
+  MarkupWindow window(u"<Window size=\"500,408\" shadow=\"true\" shadowborder=\"11,11,11,11\"><VerticalLayout /></Window>");
   CreateAt100(window);
   window.ShowAndPaint();
   const HWND shadow = ShadowOf(window);
@@ -278,8 +275,7 @@ TEST(WindowShadow, TheOwnersEndTakesTheShadowAndTheSubclassAway) {
   cls.lpfnWndProc = OwnerProc;
   cls.lpszClassName = u"ShadowOwnerTest";
   platform::RegisterClassExW(cls);
-  const HWND owner =
-      platform::CreateWindowExW(0, u"ShadowOwnerTest", u"", platform::kWsPopup, 100, 100, 200, 100, nullptr, nullptr);
+  const HWND owner = platform::CreateWindowExW(0, u"ShadowOwnerTest", u"", platform::kWsPopup, 100, 100, 200, 100, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   const intptr_t ownProc = reinterpret_cast<intptr_t>(&OwnerProc);
 
@@ -374,8 +370,7 @@ TEST(WindowShadow, ShadowTransLetsTheMouseThroughTheShadow) {
   EXPECT_TRUE(plain.GetPaintManager().GetShadow().IsShadowTransparent());  // the default, not yet applied
   EXPECT_FALSE(offscreen::IsInputTransparent(ShadowOf(plain)));
 
-  MarkupWindow through(
-      u"<Window size=\"500,408\" " SHADOW_ATTRIBUTES u" shadowtrans=\"true\"><VerticalLayout /></Window>");
+  MarkupWindow through(u"<Window size=\"500,408\" " SHADOW_ATTRIBUTES u" shadowtrans=\"true\"><VerticalLayout /></Window>");
   through.CreateHidden();
   const HWND shadow = ShadowOf(through);
   EXPECT_NE(platform::GetWindowLongPtrW(shadow, platform::kGwlExStyle) & platform::kWsExTransparent, 0);

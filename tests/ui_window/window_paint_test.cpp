@@ -37,6 +37,7 @@ struct PaintWatch : IUIMessageFilter {
   std::vector<RECT> updates;
 };
 
+
 TEST(WindowPaint, TheFirstPaintLaysOutThenInitialisesThenShows) {
   MarkupWindow window(kColours);
   window.CreateHidden();
@@ -100,9 +101,7 @@ TEST(WindowPaint, OpacityIsClampedAndLayersAnOpaqueWindowOnlyBelow255) {
   const platform::HWND hwnd = window.CreateHidden();
   window.ShowAndPaint();
   CUIPaintManager& pm = window.GetPaintManager();
-  const auto layered = [&] {
-    return (platform::GetWindowLongPtrW(hwnd, platform::kGwlExStyle) & platform::kWsExLayered) != 0;
-  };
+  const auto layered = [&] { return (platform::GetWindowLongPtrW(hwnd, platform::kGwlExStyle) & platform::kWsExLayered) != 0; };
   struct Case {
     int asked, stored;
     bool layered;

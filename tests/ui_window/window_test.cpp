@@ -108,12 +108,10 @@ TEST(UIWindow, EveryPointOfTheMainWindowDragsItExceptOverBlockers) {
     int x, y;
     LRESULT expected;
   } cases[] = {
-      {0, 0, kHtCaption},
-      {250, 200, kHtCaption},
-      {499, 407, kHtCaption},
-      {250, 60, kHtCaption},           // over the label: labels do not block
+      {0, 0, kHtCaption},      {250, 200, kHtCaption}, {499, 407, kHtCaption},
+      {250, 60, kHtCaption},   // over the label: labels do not block
       {489, 20, platform::kHtClient},  // over the blocking control: left to the default handling
-      {0, 407, kHtCaption},            // no size box: the corner is caption, not a sizing code
+      {0, 407, kHtCaption},    // no size box: the corner is caption, not a sizing code
   };
   for (const Case& c : cases) EXPECT_EQ(HitTest(hwnd, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
@@ -128,21 +126,11 @@ TEST(UIWindow, SizeBoxesAndCaptionBandsGiveTheirCodes) {
     int x, y;
     LRESULT expected;
   } cases[] = {
-      {0, 0, platform::kHtTopLeft},
-      {3, 50, platform::kHtLeft},
-      {4, 50, platform::kHtClient},
-      {100, 4, platform::kHtTop},
-      {100, 5, kHtCaption},
-      {100, 30, kHtCaption},
-      {100, 31, platform::kHtClient},
-      {199, 0, platform::kHtTopRight},
-      {194, 50, platform::kHtRight},
-      {193, 50, platform::kHtClient},
-      {100, 93, platform::kHtBottom},
-      {100, 92, platform::kHtClient},
-      {0, 99, platform::kHtBottomLeft},
-      {199, 99, platform::kHtBottomRight},
-      {-3, 50, platform::kHtLeft},
+      {0, 0, platform::kHtTopLeft},       {3, 50, platform::kHtLeft},         {4, 50, platform::kHtClient},
+      {100, 4, platform::kHtTop},         {100, 5, kHtCaption},               {100, 30, kHtCaption},
+      {100, 31, platform::kHtClient},                      {199, 0, platform::kHtTopRight},    {194, 50, platform::kHtRight},
+      {193, 50, platform::kHtClient},                      {100, 93, platform::kHtBottom},     {100, 92, platform::kHtClient},
+      {0, 99, platform::kHtBottomLeft},   {199, 99, platform::kHtBottomRight}, {-3, 50, platform::kHtLeft},
       {-5, 50, platform::kHtNowhere},
   };
   for (const Case& c : cases) EXPECT_EQ(HitTest(hwnd, c.x, c.y), c.expected) << c.x << "," << c.y;
