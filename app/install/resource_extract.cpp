@@ -33,6 +33,17 @@ bool WriteWhole(const fs::path& path, std::span<const uint8_t> bytes) {
   return !out.fail();
 }
 
+// The name the file moves aside to, "<name>.<tick count>.tmp"; empty when something holds it: the
+// move must not replace anybody's file (Windows' move would fail there, a POSIX rename would not).
+fs::path NameAside(const fs::path& file) {
+  fs::path aside = file;
+  aside += '.';
+  aside += std::to_string(static_cast<int32_t>(platform::GetTickCount()));
+  aside += ".tmp";
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(aside, ec)) ? fs::path() : aside;
+}
+
 }  // namespace
 
 bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std::u16string_view path) {
@@ -46,10 +57,9 @@ bool ExtractResourceToFile(int resourceId, std::u16string_view resourceType, std
     // deletion (a running browser's database) keeps its name until the holder lets go, so deleting
     // it in place would leave no room for the new one. What cannot be deleted stays under the new
     // name until the system next starts, which deletes it where the system keeps such marks.
-    fs::path aside = file;
-    aside += "." + std::to_string(static_cast<int32_t>(platform::GetTickCount())) + ".tmp";
-    fs::rename(file, aside, ec);
-    if (ec) {
+    const fs::path aside = NameAside(file);
+    if (!aside.empty()) fs::rename(file, aside, ec);
+    if (aside.empty() || ec) {
       if (!DeleteFile(file)) return false;
     } else if (!DeleteFile(aside)) {
       platform::DeleteFileAtRestart(platform::FromFsPath(aside));

@@ -17,19 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/flow/main_frame.h"
 #include "app/manifest/manifest_cipher.h"
-#include "app/update_app.h"
-#include "platform/message_queue.h"
-#include "platform/module.h"
+#include "bench/window/upgrader_window.h"
 #include "platform/settings.h"
-#include "platform/window.h"
 #include "tools/update_server/update_server.h"
-#include "ui/builder/ui_window.h"
-#include "ui/core/control.h"
-#include "ui/core/message_loop.h"
-#include "ui/resources/zip_loader.h"
 
 extern char** environ;
 
@@ -37,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char16_t kTitle[] = u"维斯克浏览器在线升级";
 constexpr size_t kPackageBytes = 64u << 20;
 
 int64_t MonotonicNs() {
@@ -46,56 +36,12 @@ int64_t MonotonicNs() {
   return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
 }
 
-// Set when the window's first paint is done.
-struct FirstFrame : norui::IUINotify {
-  void OnNotify(norui::UINotification& n) override { shown = shown || n.type == u"windowshow"; }
-  bool shown = false;
-};
-
-void Pump(const std::function<bool()>& done) {
-  while (!done()) {
-    platform::MSG msg;
-    if (!platform::GetMessageW(&msg)) return;
-    if (!norui::GetUIApp()->GetMessageLoop(std::this_thread::get_id())->PreTranslateMessage(&msg)) {
-      platform::TranslateMessage(msg);
-      platform::DispatchMessageW(msg);
-    }
-  }
-}
-
-bool Shows(CMainFrame& frame, std::u16string_view page) {
-  norui::CUIControl* c = frame.GetPaintManager().FindControl(page);
-  return c != nullptr && c->IsVisible();
-}
-
-// The upgrader's start as `upgrade` makes it, up to the first painted frame; with download, then a
-// click on main_update and the download to its end. Prints the moment of the first frame and the
-// peak memory in kB.
+// The upgrader's start up to the first painted frame; with download, then the download to its end.
+// Prints the moment of the first frame and the peak memory in kB.
 int RunChild(bool download) {
-  CUpdateApp app;
-  if (!app.Init(platform::ProgramModule())) return 1;
-  norui::CUIMessageLoop loop;
-  app.AddMessageLoop(&loop);
-  CMainFrame frame;
-  if (frame.Create(nullptr, kTitle, platform::kWsPopup | platform::kWsVisible | platform::kWsMinimizeBox, 0, 0, 0, 0, 0) ==
-      nullptr) {
-    return 1;
-  }
-  FirstFrame first;
-  frame.GetPaintManager().AddNotifier(&first);
-  Pump([&] { return first.shown; });
-  const int64_t shownAt = MonotonicNs();
-  if (download) {
-    frame.OnNotify(u"main_update", u"lclick");
-    Pump([&] { return Shows(frame, u"main_ver_result") || Shows(frame, u"main_ver_fileerror"); });
-  }
-  frame.GetPaintManager().RemoveNotifier(&first);
-  std::ifstream status("/proc/self/status");
-  long peakKb = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) peakKb = std::atol(line.c_str() + 6);
-  }
-  std::printf("%lld %ld\n", static_cast<long long>(shownAt), peakKb);
+  int64_t shownAt = 0;
+  if (!windowbench::RunUpgrader(download, [&] { shownAt = MonotonicNs(); })) return 1;
+  std::printf("%lld %ld\n", static_cast<long long>(shownAt), windowbench::PeakMemoryKb());
   std::fflush(stdout);
   // The window and the download workers are not waited for, as the upgrader does not.
   std::_Exit(0);
@@ -199,71 +145,23 @@ void BM_PeakMemoryOfADownload(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryOfADownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The main window of the shipped skin with the history page, on the offscreen backend.
-class MainWindow : public norui::CUIWindow {
- public:
-  std::u16string_view GetWindowClassName() const override { return u"BenchMainWindow"; }
-  std::u16string_view GetSkinFile() const override { return u"IDX_MAINFRAME"; }
-
-  static MainWindow& Get() {
-    static MainWindow window;
-    static const bool made = [] {
-      static norui::CUIMessageLoop loop;
-      static struct : norui::CUIApp {
-        int Run() override { return 0; }
-      } app;
-      app.Init(platform::ProgramModule());
-      app.GetResourceManager().SetLoader(std::make_unique<norui::CUIZipLoader>());
-      app.GetResourceManager().Init(platform::ProgramModule(), u"IDR_SKIN", u"SKIN");
-      app.AddMessageLoop(&loop);
-      window.Create(nullptr, kTitle, platform::kWsPopup | platform::kWsVisible, 0, 0, 0, 0, 0);
-      norui::CUIPaintManager& pm = window.GetPaintManager();
-      pm.FindControl(u"main_ver_check")->SetVisible(false);
-      pm.FindControl(u"main_ver_history")->SetVisible(true);
-      pm.FindControl(u"main_history")->SetText(u"修复了若干问题\r\n提升了启动速度");
-      platform::UpdateWindow(window.GetHWND());
-      return true;
-    }();
-    (void)made;
-    return window;
-  }
-};
-
-// Timer messages of the button's fade are not the question: they are dropped between iterations.
-void DropMessages() {
-  platform::MSG msg;
-  while (platform::PeekMessageW(&msg, true)) {
-  }
-}
-
 void BM_FullRepaint(benchmark::State& state) {
-  MainWindow& window = MainWindow::Get();
-  for (auto _ : state) {
-    platform::InvalidateRect(window.GetHWND(), nullptr, false);
-    platform::UpdateWindow(window.GetHWND());
-  }
-  DropMessages();
+  windowbench::MainWindow& window = windowbench::MainWindow::Get();
+  for (auto _ : state) window.FullRepaint();
+  windowbench::DropMessages();
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
+// Timer messages of the button's fade are not the question: they are dropped between iterations.
 void BM_HoverRepaintOfAButton(benchmark::State& state) {
-  MainWindow& window = MainWindow::Get();
-  const platform::HWND hwnd = window.GetHWND();
-  norui::CUIControl* button = window.GetPaintManager().FindControl(u"main_update");
-  const platform::RECT r = button->GetPos();
-  const platform::LPARAM over = platform::MakePointLParam((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  const platform::LPARAM away = platform::MakePointLParam(2, 2);
+  windowbench::MainWindow& window = windowbench::MainWindow::Get();
   for (auto _ : state) {
     state.PauseTiming();
-    platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, away);
-    button->StopEffect(false, true);
-    platform::UpdateWindow(hwnd);
-    DropMessages();
+    window.LeaveButton();
     state.ResumeTiming();
-    platform::SendMessageW(hwnd, platform::kWmMouseMove, 0, over);
-    platform::UpdateWindow(hwnd);
+    window.HoverButton();
   }
-  DropMessages();
+  windowbench::DropMessages();
 }
 BENCHMARK(BM_HoverRepaintOfAButton)->Unit(benchmark::kMicrosecond);
 

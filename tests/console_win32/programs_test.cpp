@@ -3,8 +3,11 @@
 // DLLs alone, so that a copy runs on a machine with nothing else installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,36 @@ class MappedImage {
   HMODULE module_;
 };
 
+// The section names of the program's file, long names (the "/offset" form) read from the COFF
+// string table; empty when the file cannot be read or its headers run past its end.
+std::vector<std::string> SectionNames(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto read = [&bytes](size_t at, auto* out) {
+    if (at > bytes.size() || bytes.size() - at < sizeof(*out)) return false;
+    std::memcpy(out, bytes.data() + at, sizeof(*out));
+    return true;
+  };
+  IMAGE_DOS_HEADER dos;
+  IMAGE_FILE_HEADER file;
+  std::vector<std::string> names;
+  if (!read(0, &dos) || !read(size_t(dos.e_lfanew) + 4, &file)) return names;
+  const size_t table = size_t(dos.e_lfanew) + 4 + sizeof(file) + file.SizeOfOptionalHeader;
+  const size_t strings = size_t(file.PointerToSymbolTable) + size_t(file.NumberOfSymbols) * 18;
+  for (WORD i = 0; i < file.NumberOfSections; ++i) {
+    IMAGE_SECTION_HEADER section;
+    if (!read(table + i * sizeof(section), &section)) return {};
+    std::string name(reinterpret_cast<const char*>(section.Name), strnlen(reinterpret_cast<const char*>(section.Name), 8));
+    if (name.size() > 1 && name[0] == '/') {
+      const size_t at = strings + std::stoul(name.substr(1));
+      if (file.PointerToSymbolTable == 0 || at >= bytes.size()) return {};
+      name = std::string(bytes.c_str() + at);
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
 bool HasResource(HMODULE module, const wchar_t* name, const wchar_t* type) {
   return FindResourceW(module, name, type) != nullptr;
 }
@@ -113,6 +146,17 @@ TEST_P(WindowsProgram, ImportsOnlyTheSystemsOwnLibraries) {
     std::error_code error;
     EXPECT_TRUE(std::filesystem::exists(file, error)) << name << " is no library of the system";
   }
+}
+
+// What ships is the program alone: its debug information lies in the file beside it.
+TEST_P(WindowsProgram, ShipsWithoutItsDebugInformation) {
+  const std::wstring path = PathOf(GetParam());
+  const std::vector<std::string> sections = SectionNames(path);
+  ASSERT_FALSE(sections.empty()) << "the program's section table cannot be read";
+  for (const std::string& name : sections) EXPECT_NE(name.rfind(".debug", 0), 0u) << name;
+  EXPECT_NE(std::find(sections.begin(), sections.end(), ".gnu_debuglink"), sections.end());
+  const std::vector<std::string> separate = SectionNames(path + L".debug");
+  EXPECT_NE(std::find(separate.begin(), separate.end(), ".debug_info"), separate.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram,

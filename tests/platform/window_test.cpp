@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/strings.h"
+#include "platform/tick.h"
 #include "tests/platform/window_test_support.h"
 
 namespace {
@@ -263,6 +267,42 @@ TEST_F(Window, ADrawnWindowIsAMessageTargetOfItsThread) {
   EXPECT_FALSE(PostMessageW(hwnd_, kWmUser, 0, 0));
 }
 
+TEST_F(Window, AWindowsProcedureRunsOnTheThreadThatMadeIt) {
+  std::promise<HWND> made;
+  std::future<HWND> madeFuture = made.get_future();
+  std::atomic<bool> done{false};
+  std::thread::id ranOn;
+  std::thread owner([&] {
+    WNDCLASSEXW cls;
+    cls.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == kWmUser + 9) return static_cast<LRESULT>(w * 3);
+      if (m == kWmUser + 10) *reinterpret_cast<std::thread::id*>(l) = std::this_thread::get_id();
+      return DefWindowProcW(h, m, w, l);
+    };
+    cls.lpszClassName = u"ContractOtherThread";
+    RegisterClassExW(cls);
+    const HWND hwnd = CreateWindowExW(0, u"ContractOtherThread", u"", kWsPopup, 0, 0, 10, 10, nullptr, nullptr);
+    made.set_value(hwnd);
+    // Runs what comes until the test is done, for at most 10 s.
+    const uint32_t start = GetTickCount();
+    while (hwnd && !done && GetTickCount() - start < 10000) {
+      MSG msg;
+      if (WaitMessage(100) && PeekMessageW(&msg, true)) DispatchMessageW(msg);
+    }
+    if (hwnd) DestroyWindow(hwnd);
+  });
+  const HWND other = madeFuture.get();
+  EXPECT_NE(other, nullptr);
+  EXPECT_TRUE(IsWindow(other));
+  EXPECT_EQ(SendMessageW(other, kWmUser + 9, 5, 0), 15);
+  EXPECT_EQ(SendMessageW(other, kWmUser + 10, 0, reinterpret_cast<LPARAM>(&ranOn)), 0);
+  done = true;
+  owner.join();
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_NE(ranOn, std::thread::id());
+  EXPECT_FALSE(IsWindow(other));
+}
+
 TEST_F(Window, ASubclassProcedureSeesTheMessagesFirstUntilTheOldOneIsBack) {
   g_subclassCalls = 0;
   g_replaced = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, kGwlpWndProc));
@@ -309,9 +349,9 @@ TEST_F(Window, TheDefaultHandlingAsksForTheMenuHitTestsSetsTheCursorAndRunsTheSy
     LRESULT hit;
     uintptr_t cursor;
   };
-  for (const Shape& c : {Shape{kHtClient, kIdcHand}, Shape{kHtLeft, kIdcSizeWe}, Shape{kHtBottom, kIdcSizeNs},
-                         Shape{kHtTopLeft, kIdcSizeNwse}, Shape{kHtBottomLeft, kIdcSizeNesw},
-                         Shape{kHtCaption, kIdcArrow}}) {
+  for (const Shape& c :
+       {Shape{kHtClient, kIdcHand}, Shape{kHtLeft, kIdcSizeWe}, Shape{kHtBottom, kIdcSizeNs},
+        Shape{kHtTopLeft, kIdcSizeNwse}, Shape{kHtBottomLeft, kIdcSizeNesw}, Shape{kHtCaption, kIdcArrow}}) {
     SCOPED_TRACE(c.hit);
     SetCursor(nullptr);
     SendMessageW(hwnd_, kWmSetCursor, reinterpret_cast<WPARAM>(hwnd_),

@@ -328,8 +328,8 @@ void AddTableCases(Maker& m) {
   nonZeroPadding.back() = 0x01;
   // The signature's own length written in five octets where three suffice.
   Require(signature.at(1) == 0x82, "a signature length in three octets");
-  std::vector<uint8_t> longForm = {0x30, 0x84, 0x00, 0x00};
-  longForm.insert(longForm.end(), signature.begin() + 2, signature.end());
+  const std::vector<uint8_t> longForm =
+      Joined({0x30, 0x84, 0x00, 0x00}, std::vector<uint8_t>(signature.begin() + 2, signature.end()));
   const auto withPayload = [&m](const std::string& name, UnsignedPayload where) {
     AddUnsignedPayload(m.Path(std::string(kMakerSigned)), m.Path(name), where);
     return m.Path(name);

@@ -1,6 +1,7 @@
-// The real upgrade program in its window on a private X server, against the update server on
-// loopback: pages compared with the project's reference screenshots, clicks with xdotool, the
-// download's progress, the installer start, and a second copy that brings the first back.
+// The real upgrade program in its window on an X server, against the update server on loopback:
+// pages compared with the build's reference screenshots, clicks with xdotool, the download's
+// progress, the installer start, and a second copy that brings the first back. The same tests drive
+// the Linux program on a private Xvfb and the Windows one under wine64 (upgrader_host.h).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,24 +9,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/product_key.h"
 #include "platform/module.h"
 #include "platform/settings.h"
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "tests/app/manifest_samples.h"
+#include "tests/support/screen.h"
 #include "tests/support/signing_fixtures.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_folders.h"
-#include "tests/support/xvfb_display.h"
-#include "tests/support/screen.h"
+#include "tests/window_e2e/upgrader_host.h"
 #include "tools/update_server/update_server.h"
 #include "ui/builder/ui_window.h"
 #include "ui/core/control.h"
@@ -37,13 +36,12 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Subprocess;
 
-constexpr char kClass[] = "_VeskBrowser_Upgrade";
 // The share of pixels a page may differ from its reference by: room for text antialiasing, while
 // two pages that differ only in a line of text and a button's label still differ by about 2%.
 constexpr double kTolerance = 0.003;
 
-// This process lays the main window out offscreen to learn where its buttons are; the upgrader
-// runs on the X server.
+// This process lays the main window out offscreen to learn where its buttons are (the skin is the
+// same in every build); the upgrader runs on the X server.
 const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
 
 class TestApp : public norui::CUIApp {
@@ -94,26 +92,25 @@ class Layout : public norui::CUIWindow {
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    display_ = testsupport::SharedXvfbDisplay();
-    if (display_.empty()) GTEST_SKIP() << "no Xvfb";
     ASSERT_TRUE(server_.Start());
-    startLog_ = home_.root() / "started.log";
-    const fs::path recorder = home_.root() / "record-start";
-    testsupport::WriteFileContents(recorder, "#!/bin/sh\necho \"$*\" >> '" + startLog_.string() + "'\n");
-    fs::permissions(recorder, fs::perms::owner_all);
-    fs::create_directories(home_.root() / "userdata");
-    ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, testsupport::PathText(home_.root() / "userdata")));
-    env_ = {"DISPLAY=" + display_,
-            "VESK_WINDOW_BACKEND=x11",
-            "VESK_DATA_SERVER=" + server_.Url(),
-            "VESK_DOWNLOAD_SERVER=" + server_.Url(),
-            "VESK_TRUSTED_CERTS=" + signing_.bundle.string(),
-            "VESK_LAUNCHER=" + recorder.string(),
-            home_.configEntry(),
-            home_.dataEntry()};
-    shots_ = fs::path(VESK_BINARY_DIR) / "window_e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    testsupport::CertificateRequest authority{{{"CN", "Vesk Test Root"}}, true, ""};
+    authority.rsa = true;
+    root_ = testsupport::IssueCertificate(certificates_.path(), "root", authority, nullptr);
+    ASSERT_EQ(host_.Prepare(server_.Url(), root_), "");
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    display_ = display;
+    // The pointer where no window comes: an earlier test leaves it over a button, which a new window
+    // there shows hot at once on Windows.
+    ASSERT_TRUE(e2e::MoveMouse("root", 0, 0));
+    env_ = host_.environment();
+    // The run's screenshots, in a folder of the build per program under test.
+    shots_ =
+        fs::path(VESK_BINARY_DIR) / UPGRADER_SHOTS / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(shots_);
   }
+
+  void TearDown() override { EXPECT_EQ(host_.Release(), ""); }
 
   void PublishRelease(const std::string& history = "修复了若干问题|提升了启动速度|新的下载管理") {
     const std::string manifest =
@@ -123,9 +120,13 @@ class WindowEndToEnd : public ::testing::Test {
         "<vesksetup64normal><v>2.1.3.4</v><f>/files/vesksetup64normal.exe</f></vesksetup64normal></UpdateList>";
     server_.SetBody("/vesk/vesk.xml", manifesttest::Encipher(manifesttest::Utf8Text(manifest),
                                                              platform::GetSetting("VESK_MANIFEST_KEY")));
-    const testsupport::CertificateRequest maker{{{"CN", "Lorvane Network Technology Co., Ltd."}}};
-    const fs::path package = signing_.Signed("maker.exe", signing_.pe32, signing_.Leaf("maker", maker, signing_.root));
-    ASSERT_FALSE(package.empty());
+    // RSA keys: Wine's trust check verifies no ECDSA signature.
+    testsupport::CertificateRequest maker{{{"CN", "Lorvane Network Technology Co., Ltd."}}};
+    maker.rsa = true;
+    const testsupport::TestCertificate signer =
+        testsupport::IssueCertificate(certificates_.path(), "maker", maker, &root_);
+    const fs::path package = certificates_.path() / "maker.exe";
+    ASSERT_TRUE(testsupport::SignExecutable(host_.packageProgram(), package, signer)) << host_.packageProgram();
     const std::string bytes = testsupport::FileContents(package);
     server_.SetBody("/files/vesksetupnormal.exe", bytes);
     // Slow enough for the progress page to be seen moving.
@@ -138,7 +139,7 @@ class WindowEndToEnd : public ::testing::Test {
   void ExpectPage(const std::string& window, const std::string& page) {
     const std::optional<e2e::Shot> shot = e2e::SteadyShot(window, shots_ / (page + ".png"));
     ASSERT_TRUE(shot.has_value()) << page << " never settled";
-    const fs::path reference = fs::path(VESK_SOURCE_DIR) / "tests" / "fixtures" / "window_e2e" / (page + ".png");
+    const fs::path reference = host_.references() / (page + ".png");
     const std::optional<e2e::Shot> expected = e2e::Reference(shots_ / (page + ".png"), reference);
     ASSERT_TRUE(expected.has_value()) << reference;
     EXPECT_LE(e2e::Difference(*shot, *expected), kTolerance) << page << ": see " << (shots_ / (page + ".png"));
@@ -146,7 +147,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Waits until the window shows what the reference of the page shows.
   bool ReachesPage(const std::string& window, const std::string& page, int timeoutMs = 60000) {
-    const fs::path reference = fs::path(VESK_SOURCE_DIR) / "tests" / "fixtures" / "window_e2e" / (page + ".png");
+    const fs::path reference = host_.references() / (page + ".png");
     const std::optional<e2e::Shot> expected = e2e::LoadPng(reference);
     for (int waited = 0; waited <= timeoutMs; waited += 200) {
       const std::optional<e2e::Shot> now = e2e::TakeShot(window, shots_ / "latest.png");
@@ -156,22 +157,12 @@ class WindowEndToEnd : public ::testing::Test {
     return false;
   }
 
-  std::vector<std::string> Started(size_t count, int timeoutMs = 20000) const {
-    std::vector<std::string> lines;
-    for (int waited = 0;; waited += 50) {
-      lines.clear();
-      std::ifstream in(startLog_);
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-      if (lines.size() >= count || waited >= timeoutMs) return lines;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
-  std::string display_;
   testsupport::TemporaryUserFolders home_;
-  testsupport::SigningWorld signing_;
+  e2e::UpgraderHost host_{home_.root()};
+  testsupport::TemporaryFolder certificates_{"vesk-e2e-signing"};
+  testsupport::TestCertificate root_;
   updateserver::UpdateServer server_;
-  fs::path startLog_;
+  std::string display_;
   fs::path shots_;
   std::vector<std::string> env_;
 };
@@ -193,8 +184,8 @@ TEST_F(WindowEndToEnd, AWholeUpgradeInTheWindow) {
   const platform::POINT bar = Layout::Centre(u"main_progress", {u"main_ver_progress"});
   const platform::POINT install = Layout::Centre(u"main_result_update", {u"main_ver_result"});
 
-  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
-  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  Subprocess upgrader(host_.command(), env_);
+  const std::optional<std::string> window = host_.FindMainWindow(30000);
   ASSERT_TRUE(window.has_value());
   ExpectPage(*window, "history");
 
@@ -214,7 +205,7 @@ TEST_F(WindowEndToEnd, AWholeUpgradeInTheWindow) {
     if (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(hidden) << "the covering window never showed";
-  EXPECT_EQ(testsupport::RunAndCapture({UPGRADE_EXECUTABLE}, env_, 30000).first, 0);
+  EXPECT_EQ(testsupport::RunAndCapture(host_.command(), env_, 30000).first, 0);
   bool front = false;
   for (int i = 0; i < 100 && !front; ++i) {
     front = !covered();
@@ -248,9 +239,10 @@ TEST_F(WindowEndToEnd, AWholeUpgradeInTheWindow) {
   ExpectPage(*window, "result");
   ASSERT_TRUE(e2e::Click(*window, install.x, install.y));
   EXPECT_EQ(upgrader.Wait(30000), 0);
-  const std::vector<std::string> started = Started(1);
+  const std::vector<e2e::InstallerStart> started = host_.StartedInstallers(20000);
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_NE(started[0].find("vesksetupnormal.exe /silentprovesk"), std::string::npos) << started[0];
+  EXPECT_EQ(started[0].program.filename(), "vesksetupnormal.exe") << started[0].program;
+  EXPECT_EQ(started[0].arguments, "/silentprovesk");
 }
 
 // The first row of the history area's right edge that is not its background: the thumb's top.
@@ -259,6 +251,12 @@ int ThumbTop(const e2e::Shot& shot) {
     if ((shot.At(492, y) & 0xFFFFFF) != 0xF7F7F7) return y;
   }
   return -1;
+}
+
+// Whether the history's scroll bar shows no background: the background of a hot bar covers its
+// whole track, so the top or the bottom row, one of which the thumb leaves free, then shows it.
+bool BarIsCold(const e2e::Shot& shot) {
+  return (shot.At(492, 204) & 0xFFFFFF) == 0xF7F7F7 || (shot.At(492, 323) & 0xFFFFFF) == 0xF7F7F7;
 }
 
 // The rows of the history area left of its scroll bar.
@@ -275,13 +273,18 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   for (int i = 2; i <= 20; ++i) history += "|第" + std::to_string(i) + "行";
   PublishRelease(history);
   const platform::POINT close = Layout::Centre(u"close", {u"main_ver_history"});
-  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
-  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  Subprocess upgrader(host_.command(), env_);
+  const std::optional<std::string> window = host_.FindMainWindow(30000);
   ASSERT_TRUE(window.has_value());
-  // Each shot is taken with the mouse away from the bar, whose background shows only while hot.
+  // Each shot is taken with the mouse away from the bar, whose background shows only while hot,
+  // once the program has seen the pointer leave: a busy program can show the hot bar in two shots
+  // in a row.
   const auto settled = [&](const std::string& name) {
     EXPECT_TRUE(e2e::MoveMouse(*window, 100, 100));
-    return e2e::SteadyShot(*window, shots_ / (name + ".png"));
+    std::optional<e2e::Shot> shot;
+    for (int i = 0; i < 50 && !(shot && BarIsCold(*shot)); ++i)
+      shot = e2e::SteadyShot(*window, shots_ / (name + ".png"));
+    return shot;
   };
   const std::optional<e2e::Shot> top = settled("top");
   ASSERT_TRUE(top.has_value());
@@ -316,8 +319,8 @@ TEST_F(WindowEndToEnd, TheCheckPageTellsWhenTheServerCannotBeReached) {
     return silent;
   }());
   const platform::POINT cancel = Layout::Centre(u"main_cancle", {u"main_ver_check", u"main_ver_updatetip"});
-  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
-  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  Subprocess upgrader(host_.command(), env_);
+  const std::optional<std::string> window = host_.FindMainWindow(30000);
   ASSERT_TRUE(window.has_value());
   ExpectPage(*window, "check");
   ASSERT_TRUE(e2e::Click(*window, cancel.x, cancel.y));
@@ -333,8 +336,8 @@ TEST_F(WindowEndToEnd, TheCheckPageShowsAndClosesWhileTheServerIsSilent) {
   PublishRelease();
   server_.SetFault("/vesk/vesk.xml", kSilentBody);
   const platform::POINT close = Layout::Centre(u"close", {u"main_ver_check", u"main_ver_updatetip"});
-  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
-  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  Subprocess upgrader(host_.command(), env_);
+  const std::optional<std::string> window = host_.FindMainWindow(30000);
   ASSERT_TRUE(window.has_value());
   ExpectPage(*window, "checking");
   EXPECT_EQ(server_.AnswerCount("/vesk/vesk.xml"), 1) << "the request is still waiting";
@@ -349,8 +352,8 @@ TEST_F(WindowEndToEnd, ClosingDuringADownloadsSilentCheckEndsTheProgramAtOnce) {
   server_.SetFault("/files/vesksetupnormal.exe", kSilentBody);
   const platform::POINT update = Layout::Centre(u"main_update", {u"main_ver_history", u"main_ver_updatetip"});
   const platform::POINT close = Layout::Centre(u"close", {u"main_ver_progress"});
-  Subprocess upgrader({UPGRADE_EXECUTABLE}, env_);
-  const std::optional<std::string> window = e2e::FindWindow(kClass, 30000);
+  Subprocess upgrader(host_.command(), env_);
+  const std::optional<std::string> window = host_.FindMainWindow(30000);
   ASSERT_TRUE(window.has_value());
   ASSERT_TRUE(ReachesPage(*window, "history"));
   ASSERT_TRUE(e2e::Click(*window, update.x, update.y));

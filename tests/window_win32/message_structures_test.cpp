@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/device_context.h"
+#include "platform/dib_section.h"
 #include "platform/window.h"
 
 // Last, so that its macros never meet the names of our headers.
@@ -127,6 +128,22 @@ TEST_F(MessageStructures, ADcOfTheSystemsReachesTheProcedureAsOneOfOurs) {
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
   ::DeleteObject(bitmap);
+}
+
+TEST_F(MessageStructures, ADcOfOursThatOurCodeSendsArrivesAsSent) {
+  void* bits = nullptr;
+  p::HBITMAP bitmap = p::CreateBitmap32(8, 8, &bits);
+  ASSERT_NE(bitmap, nullptr);
+  p::HDC dc = p::CreateCompatibleDC(nullptr);
+  p::SelectObject(dc, bitmap);
+  g_printColor = p::Rgb(0, 255, 0);
+  p::SendMessageW(hwnd_, p::kWmPrintClient, reinterpret_cast<p::WPARAM>(dc), p::kPrfClient);
+  p::GdiFlush();
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  EXPECT_EQ(pixels[0], 0xFF00FF00u);  // premultiplied, opaque
+  EXPECT_EQ(pixels[4 * 8 + 4], 0u);
+  p::DeleteDC(dc);
+  p::DeleteObject(bitmap);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ HBRUSH ClassBrushOf(HWND hwnd);
 // Every drawn window of this process, in no particular order.
 std::vector<HWND> All();
 
-// Runs proc for a message whose wParam is a DC of the system's (kWmEraseBkgnd, kWmPrint,
-// kWmPrintClient; our code sends them with none) with one of ours over it.
+// Runs proc for a message whose wParam may be a DC of the system's (kWmEraseBkgnd, kWmPrint,
+// kWmPrintClient) with one of ours over it; one of ours passes as it is.
 LRESULT WithOurDC(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The default handling of those messages with our DC: the class brush erases, the system prints.
 LRESULT DefaultWithOurDC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

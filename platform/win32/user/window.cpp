@@ -116,6 +116,10 @@ LRESULT DrawnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC 
     case kWmNcCreate:
     case kWmCreate: {
       const auto* cs = reinterpret_cast<const ::CREATESTRUCTW*>(lParam);
+      if (!cs) {
+        result = proc(hwnd, msg, wParam, lParam);
+        break;
+      }
       const std::u16string className = IS_INTRESOURCE(cs->lpszClass) ? GetClassNameW(hwnd) : std::u16string();
       CREATESTRUCTW ours = OurCreateRecord(*cs, className);
       result = proc(hwnd, msg, wParam, reinterpret_cast<LPARAM>(&ours));

@@ -29,8 +29,9 @@ std::unordered_map<HDC, ::PAINTSTRUCT> g_paints;
 namespace drawn {
 
 LRESULT WithOurDC(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A DC of ours, which our code sends, is no object of the system's and passes as it is.
   const auto native = reinterpret_cast<::HDC>(wParam);
-  if (!native) return proc(hwnd, msg, wParam, lParam);
+  if (!native || ::GetObjectType(native) == 0) return proc(hwnd, msg, wParam, lParam);
   const HDC ours = WrapWindowDC(native, ClientSize(ToSystem(hwnd)));
   if (!ours) return 0;
   const LRESULT result = proc(hwnd, msg, reinterpret_cast<WPARAM>(ours), lParam);
