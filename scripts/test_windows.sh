@@ -49,7 +49,8 @@ trap - EXIT
 windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
   download_win32_tests install_win32_tests window_win32_tests console_win32_tests flow_win32_tests
   ui_app_win32_tests app_program_win32_tests install_program_win32_tests flow_program_win32_tests
-  window_e2e_win32_tests xp_win32_tests)
+  window_e2e_win32_tests xp_win32_tests ui_win32_tests render_win32_tests ui_controls_win32_tests
+  ui_window_win32_tests ui_animation_win32_tests gallery_win32_tests)
 # The import checks read the programs' files on the host.
 host_suites=(imports_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.

@@ -14,18 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/module.h"
-#include "platform/strings.h"
-#include "platform/window.h"
+#include "platform/geometry.h"
+#include "tests/gallery/gallery_places.h"
 #include "tests/support/screen.h"
 #include "tests/support/subprocess.h"
-#include "tests/support/ui_app.h"
 #include "tests/support/xvfb_display.h"
-#include "tools/gallery/gallery_window.h"
-#include "ui/core/container.h"
-#include "ui/core/control.h"
-#include "ui/core/scroll_bar.h"
-#include "ui/extended/list.h"
 
 namespace {
 
@@ -34,9 +27,6 @@ using platform::RECT;
 
 // The share of pixels a screenshot may differ from its reference by (text antialiasing).
 constexpr double kTolerance = 0.003;
-
-// This process lays the window out offscreen; the gallery itself runs on the X server.
-const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
 
 // Colours of the skin (0xRRGGBB) that the checks look for.
 constexpr uint32_t kFirstLine = 0xE3F2FD;
@@ -58,74 +48,28 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-using LayoutApp = testsupport::TestApp;
-
-// The places of the controls the tests use, in window coordinates.
-struct Places {
-  RECT close{}, spinner{}, hover{}, tabTwo{}, pages{}, scroller{}, bar{}, thumb{};
-  std::vector<RECT> rows;
-};
-
-const Places& Layout() {
-  static const Places places = [] {
-    (void)kOffscreen;
-    static LayoutApp app;
-    app.Init(platform::ProgramModule());
-    const std::u16string folder = platform::Utf8ToUtf16(VESK_SOURCE_DIR "/tools/gallery/skin/");
-    EXPECT_TRUE(app.GetResourceManager().Init(platform::ProgramModule(), folder, u""));
-    Places p;
-    CGalleryWindow window;
-    if (window.Create(nullptr, u"", platform::kWsPopup, 0, 0, 0, 0, 0) == nullptr) return p;
-    platform::ShowWindow(window.GetHWND(), platform::kSwShowNoActivate);
-    platform::UpdateWindow(window.GetHWND());
-    norui::CUIPaintManager& pm = window.GetPaintManager();
-    const auto place = [&pm](std::u16string_view name) {
-      norui::CUIControl* control = pm.FindControl(name);
-      EXPECT_NE(control, nullptr) << platform::Utf16ToUtf8(name);
-      return control != nullptr ? control->GetPos() : RECT{};
-    };
-    p.close = place(u"close");
-    p.spinner = place(u"spinner");
-    p.hover = place(u"hover");
-    p.tabTwo = place(u"tab_two");
-    p.pages = place(u"pages");
-    p.scroller = place(u"scroller");
-    if (norui::CUIControl* scroller = pm.FindControl(u"scroller")) {
-      auto* container = static_cast<norui::CUIContainer*>(scroller->GetInterface(u"Container"));
-      if (container != nullptr && container->GetVerticalScrollBar() != nullptr) {
-        p.bar = container->GetVerticalScrollBar()->GetPos();
-        p.thumb = container->GetVerticalScrollBar()->GetThumbRect();
-      }
-    }
-    if (norui::CUIControl* files = pm.FindControl(u"files")) {
-      auto* list = static_cast<norui::CUIList*>(files->GetInterface(u"List"));
-      for (int i = 0; list != nullptr && i < list->GetCount(); ++i) p.rows.push_back(list->GetItemAt(i)->GetPos());
-    }
-    return p;
-  }();
-  return places;
-}
-
-platform::POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+using gallerytest::Centre;
+using gallerytest::Places;
 
 class Gallery : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = testsupport::SharedXvfbDisplay();
     if (display_.empty()) GTEST_SKIP() << "no Xvfb";
-    places_ = &Layout();
+    places_ = &gallerytest::Layout();
     ASSERT_EQ(places_->rows.size(), 8u);
     shots_ = fs::path(VESK_BINARY_DIR) / "gallery" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(shots_);
     // The pointer starts off the window, so that nothing is hot before a test moves it.
     ASSERT_TRUE(e2e::MoveMouse("root", 0, 0));
-    gallery_ = std::make_unique<testsupport::Subprocess>(std::vector<std::string>{GALLERY_EXECUTABLE},
-                                                         std::vector<std::string>{"DISPLAY=" + display_,
-                                                                                  "VESK_WINDOW_BACKEND=x11"});
+    gallery_ = std::make_unique<testsupport::Subprocess>(
+        std::vector<std::string>{GALLERY_EXECUTABLE},
+        std::vector<std::string>{"DISPLAY=" + display_, "VESK_WINDOW_BACKEND=x11"});
     const std::optional<std::string> window = e2e::FindWindow("VeskGallery", 30000);
     // A program that ended tells its status; one still running is ended (-1).
     ASSERT_TRUE(window.has_value()) << "the gallery's window never showed; its status: " << gallery_->Wait(1000);
     window_ = *window;
+    notifications_ = std::make_unique<gallerytest::Notifications>(*gallery_);
     // Input counts once the window shows what it holds.
     ASSERT_TRUE(Settled("shown").has_value()) << "the gallery's window never settled";
   }
@@ -138,30 +82,8 @@ class Gallery : public ::testing::Test {
     EXPECT_EQ(gallery_->Wait(30000), 0);
   }
 
-  // Reads notification lines until one starts with the text; every line read is kept.
-  bool Notified(const std::string& line, int timeoutMs = 20000) {
-    for (const std::string& seen : lines_) {
-      if (seen.rfind(line, 0) == 0) return true;
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      const std::optional<std::string> next = gallery_->ReadLine(static_cast<int>(left.count()) + 1);
-      if (!next) return false;
-      lines_.push_back(*next);
-      if (next->rfind(line, 0) == 0) return true;
-    }
-    return false;
-  }
-
-  // The lines read so far, but for the ever-playing label's.
-  std::string Lines() const {
-    std::string all;
-    for (const std::string& line : lines_) {
-      if (line.find(" spinner ") == std::string::npos) all += line + "\n";
-    }
-    return all;
-  }
+  bool Notified(const std::string& line) { return notifications_->Seen(line); }
+  std::string Lines() const { return notifications_->Lines(); }
 
   // The window without the ever-playing animated label.
   e2e::Shot Masked(e2e::Shot shot) const {
@@ -202,7 +124,7 @@ class Gallery : public ::testing::Test {
   fs::path shots_;
   std::unique_ptr<testsupport::Subprocess> gallery_;
   std::string window_;
-  std::vector<std::string> lines_;
+  std::unique_ptr<gallerytest::Notifications> notifications_;
 };
 
 TEST_F(Gallery, TheWindowShowsItsControlsAndTheLabelPlaysItsStrip) {

@@ -36,6 +36,17 @@ class TextPaint : public ::testing::Test {
   std::unique_ptr<TestHost> host_;
 };
 
+// What the high-quality path measures: GDI+'s width of one unwrapped line, trailing spaces
+// included, a twentieth wider. GDI+ pads a string on each side (Windows' by a sixth of an em; the
+// Linux emulation not), so only that, not GDI's own extent, fixes the width.
+int HighQualityWidth(std::u16string_view text, platform::HFONT font) {
+  platform::StringFormat format;
+  format.flags = platform::kStringFormatFlagsBypassGdi | platform::kStringFormatFlagsNoWrap |
+                 platform::kStringFormatFlagsMeasureTrailingSpaces;
+  format.hotkeyPrefix = platform::kHotkeyPrefixShow;
+  return static_cast<int>(platform::MeasureString(text, font, format).width * 1.05f);
+}
+
 TEST_F(TextPaint, PlainTextStaysInItsRectangleAndCentresSingleLines) {
   Surface s(200, 60, kWhite);
   Paint(s, RECT{10, 10, 190, 50}, u"Hello", platform::kDtCenter | platform::kDtVCenter | platform::kDtSingleLine);
@@ -167,7 +178,8 @@ TEST_F(TextPaint, HighQualityPathMeasuresWiderAndDrawsWithAlpha) {
   const RECT plain = Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtCalcRect);
   host_->gdiplus = true;
   const RECT wide = Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtCalcRect);
-  EXPECT_NEAR(platform::Width(wide), platform::Width(plain) * 105 / 100, 2);
+  EXPECT_NEAR(platform::Width(wide), HighQualityWidth(u"Hello world", host_->GetFont(u"sans14")), 1);
+  EXPECT_GE(platform::Width(wide), platform::Width(plain) * 105 / 100 - 2);
   EXPECT_EQ(s.CountNot(0), 0);
   Paint(s, RECT{0, 0, 200, 40}, u"Hello world", platform::kDtSingleLine | platform::kDtVCenter | platform::kDtCenter, u"sans14",
         0x80FF0000);
@@ -205,7 +217,8 @@ TEST_F(TextPaint, RunsStartAtTheLeftTopAndMeasure) {
   EXPECT_GT(space.cx, 0);
   host_->gdiplus = true;
   const platform::SIZE wider = CUIRender::MeasureTextRun(s.dc(), host_.get(), u"Tg");
-  EXPECT_NEAR(wider.cx, direct.cx * 105 / 100, 2);
+  EXPECT_NEAR(wider.cx, HighQualityWidth(u"Tg", font), 1);
+  EXPECT_GE(wider.cx, direct.cx * 105 / 100 - 2);
   EXPECT_GT(CUIRender::MeasureTextRun(s.dc(), host_.get(), u" ").cx, 0);  // trailing spaces count
   platform::SelectObject(s.dc(), old);
 }
@@ -220,7 +233,8 @@ TEST_F(TextPaint, RunsThroughTheOtherPaths) {
     CUIRender::PaintTextRun(s.dc(), host_.get(), RECT{30, 5, 90, 40}, u"Tg&x", font, kBlack, 0, 0, norui::kPaintNormal);
     const RECT ink = s.InkBox(kWhite);
     EXPECT_GE(ink.left, 22) << path;
-    EXPECT_LT(ink.left, 34) << path;
+    // GDI+ lays a string out a sixth of an em (4 pixels) in from its rectangle on Windows.
+    EXPECT_LT(ink.left, path == 0 ? 35 : 34) << path;
     EXPECT_LE(ink.right, 90) << path;
     EXPECT_LT(ink.top, 15) << path;
   }

@@ -1,20 +1,21 @@
 #include "fixture_files.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "platform/folders.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace uitest {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ui-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
+  const std::u16string made = platform::CreateTemporaryFolder(u"ui-test-");
+  if (made.empty()) std::abort();
+  path_ = platform::ToFsPath(made);
 }
 
 TempFolder::~TempFolder() {
@@ -22,9 +23,7 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::u16string TempFolder::root() const {
-  return platform::Utf8ToUtf16(path_.string() + "/");
-}
+std::u16string TempFolder::root() const { return platform::Utf8ToUtf16(path_.string() + "/"); }
 
 void TempFolder::Write(const std::string& relative, const std::string& content) const {
   Write(relative, Bytes(content));
@@ -78,19 +77,69 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint32_t
   return out;
 }
 
+// The archive is written here rather than with minizip's writer, which the Windows build has not:
+// local headers, the central directory and its end record, with raw deflate from zlib.
 std::vector<uint8_t> MakeZip(const std::vector<ZipEntry>& entries, bool stored) {
-  TempFolder folder;
-  const std::string path = (folder.path() / "archive.zip").string();
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> directory;
+  const auto put = [](std::vector<uint8_t>& to, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
   for (const ZipEntry& entry : entries) {
-    zip_fileinfo info{};
-    zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
-                          stored ? 0 : Z_DEFAULT_COMPRESSION, 0);
-    zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size()));
-    zipCloseFileInZip(zip);
+    std::vector<uint8_t> data = entry.data;
+    if (!stored) {
+      z_stream stream{};
+      if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        std::abort();
+      }
+      data.resize(deflateBound(&stream, static_cast<uLong>(entry.data.size())));
+      stream.next_in = const_cast<Bytef*>(entry.data.data());
+      stream.avail_in = static_cast<uInt>(entry.data.size());
+      stream.next_out = data.data();
+      stream.avail_out = static_cast<uInt>(data.size());
+      if (deflate(&stream, Z_FINISH) != Z_STREAM_END) std::abort();
+      data.resize(stream.total_out);
+      deflateEnd(&stream);
+    }
+    const auto crc = static_cast<uint32_t>(crc32(0, entry.data.data(), static_cast<uInt>(entry.data.size())));
+    const auto offset = static_cast<uint32_t>(out.size());
+    // The fields that a local header and a directory entry share, from the version needed on.
+    std::vector<uint8_t> common;
+    put(common, 20, 2);                       // version needed: 2.0
+    put(common, 0, 2);                        // flags
+    put(common, stored ? 0 : Z_DEFLATED, 2);  // method
+    put(common, 0, 2);                        // time
+    put(common, (1 << 5) | 1, 2);             // date: 1980-01-01
+    put(common, crc, 4);
+    put(common, static_cast<uint32_t>(data.size()), 4);
+    put(common, static_cast<uint32_t>(entry.data.size()), 4);
+    put(common, static_cast<uint32_t>(entry.name.size()), 2);
+    put(common, 0, 2);  // extra field
+    put(out, 0x04034b50, 4);
+    out.insert(out.end(), common.begin(), common.end());
+    out.insert(out.end(), entry.name.begin(), entry.name.end());
+    out.insert(out.end(), data.begin(), data.end());
+    put(directory, 0x02014b50, 4);
+    put(directory, 20, 2);  // made by
+    directory.insert(directory.end(), common.begin(), common.end());
+    put(directory, 0, 2);  // comment
+    put(directory, 0, 2);  // disk
+    put(directory, 0, 2);  // internal attributes
+    put(directory, 0, 4);  // external attributes
+    put(directory, offset, 4);
+    directory.insert(directory.end(), entry.name.begin(), entry.name.end());
   }
-  zipClose(zip, nullptr);
-  return ReadFileBytes(path);
+  const auto directoryOffset = static_cast<uint32_t>(out.size());
+  out.insert(out.end(), directory.begin(), directory.end());
+  put(out, 0x06054b50, 4);
+  put(out, 0, 2);  // this disk
+  put(out, 0, 2);  // the directory's disk
+  put(out, static_cast<uint32_t>(entries.size()), 2);
+  put(out, static_cast<uint32_t>(entries.size()), 2);
+  put(out, static_cast<uint32_t>(directory.size()), 4);
+  put(out, directoryOffset, 4);
+  put(out, 0, 2);  // comment
+  return out;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }

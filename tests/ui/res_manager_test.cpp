@@ -524,7 +524,8 @@ TEST(ResManager, PluginsAnswerWhatTheSkinDoesNotKnow) {
   CUIResManager manager;
   InitFolderSkin(manager, folder,
                  "<Resources><Plugins><Plugin id=\"missing\" path=\"no_such_plugin.so\" res=\"X\" restype=\"SKIN\"/>"
-                 "<Plugin id=\"p\" path=\"skin_plugin.so\" res=\"IDR_PLUGIN_SKIN\" restype=\"SKIN\" pwd=\"\" zip=\"1\"/>"
+                 "<Plugin id=\"p\" path=\"" SKIN_PLUGIN_FILE
+                 "\" res=\"IDR_PLUGIN_SKIN\" restype=\"SKIN\" pwd=\"\" zip=\"1\"/>"
                  "</Plugins><Styles><Style id=\"IDS_SHARED\" height=\"99\"/></Styles></Resources>");
   EXPECT_EQ(manager.GetStyle(u"ids_plugin"), u"<Style id=\"IDS_PLUGIN\"><height>7</height></Style>");
   EXPECT_EQ(manager.GetStyle(u"IDS_SHARED"), u"<Style id=\"IDS_SHARED\"><height>99</height></Style>");

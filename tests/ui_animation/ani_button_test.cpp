@@ -1,5 +1,6 @@
 // The animated button: the enter, leave and click strips started by the mouse and drawn over the
 // status image, a checked button that starts none, the main strip, and Clone.
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "ui/extended/ani_button.h"
 
 #include <gtest/gtest.h>

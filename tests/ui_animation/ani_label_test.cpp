@@ -1,5 +1,6 @@
 // The animated label: frames of a strip grid drawn at their ticks, attribute order and autoplay,
 // pausing by hiding, strips that cannot give a frame, the end of a strip without loop, and Clone.
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "ui/extended/ani_label.h"
 
 #include <gtest/gtest.h>

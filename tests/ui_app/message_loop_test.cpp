@@ -8,11 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "platform/tick.h"
 #include "platform/window.h"
 #include "test_app.h"
+#include "tests/support/input.h"
+#include "tests/support/scoped_environment.h"
 #include "ui/core/message_loop.h"
 
 namespace {
@@ -21,8 +22,8 @@ using namespace platform;
 using norui::CUIMessageLoop;
 using norui::IUIAppMessageFilter;
 
-// The backend is chosen once per process, at the first window call.
-const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+// Linux chooses its window backend once per process, at the first window call; Windows has one.
+const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
 
 struct Seen {
   UINT message;
@@ -109,8 +110,8 @@ TEST_F(MessageLoop, FiltersAreAskedLastAddedFirstAndConsumedMessagesGoNoFurther)
   PostMessageW(window, kWmUser + 1, 0, 0);
   PostMessageW(window, kWmUser + 2, 0, 0);
   PostMessageW(window, kWmUser + 3, 0, 0);
-  offscreen::PressKey(window, 'A', u"a");
-  offscreen::PressKey(window, 'B', u"b");
+  ASSERT_TRUE(testsupport::PressKey(window, 'A', u"a"));
+  ASSERT_TRUE(testsupport::PressKey(window, 'B', u"b"));
   PostQuitMessage(0);
   EXPECT_EQ(loop_.Run(), 0);
 

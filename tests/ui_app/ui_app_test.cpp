@@ -49,7 +49,7 @@ TEST(UIApp, InstanceAndPaths) {
   EXPECT_EQ(app.GetInstance(), platform::ProgramModule());
   EXPECT_EQ(app.GetResourceInstance(), platform::ProgramModule());
   const std::u16string path = app.GetInstancePath();
-  EXPECT_EQ(path, platform::ExecutableDirectory() + u"/");
+  EXPECT_EQ(path, platform::ExecutableDirectory() + platform::kPathSeparator);
 
   int other = 0;
   app.SetResourceInstance(&other);

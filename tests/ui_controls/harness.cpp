@@ -5,13 +5,14 @@
 
 #include "platform/module.h"
 #include "platform/strings.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace ctltest {
 namespace {
 
-// The window backend is chosen once per process, at the first window call.
-const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+// Linux chooses its window backend once per process, at the first window call; Windows has one.
+const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
 
 constexpr char16_t kClassName[] = u"ControlTestWindow";
 
@@ -51,6 +52,8 @@ TestWindow::TestWindow(int width, int height) {
   RegisterWindowClass();
   hwnd_ = platform::CreateWindowExW(0, kClassName, u"", platform::kWsPopup, 0, 0, width, height, nullptr, nullptr);
   manager_.AttachWindow(hwnd_);
+  // Windows keeps what waits to be painted only for a window that shows.
+  platform::ShowWindow(hwnd_, platform::kSwShowNoActivate);
   TakeUpdateRect();
 }
 

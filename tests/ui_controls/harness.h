@@ -20,7 +20,8 @@ TestApp& App();
 void UseShippedSkin();
 void UseFolderSkin(const std::vector<std::pair<std::string, std::string>>& files);
 
-// A hidden offscreen window of the given client size with a paint manager attached to it.
+// An offscreen window of the given client size, shown without activation, with a paint manager
+// attached to it.
 class TestWindow {
  public:
   explicit TestWindow(int width = 500, int height = 408);

@@ -8,7 +8,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/device_context.h"
-#include "platform/linux/window_system/headless/offscreen.h"
+#include "tests/support/input.h"
 #include "tests/ui_controls/harness.h"
 #include "ui/builder/builder.h"
 #include "ui/core/paint_manager.h"
@@ -192,7 +192,7 @@ TEST_F(StandaloneBar, APressOnTheTrackPagesTowardThePointAndRepeatsTowardTheCurs
   EXPECT_EQ(bar_->GetScrollPos(), 0);
   EXPECT_EQ(Scrolls(), 2);
   // The repeat follows the cursor: held below the thumb, it pages down.
-  platform::offscreen::MoveMouse(window_.hwnd(), platform::POINT{8, 80});
+  ASSERT_TRUE(testsupport::MovePointer(window_.hwnd(), platform::POINT{8, 80}));
   for (int tick = 1; tick <= 6; ++tick) Tick();
   EXPECT_EQ(bar_->GetScrollPos(), 100);
   EXPECT_EQ(Scrolls(), 3);

@@ -2,6 +2,7 @@
 // images from the status strip, the fade between the normal and hot look, keyboard activation.
 #include <gtest/gtest.h>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/controls/button.h"

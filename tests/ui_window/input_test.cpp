@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_queue.h"
+#include "tests/support/input.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/control.h"
 
@@ -87,10 +88,12 @@ TEST_F(Input, RightButtonsDoubleClicksWheelsAndMenusReachTheControlUnderTheMouse
 }
 
 TEST_F(Input, LeavingTheWindowTellsTheHotControl) {
-  platform::offscreen::MoveMouse(hwnd_, {20, 20});
+  ASSERT_TRUE(testsupport::MovePointer(hwnd_, {20, 20}));
   wintest::Pump();
-  platform::offscreen::LeaveWindow(hwnd_);
-  wintest::Pump();
+  ASSERT_TRUE(testsupport::MovePointerAway(hwnd_));
+  // The system's mouse tracking may tell of it a moment later.
+  EXPECT_TRUE(
+      wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "a:leave"; }));
   const Log expected{"a:enter", "a:move", "a:leave"};
   EXPECT_EQ(window_.events, expected);
 }
@@ -212,9 +215,9 @@ TEST_F(Tabs, TheTabKeyIsConsumedAndShiftGoesBack) {
   platform::MSG tab{hwnd, platform::kWmKeyDown, platform::kVkTab, 0, 0};
   EXPECT_TRUE(wintest::Loop().PreTranslateMessage(&tab));
   EXPECT_EQ(Focus(), u"tab1");
-  platform::offscreen::PressKey(hwnd, platform::kVkShift);
+  ASSERT_TRUE(testsupport::HoldKey(hwnd, platform::kVkShift, true));
   EXPECT_TRUE(wintest::Loop().PreTranslateMessage(&tab));
-  platform::offscreen::ReleaseKey(hwnd, platform::kVkShift);
+  ASSERT_TRUE(testsupport::HoldKey(hwnd, platform::kVkShift, false));
   EXPECT_EQ(Focus(), u"tab2");
   // Other windows' messages are not this window's business.
   platform::MSG other{nullptr, platform::kWmKeyDown, platform::kVkTab, 0, 0};
@@ -272,7 +275,7 @@ TEST_F(Input, ATooltipShowsOnHoverWithItsLineBreaksAndHidesWhenTheMouseMovesOn) 
 }
 
 TEST_F(Input, RestingTheMouseShowsTheTipAndLeavingTheWindowHidesIt) {
-  platform::offscreen::MoveMouse(hwnd_, {70, 20});
+  ASSERT_TRUE(testsupport::MovePointer(hwnd_, {70, 20}));
   wintest::Pump();
   ASSERT_TRUE(wintest::PumpUntil([&] {
     const CUITooltipWindow* tip = window_.GetPaintManager().GetTooltipWindow();
@@ -281,21 +284,25 @@ TEST_F(Input, RestingTheMouseShowsTheTipAndLeavingTheWindowHidesIt) {
   const Log hovered{"b:enter", "b:move", "b:hover"};
   EXPECT_EQ(window_.events, hovered);
   // The hover ended the tracking; the next move arms it again, as any way out of the window moves.
-  platform::offscreen::MoveMouse(hwnd_, {72, 22});
+  ASSERT_TRUE(testsupport::MovePointer(hwnd_, {72, 22}));
   wintest::Pump();
-  platform::offscreen::LeaveWindow(hwnd_);
-  wintest::Pump();
+  ASSERT_TRUE(testsupport::MovePointerAway(hwnd_));
+  // The system's mouse tracking may tell of it a moment later.
+  EXPECT_TRUE(
+      wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:leave"; }));
   EXPECT_FALSE(window_.GetPaintManager().GetTooltipWindow()->IsVisible());
   EXPECT_EQ(window_.events.back(), "b:leave");
 }
 
 TEST_F(Input, LeavingTheWindowStraightAfterAHoverTellsTheHotControl) {
-  platform::offscreen::MoveMouse(hwnd_, {70, 20});
+  ASSERT_TRUE(testsupport::MovePointer(hwnd_, {70, 20}));
   wintest::Pump();
   ASSERT_TRUE(wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:hover"; }));
   // The hover disarmed the tracking and no move follows before the pointer is outside.
-  platform::offscreen::LeaveWindow(hwnd_);
-  wintest::Pump();
+  ASSERT_TRUE(testsupport::MovePointerAway(hwnd_));
+  // The system's mouse tracking may tell of it a moment later.
+  EXPECT_TRUE(
+      wintest::PumpUntil([&] { return !window_.events.empty() && window_.events.back() == "b:leave"; }));
   const Log expected{"b:enter", "b:move", "b:hover", "b:leave"};
   EXPECT_EQ(window_.events, expected);
 }

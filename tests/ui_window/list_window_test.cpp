@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/extended/list.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/shadow.h"

@@ -27,6 +27,9 @@ bool LoadShippedSkin() {
 }
 
 TEST(SkinReload, ASecondLoadKillsControlTimersAndDropsTheWindowsFontsAndOptionGroups) {
+  // A paint manager joins the application that exists when it is made: the windows' must be known
+  // to the load, also when this test runs first in its process.
+  wintest::App();
   MarkupWindow window(kMarkup);
   ASSERT_NE(window.CreateHidden(), nullptr);
   window.ShowAndPaint();

@@ -6,6 +6,7 @@
 #include "platform/message_queue.h"
 #include "platform/module.h"
 #include "platform/strings.h"
+#include "tests/support/scoped_environment.h"
 #include "platform/tick.h"
 #include "ui/core/control.h"
 #include "ui/extended/list.h"
@@ -15,8 +16,8 @@
 namespace wintest {
 namespace {
 
-// The window backend is chosen once per process, at the first window call.
-const bool kOffscreen = (setenv("VESK_WINDOW_BACKEND", "offscreen", 1), true);
+// Linux chooses its window backend once per process, at the first window call; Windows has one.
+const bool kOffscreen = testsupport::SetEnvironmentVariableUtf8("VESK_WINDOW_BACKEND", "offscreen");
 
 }  // namespace
 

@@ -1,11 +1,10 @@
 #pragma once
-// What the window tests share: the application object, a window built from markup text on the
-// offscreen backend, a message pump and a listener that records notifications.
+// What the window tests share: the application object, a window built from markup text (on the
+// offscreen backend on Linux), a message pump and a listener that records notifications.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/window.h"
 #include "tests/support/surface.h"
 #include "tests/support/ui_app.h"

@@ -2,6 +2,7 @@
 // the layered path for a transparent background, opacity and the window region.
 #include <gtest/gtest.h>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/control.h"

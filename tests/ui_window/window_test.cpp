@@ -2,6 +2,7 @@
 // handling, hit testing, centring, size types and the end of a window.
 #include <gtest/gtest.h>
 
+#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/core/control.h"
