@@ -4,11 +4,9 @@
 
 namespace {
 
-// Never released: the lock is the process's for as long as it runs, and the system lets it go when
-// the process ends. Not destroyed at exit either, where its listener (a window of its own thread on
-// Windows) would be stopped after the message queues' own state is gone.
+// Never released explicitly: the lock is the process's for as long as it runs, and ends at exit.
 platform::InstanceLock& ProcessLock() {
-  static platform::InstanceLock& lock = *new platform::InstanceLock;
+  static platform::InstanceLock lock;
   return lock;
 }
 

@@ -23,11 +23,13 @@ done
 # The signer tests' signed files are made on Linux (OpenSSL, osslsigncode) when the suite runs.
 build "$root/build/release" signing-catalogue
 # The end-to-end tests of the windowed upgrade.exe drive it from the host (xdotool, ImageMagick, the
-# update server): their harness is a Linux program, which the Windows build's tests run.
+# update server): their harness is a Linux program, which the Windows build's tests run. The x86_64
+# build's import checks read the i686 programs too.
 build "$root/build/release" window-e2e-wine
 build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DVESK_SIGNING_CATALOGUE="$root/build/release/tests/support/signing-catalogue" \
-  -DVESK_WINDOW_E2E_HARNESS="$root/build/release/tests/window_e2e/window-e2e-wine"
+  -DVESK_WINDOW_E2E_HARNESS="$root/build/release/tests/window_e2e/window-e2e-wine" \
+  -DVESK_I686_BUILD="$root/build/win32-i686"
 "$root/scripts/wine_prefix.sh" make
 "$root/scripts/wine_prefix.sh" start
 # The end-to-end suite's desktop prefix is made and ended by its own ctest fixture; should ctest be
@@ -46,17 +48,31 @@ trap - EXIT
 # no test adds none: each suite must have run tests, and every test passes only on gtest's summary.
 windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests signing_win32_tests app_win32_tests
   download_win32_tests install_win32_tests window_win32_tests console_win32_tests flow_win32_tests
-  ui_app_win32_tests window_e2e_win32_tests)
+  ui_app_win32_tests app_program_win32_tests install_program_win32_tests flow_program_win32_tests
+  window_e2e_win32_tests xp_win32_tests)
+# The import checks read the programs' files on the host.
+host_suites=(imports_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.
 windows_ran=0
-for suite in "${windows_suites[@]}"; do
-  ran=$(grep -cE "Test +#[0-9]+: ${suite}\..* Passed" "$windows_log" || true)
+passed() {  # passed <suite>: how many of its tests passed, refusing a suite that ran none
+  local ran
+  ran=$(grep -cE "Test +#[0-9]+: $1\..* Passed" "$windows_log" || true)
   if [ "$ran" -eq 0 ]; then
-    echo "!! $suite ran no test under wine64" >&2
+    echo "!! $1 ran no test" >&2
     exit 1
   fi
+  echo "$ran"
+}
+for suite in "${windows_suites[@]}"; do
+  ran=$(passed "$suite")
   echo "-- $suite: $ran tests ran under wine64"
   windows_ran=$((windows_ran + ran))
 done
-echo "-- Windows: ${windows_ran} tests ran under wine64; the stage took $((SECONDS - start)) s"
+host_ran=0
+for suite in "${host_suites[@]}"; do
+  ran=$(passed "$suite")
+  echo "-- $suite: $ran tests of the Windows programs' files ran on the host"
+  host_ran=$((host_ran + ran))
+done
+echo "-- Windows: ${windows_ran} tests ran under wine64 and ${host_ran} on the host; the stage took $((SECONDS - start)) s"
 

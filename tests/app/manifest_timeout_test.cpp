@@ -57,8 +57,12 @@ class SilentDataServer {
   std::string address_;
 };
 
-std::vector<std::string> Settings(const std::string& dataServer) {
-  return {"VESK_DATA_SERVER=" + dataServer, "VESK_MANIFEST_CONNECT_TIMEOUT=5", "VESK_MANIFEST_RECEIVE_TIMEOUT=1"};
+// The upgrader's settings, on the test's registry.
+std::vector<std::string> Settings(const std::string& dataServer, const testsupport::PrivateRegistry& registry) {
+  std::vector<std::string> settings = {"VESK_DATA_SERVER=" + dataServer, "VESK_MANIFEST_CONNECT_TIMEOUT=5",
+                                       "VESK_MANIFEST_RECEIVE_TIMEOUT=1"};
+  for (const std::string& entry : registry.childEnvironment()) settings.push_back(entry);
+  return settings;
 }
 
 bool ReadUntil(Subprocess& process, const std::string& expected) {
@@ -77,7 +81,7 @@ TEST(ManifestTimeout, ASilentCheckEnds) {
     ASSERT_TRUE(registry.ready());
     const SilentDataServer data(silence);
     ASSERT_FALSE(data.address().empty());
-    Subprocess upgrader({UPDATE_APP_PROBE, "-silent"}, Settings(data.address()));
+    Subprocess upgrader({UPDATE_APP_PROBE, "-silent"}, Settings(data.address(), registry));
     std::string out;
     while (auto line = upgrader.ReadLine(kLineWaitMs)) {
       out += *line + "\n";
@@ -98,7 +102,7 @@ TEST(ManifestTimeout, TheCheckPageShowsTheNetworkHint) {
     ASSERT_TRUE(registry.ready());
     const SilentDataServer data(silence);
     ASSERT_FALSE(data.address().empty());
-    Subprocess upgrader({UPDATE_APP_PROBE}, Settings(data.address()));
+    Subprocess upgrader({UPDATE_APP_PROBE}, Settings(data.address(), registry));
     EXPECT_TRUE(ReadUntil(upgrader, kNetworkHint));
     upgrader.CloseStdin();
     EXPECT_TRUE(ReadUntil(upgrader, "ended"));

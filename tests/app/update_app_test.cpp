@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/support/subprocess.h"
 #include "tests/support/user_folders.h"
@@ -9,8 +11,13 @@ namespace {
 using testsupport::RunAndCapture;
 using testsupport::Subprocess;
 
-// No manifest server answers there: the check fails at once and its page waits for the user.
-const std::vector<std::string> kNoServer = {"VESK_DATA_SERVER=http://127.0.0.1:1"};
+// No manifest server answers there: the check fails at once and its page waits for the user. The
+// copies run on the test's home.
+std::vector<std::string> NoServer(const testsupport::TemporaryUserFolders& home) {
+  std::vector<std::string> env = home.childEnvironment();
+  env.push_back("VESK_DATA_SERVER=http://127.0.0.1:1");
+  return env;
+}
 
 // Reads lines until one equals expected; false when the output ends or stalls first.
 bool ReadUntil(Subprocess& process, const std::string& expected) {
@@ -20,15 +27,16 @@ bool ReadUntil(Subprocess& process, const std::string& expected) {
   return false;
 }
 
-// The lock is per user and per-user stores: each test gives its copies a private home, so that it
-// meets no copy of another run; copies run as the test's own user, or as "nobody".
+// Copies of one user meet through the single-instance lock; each test gives its copies a private
+// home for their product values. The copies of other users or other per-user folders are in
+// update_app_users_test.cpp.
 TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
   testsupport::TemporaryUserFolders home;
-  Subprocess first({UPDATE_APP_PROBE}, kNoServer);
+  Subprocess first({UPDATE_APP_PROBE}, NoServer(home));
   ASSERT_EQ(first.ReadLine(), "window created");
   ASSERT_TRUE(ReadUntil(first, "text main_tip: 未能成功连接服务器，请检查网络设置"));
 
-  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-manual"}, kNoServer);
+  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-manual"}, NoServer(home));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "ended\n");  // no window of its own
   EXPECT_EQ(first.ReadLine(), "window shown and brought to the front");
@@ -42,7 +50,7 @@ TEST(UpdateApp, SecondCopyOfTheSameUserEndsAndBringsTheFirstForward) {
 // check still runs.
 TEST(UpdateApp, SilentCheckWithoutAServerEndsWithoutShowingTheWindow) {
   testsupport::TemporaryUserFolders home;
-  Subprocess probe({UPDATE_APP_PROBE, "-silent"}, kNoServer);
+  Subprocess probe({UPDATE_APP_PROBE, "-silent"}, NoServer(home));
   std::string out;
   while (auto line = probe.ReadLine()) {
     out += *line + "\n";
@@ -58,51 +66,9 @@ TEST(UpdateApp, SilentCheckWithoutAServerEndsWithoutShowingTheWindow) {
 
 TEST(UpdateApp, ResetNewStartEndsWithoutAWindow) {
   testsupport::TemporaryUserFolders home;  // the self-installation reads the product values there
-  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-resetnew", "-silent"});
+  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE, "-resetnew", "-silent"}, home.childEnvironment());
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "ended\n");
-}
-
-TEST(UpdateApp, CopiesOfDifferentUsersBothRun) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a copy as another user";
-  testsupport::TemporaryUserFolders home;
-  Subprocess first({UPDATE_APP_PROBE}, kNoServer);
-  ASSERT_EQ(first.ReadLine(), "window created");
-  Subprocess other({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", UPDATE_APP_PROBE}, kNoServer);
-  EXPECT_EQ(other.ReadLine(), "window created");
-  other.CloseStdin();
-  EXPECT_TRUE(ReadUntil(other, "ended"));
-  first.CloseStdin();
-  EXPECT_TRUE(ReadUntil(first, "ended"));
-}
-
-// Copies that serve other per-user stores (another user's, or a test run's private home) both run;
-// a copy of the same stores still finds the one that uses them.
-TEST(UpdateApp, CopiesWithOtherUserFoldersBothRunWhileACopyOfTheSameFoldersEnds) {
-  testsupport::TemporaryUserFolders mine;
-  testsupport::TemporaryUserFolders other;
-  const auto with = [](const testsupport::TemporaryUserFolders& home) {
-    std::vector<std::string> env = kNoServer;
-    env.push_back(home.configEntry());
-    env.push_back(home.dataEntry());
-    return env;
-  };
-  Subprocess first({UPDATE_APP_PROBE}, with(mine));
-  ASSERT_EQ(first.ReadLine(), "window created");
-  ASSERT_TRUE(ReadUntil(first, "text main_tip: 未能成功连接服务器，请检查网络设置"));
-  Subprocess beside({UPDATE_APP_PROBE}, with(other));
-  EXPECT_EQ(beside.ReadLine(), "window created");
-
-  auto [status, out] = RunAndCapture({UPDATE_APP_PROBE}, with(mine));
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "ended\n");
-  EXPECT_EQ(first.ReadLine(), "window shown and brought to the front");
-
-  for (Subprocess* copy : {&beside, &first}) {
-    copy->CloseStdin();
-    EXPECT_TRUE(ReadUntil(*copy, "ended"));
-    EXPECT_EQ(copy->Wait(), 0);
-  }
 }
 
 }  // namespace

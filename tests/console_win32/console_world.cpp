@@ -15,28 +15,16 @@
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
-
 namespace consoletest {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr wchar_t kVendorKey[] = L"Software\\Lorvane";
-constexpr wchar_t kProductKey[] = L"Software\\Lorvane\\Vesk";
 // The name the upgrade picks for the browser's package on a Windows of today without "-x64".
 constexpr char kPackageAddress[] = "/files/vesksetupnormal.exe";
 constexpr char16_t kPackageName[] = u"vesksetupnormal.exe";
 // Where the installer fixture writes its arguments: beside itself.
 constexpr char16_t kInstallerRecord[] = u"installer-ran.txt";
-
-bool KeyExists(const wchar_t* path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
 
 std::u16string Joined(const std::u16string& folder, std::u16string_view name) {
   return folder + u"\\" + std::u16string(name);
@@ -49,26 +37,6 @@ bool MakeFolder(const std::u16string& path) {
 }
 
 }  // namespace
-
-ProductKeyOfTheTest::ProductKeyOfTheTest() {
-  if (KeyExists(kProductKey)) return;
-  vendorKeyMadeHere_ = !KeyExists(kVendorKey);
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS) {
-    return;
-  }
-  RegCloseKey(key);
-  ours_ = true;
-}
-
-ProductKeyOfTheTest::~ProductKeyOfTheTest() {
-  if (!ours_) return;
-  RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-  RegDeleteKeyW(HKEY_CURRENT_USER, kProductKey);
-  // Only when empty: the private registries of other tests lie below it too.
-  if (vendorKeyMadeHere_) RegDeleteKeyW(HKEY_CURRENT_USER, kVendorKey);
-}
 
 void ConsoleWorld::SetUp() {
   ASSERT_FALSE(folder_.path().empty()) << "no temporary folder";

@@ -12,28 +12,10 @@
 #include <vector>
 
 #include "tests/platform_win32/temp_folder.h"
+#include "tests/support/product_key_of_the_test.h"
 #include "tools/update_server/update_server.h"
 
 namespace consoletest {
-
-// The product's key in the user's own registry, where a program started by the test reads it
-// (a registry redirected inside the test's process does not reach its children). It is made here
-// and deleted at the end; when it exists already it is someone else's, and it is left alone.
-class ProductKeyOfTheTest {
- public:
-  ProductKeyOfTheTest();
-  ~ProductKeyOfTheTest();
-  ProductKeyOfTheTest(const ProductKeyOfTheTest&) = delete;
-  ProductKeyOfTheTest& operator=(const ProductKeyOfTheTest&) = delete;
-
-  // False when the key was there before the test, or could not be made.
-  bool ours() const { return ours_; }
-
- private:
-  bool ours_ = false;
-  // The vendor's key above it was made with it, and goes with it when nothing else is in it.
-  bool vendorKeyMadeHere_ = false;
-};
 
 class ConsoleWorld : public testing::Test {
  protected:
@@ -58,7 +40,7 @@ class ConsoleWorld : public testing::Test {
 
  private:
   wintest::TempFolder folder_;
-  ProductKeyOfTheTest productKey_;
+  testsupport::ProductKeyOfTheTest productKey_;
   updateserver::UpdateServer server_;
   std::u16string program_;
   std::u16string userData_;

@@ -1,5 +1,7 @@
 #include "tests/flow/flow_world.h"
 
+#include <filesystem>
+
 #include "app/command_line.h"
 #include "app/manifest/update_entry.h"
 #include "platform/message_queue.h"
@@ -24,6 +26,11 @@ void FlowWorld::SetUp() {
   SetUpSurroundings();
 }
 
+void FlowWorld::InstallUpgrader() {
+  std::filesystem::create_directories(upgraderFolder());
+  std::filesystem::copy_file(VESK_SOURCE_DIR "/tests/fixtures/app/upgrader.exe", upgraderFolder() / "upgrade.exe");
+}
+
 void FlowWorld::TearDown() {
   window_.reset();
   // Whatever the test left in the queue belongs to windows that are gone.
@@ -40,7 +47,9 @@ std::string FlowWorld::StandardManifest(const std::string& history, const std::s
   return StandardManifestEntries(history, version);
 }
 
-void FlowWorld::PublishManifest(const std::string& inner) { server_.SetBody("/vesk/vesk.xml", EncipheredManifest(inner)); }
+void FlowWorld::PublishManifest(const std::string& inner) {
+  server_.SetBody("/vesk/vesk.xml", EncipheredManifest(inner));
+}
 
 void FlowWorld::PublishStandardManifest(const std::string& history, const std::string& version) {
   PublishManifest(StandardManifest(history, version));

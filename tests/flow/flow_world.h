@@ -28,6 +28,10 @@
 
 namespace flowtest {
 
+// How a package that names the maker is signed so that the check refuses it: with a certificate
+// that may not sign code, or under a root that nobody trusts.
+enum class RefusedSigner { kNotForCodeSigning, kUntrustedRoot };
+
 class FlowWorld : public testing::Test {
  protected:
   void SetUp() override;
@@ -49,12 +53,20 @@ class FlowWorld : public testing::Test {
   // A program signed by the maker (or by someone else), served at path: on Linux a copy of the
   // 32-bit fixture, on Windows the catalogue's program.
   void PublishSignedPackage(const std::string& path, bool byTheMaker = true);
+  // A package with the announced version and no signature: on Linux the 32-bit fixture, on Windows
+  // the catalogue's program as built.
+  std::filesystem::path UnsignedPackage() const;
+  // A package that names the maker and that the signer check refuses: on Linux signed now, on
+  // Windows the catalogue's program in that form.
+  std::filesystem::path RefusedPackage(RefusedSigner how);
 #ifndef _WIN32
   // The browser as installed: vesk.exe with the fixture's version in the install folder.
   void InstallBrowser();
+#endif
   // The installed upgrader copy (product version 1.0.0.1).
   void InstallUpgrader();
-#endif
+  // "NAME=value" entries that give a program the test starts its product values.
+  std::vector<std::string> ChildEnvironment() const;
 
   // Creates the window and waits until its check has handled the manifest request's result.
   void Create();

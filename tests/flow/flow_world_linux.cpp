@@ -49,11 +49,24 @@ fs::path FlowWorld::SignedPackage(bool byTheMaker) {
   return signing_.Signed(name + ".exe", signing_.pe32, signing_.Leaf(name, request, signing_.root));
 }
 
+fs::path FlowWorld::RefusedPackage(RefusedSigner how) {
+  const testsupport::CertificateRequest maker{{{"CN", "Lorvane Network Technology Co., Ltd."}}};
+  if (how == RefusedSigner::kNotForCodeSigning) {
+    testsupport::CertificateRequest withoutUsage = maker;
+    withoutUsage.extendedKeyUsage = "";
+    return signing_.Signed("no-usage.exe", signing_.pe32, signing_.Leaf("no-usage", withoutUsage, signing_.root));
+  }
+  const testsupport::TestCertificate& leaf = signing_.Leaf("untrusted", maker, signing_.untrustedRoot);
+  return signing_.Signed("untrusted.exe", signing_.pe32, leaf, "sha256", {&signing_.untrustedRoot});
+}
+
 void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
   const fs::path signedFile = SignedPackage(byTheMaker);
   ASSERT_FALSE(signedFile.empty());
   server_.SetBody(path, testsupport::FileContents(signedFile));
 }
+
+fs::path FlowWorld::UnsignedPackage() const { return signing_.pe32; }
 
 void FlowWorld::InstallBrowser() {
   const fs::path folder = home_.root() / "browser";
@@ -62,10 +75,7 @@ void FlowWorld::InstallBrowser() {
   ASSERT_TRUE(OpenProductKey().WriteString(kInstallPathValue, testsupport::PathText(folder)));
 }
 
-void FlowWorld::InstallUpgrader() {
-  fs::create_directories(upgraderFolder());
-  fs::copy_file(VESK_SOURCE_DIR "/tests/fixtures/app/upgrader.exe", upgraderFolder() / "upgrade.exe");
-}
+std::vector<std::string> FlowWorld::ChildEnvironment() const { return home_.childEnvironment(); }
 
 std::vector<std::string> FlowWorld::Started(size_t count, int timeoutMs) const {
   std::vector<std::string> lines;

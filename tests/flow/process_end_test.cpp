@@ -24,7 +24,7 @@ TEST_F(ProcessEnd, ClosingDuringADownloadsSilentCheckEndsTheProcessAtOnce) {
   // The answer's head comes, its body never does until the server stops, at the end of the test.
   server_.SetFault("/files/upgrade.exe", updateserver::Fault::StallAfter(0));
 
-  testsupport::Subprocess upgrader({UPDATE_APP_PROBE});
+  testsupport::Subprocess upgrader({UPDATE_APP_PROBE}, ChildEnvironment());
   std::string seen;
   bool titled = false;
   while (std::optional<std::string> line = upgrader.ReadLine(30000)) {

@@ -42,7 +42,7 @@ TEST_F(UntrustedDownload, IsDeletedSoThatTheMakersRepublishedFileReachesTheNextR
 TEST_F(UntrustedDownload, AnUnsignedFileAlreadyThereWithTheAnnouncedVersionIsDeleted) {
   PublishStandardManifest();
   fs::create_directories(downloadFolder());
-  fs::copy_file(signing_.pe32, package());
+  fs::copy_file(UnsignedPackage(), package());
   EXPECT_EQ(UpdateOnce(), "main_ver_fileerror");
   EXPECT_FALSE(fs::exists(package()));
   EXPECT_EQ(server_.AnswerCount("/files/vesksetupnormal.exe"), 0);

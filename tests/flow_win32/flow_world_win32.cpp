@@ -45,4 +45,15 @@ void FlowWorld::PublishSignedPackage(const std::string& path, bool byTheMaker) {
   server_.SetBody(path, bytes);
 }
 
+std::vector<std::string> FlowWorld::ChildEnvironment() const { return registry_.childEnvironment(); }
+
+fs::path FlowWorld::UnsignedPackage() const {
+  return testsupport::TrustedSigningCatalogue().Path(testsupport::kProgramUnsigned);
+}
+
+fs::path FlowWorld::RefusedPackage(RefusedSigner how) {
+  return testsupport::TrustedSigningCatalogue().Path(
+      how == RefusedSigner::kNotForCodeSigning ? testsupport::kProgramNoUsage : testsupport::kProgramUntrustedRoot);
+}
+
 }  // namespace flowtest

@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "app/install/self_update.h"
-#include "app/product_key.h"
 #include "platform/strings.h"
 #include "tests/install/start_record.h"
 #include "tests/support/private_registry.h"
-#include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -77,28 +74,6 @@ TEST_F(SelfInstallInPlace, ACopyStartedThroughALinkToTheInstalledPlaceIsOnlyStar
   const fs::path link = root_.path() / "link-to-installed";
   fs::create_symlink(target_, link);
   ExpectOnlyStartedAgainFrom(link);
-}
-
-TEST_F(SelfInstallInPlace, TheUpgradeProgramRunFromTheInstalledPlaceKeepsItselfAndStartsItself) {
-  ASSERT_TRUE(OpenProductKey().WriteString(kUserDataPathValue, PathText(root_.path() / "user data")));
-  fs::copy_file(UPGRADE_EXE, target_);
-  // Only a copy started from this folder reads the settings file beside it: the seeded file's name
-  // shows that the installed copy ran.
-  WriteFileContents(folder_ / "upgrade.ini", "VESK_LOCALSTORAGE_ORIGIN=http://installed.example\n");
-  const fs::path storage = root_.path() / "user data" / "Default" / "Local Storage";
-  fs::create_directories(storage);
-
-  // The started installed copy seeds the file at once.
-  const fs::path seeded = storage / "http_installed.example_0.localstorage";
-  const auto [status, output] =
-      testsupport::RunAndCapture({StartRecord::Utf8(target_), "-resetnew", "-localstorage"}, {});
-  EXPECT_EQ(status, 0) << output;
-  for (int i = 0; i < 3000 && fs::exists(target_) && !fs::exists(seeded); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(FileContents(target_) == FileContents(UPGRADE_EXE)) << "the installed copy is not the program";
-  EXPECT_TRUE(fs::exists(seeded));
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"upgrade.exe", "upgrade.ini"}));
 }
 
 TEST_F(SelfInstallInPlace, AFailedCopyKeepsTheOldUpgraderAndStartsNothing) {

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/strings.h"
 #include "tests/support/subprocess.h"
@@ -38,6 +40,29 @@ TEST(InstanceLock, SecondProcessOfTheSameUserAsksTheFirstToActivate) {
     Subprocess again({INSTANCE_LOCK_PROBE, name});
     EXPECT_EQ(again.ReadLine(), "holding");
   }
+}
+
+// The upgrader keeps its lock until the process exits. Its end there must not wait out the answer
+// time-out for a listener it cannot see end: the bound is that time-out, not a speed goal.
+TEST(InstanceLock, ALockKeptUntilTheProcessExitsEndsThereWithoutWaitingOutItsAnswerTime) {
+  const std::string name = UniqueName("vesk-exit");
+  Subprocess holder({INSTANCE_LOCK_PROBE, name, "at-exit"});
+  ASSERT_EQ(holder.ReadLine(), "holding");
+  // The listener has answered a request, so it runs until the exit stops it.
+  EXPECT_EQ(RunAndCapture({INSTANCE_LOCK_PROBE, name}).second, "running elsewhere asked\n");
+  EXPECT_EQ(holder.ReadLine(), "activated");
+
+  holder.CloseStdin();
+  const std::optional<std::string> report = holder.ReadLine(30000);
+  ASSERT_TRUE(report.has_value());
+  long long tookMs = -1;
+  ASSERT_EQ(std::sscanf(report->c_str(), "lock ended after %lld ms", &tookMs), 1) << *report;
+  EXPECT_GE(tookMs, 0);
+  EXPECT_LT(tookMs, 10000);
+  EXPECT_EQ(holder.Wait(), 0);
+  // Released with the process.
+  Subprocess again({INSTANCE_LOCK_PROBE, name});
+  EXPECT_EQ(again.ReadLine(), "holding");
 }
 
 TEST(InstanceLock, NamesThatDifferInCaseAreTwoLocksWithTheirOwnRequests) {

@@ -33,6 +33,7 @@ inline constexpr std::string_view kOtherSerialSigner = "other-serial.der";  // m
 inline constexpr std::string_view kProgramMakerSigned = "program.exe";              // signed by the maker
 inline constexpr std::string_view kProgramOtherPublisher = "program-other.exe";     // by another publisher
 inline constexpr std::string_view kProgramUntrustedRoot = "program-untrusted.exe";  // the maker, untrusted root
+inline constexpr std::string_view kProgramNoUsage = "program-no-usage.exe";         // the maker, not for code
 inline constexpr std::string_view kProgramTampered = "program-tampered.exe";        // changed after signing
 inline constexpr std::string_view kProgramUnsigned = "program-unsigned.exe";        // as built
 

@@ -416,7 +416,8 @@ size_t FirstSectionMiddle(const std::vector<uint8_t>& image) {
 }
 
 // One program in the forms the upgrader meets in a download: signed by the maker, by another
-// publisher, by the maker under a root nobody trusts, changed after the maker signed it, and as built.
+// publisher, by the maker under a root nobody trusts, by the maker with a certificate that may not
+// sign code, changed after the maker signed it, and as built.
 void AddProgramCases(Maker& m, const fs::path& program) {
   const fs::path plain = m.Path(std::string(kProgramUnsigned));
   fs::copy_file(program, plain);
@@ -433,6 +434,9 @@ void AddProgramCases(Maker& m, const fs::path& program) {
   m.Add(p, "signed by the maker under an untrusted root",
         m.Signed(std::string(kProgramUntrustedRoot), plain, m.Leaf("untrusted-maker", {kMaker}, m.untrustedRoot)),
         SignatureError::kUntrustedChain);
+  m.Add(p, "signed by the maker without the code-signing usage",
+        m.Signed(std::string(kProgramNoUsage), plain, m.Leaf("no-usage-maker", {kMaker, false, ""}, m.root)),
+        SignatureError::kNotForCodeSigning);
   m.Add(p, "one byte changed after signing", m.Path(std::string(kProgramTampered)), SignatureError::kDigestMismatch);
   m.Add(p, "never signed", plain, SignatureError::kNoSignature);
 }

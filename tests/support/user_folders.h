@@ -33,6 +33,9 @@ class TemporaryUserFolders {
   // "NAME=value" entries that give a child process the same registry (and so the same folders).
   std::vector<std::string> childEnvironment() const { return registry_.childEnvironment(); }
 #else
+  // "NAME=value" entries that give a child process the same folders, also when it is started with
+  // an environment of its own.
+  std::vector<std::string> childEnvironment() const { return {configEntry(), dataEntry()}; }
   std::filesystem::path config() const { return root_ / "config"; }
   // The registry file the platform store uses under this home.
   std::filesystem::path registryFile() const { return config() / "Lorvane" / "Vesk" / "registry.ini"; }

@@ -206,20 +206,6 @@ bool HalftoneOntoBitmap(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, co
                        colour.width(), colour.height());
 }
 
-using AlphaBlendCall = BOOL(WINAPI*)(::HDC, int, int, int, int, ::HDC, int, int, int, int, ::BLENDFUNCTION);
-
-// msimg32's AlphaBlend, looked up once; null when the system has none.
-AlphaBlendCall SystemAlphaBlend() {
-  static const AlphaBlendCall call = [] {
-    ::HMODULE module = ::LoadLibraryW(L"msimg32.dll");
-    if (!module) return AlphaBlendCall{nullptr};
-    // GetProcAddress answers one generic function type; the detour through void(*)() tells the
-    // compiler that the real type is known to us.
-    return reinterpret_cast<AlphaBlendCall>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "AlphaBlend")));
-  }();
-  return call;
-}
-
 // Draws a figure with the DC's pen and brush, its pixels made opaque on a bitmap of ours. The gaps
 // of a dashed pen stay as they were: GDI would fill them with the background colour in the opaque
 // background mode, which the drawing surface keeps for text.
@@ -233,6 +219,17 @@ bool DrawFigure(HDC hdc, const RECT& area, Draw draw) {
 }
 
 }  // namespace
+
+AlphaBlendCall SystemAlphaBlend() {
+  static const AlphaBlendCall call = [] {
+    ::HMODULE module = ::LoadLibraryW(L"msimg32.dll");
+    if (!module) return AlphaBlendCall{nullptr};
+    // GetProcAddress answers one generic function type; the detour through void(*)() tells the
+    // compiler that the real type is known to us.
+    return reinterpret_cast<AlphaBlendCall>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "AlphaBlend")));
+  }();
+  return call;
+}
 
 ::HDC NativeDC(HDC hdc) { return hdc ? hdc->native : nullptr; }
 

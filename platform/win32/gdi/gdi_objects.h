@@ -84,6 +84,10 @@ void ReleaseWindowDC(HDC hdc);
 // The stock font a DC starts with: the icon-title font.
 HFONT DefaultGuiFont();
 
+using AlphaBlendCall = BOOL(WINAPI*)(::HDC, int, int, int, int, ::HDC, int, int, int, int, ::BLENDFUNCTION);
+// msimg32's AlphaBlend, looked up once; null when the system has none.
+AlphaBlendCall SystemAlphaBlend();
+
 // Logical to device coordinates of a DC, worked out in 64 bits and held at the ends of the int32
 // range.
 POINT ToDevice(HDC hdc, POINT logical);

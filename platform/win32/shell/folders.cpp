@@ -6,20 +6,37 @@
 #include "platform/strings.h"
 #include "platform/win32/kernel/system_text.h"
 
-// Last, so that its macros never meet the names of our headers.
-#include <windows.h>
-// The shell's headers need <windows.h> before them.
-#include <shlobj.h>
+// Last, so that their macros never meet the names of our headers.
+#include "platform/win32/kernel/run_time_call.h"
+#include "platform/win32/shell/local_app_data.h"
 
 namespace platform {
 
-std::u16string LocalAppDataFolder() {
-  wchar_t* path = nullptr;
-  std::u16string folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path)) && path != nullptr) {
-    folder = FromWide(path);
+KnownFolderPathCall SystemKnownFolderPath() {
+  // shell32 is loaded already: the program imports ShellExecuteExW from it.
+  static const KnownFolderPathCall call = RunTimeCall<KnownFolderPathCall>(L"shell32", "SHGetKnownFolderPath");
+  return call;
+}
+
+std::u16string ShellLocalAppDataFolder(KnownFolderPathCall knownFolderPath) {
+  if (knownFolderPath) {
+    wchar_t* path = nullptr;
+    std::u16string folder;
+    if (SUCCEEDED(knownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path)) && path != nullptr) {
+      folder = FromWide(path);
+    }
+    CoTaskMemFree(path);
+    return folder;
   }
-  CoTaskMemFree(path);
+  wchar_t path[MAX_PATH];
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path))) {
+    return {};
+  }
+  return FromWide(std::wstring_view(path, wcsnlen(path, MAX_PATH)));
+}
+
+std::u16string LocalAppDataFolder() {
+  const std::u16string folder = ShellLocalAppDataFolder(SystemKnownFolderPath());
   if (folder.empty() || !CreateFolderTree(folder)) return {};
   return folder;
 }
@@ -59,9 +76,10 @@ std::u16string CreateTemporaryFolder(std::u16string_view prefix) {
   static std::atomic<unsigned> counter{0};
   // A name that exists already is another's: the next one is tried, the existing one never taken.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
-                               std::to_string(counter++);
-    const std::u16string folder = FromWide(std::wstring_view(temp, length)) + std::u16string(prefix) + Utf8ToUtf16(unique);
+    const std::string unique =
+        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" + std::to_string(counter++);
+    const std::u16string folder =
+        FromWide(std::wstring_view(temp, length)) + std::u16string(prefix) + Utf8ToUtf16(unique);
     if (::CreateDirectoryW(WideText(folder).c_str(), nullptr)) return folder;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
   }

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/message_queue.h"
 #include "platform/portable/instance_lock_name.h"
@@ -13,6 +13,8 @@
 #include "platform/win32/user/message_target.h"
 // Includes <windows.h>, last, so that its macros never meet the names of our headers.
 #include "platform/win32/user/system_values.h"
+// After <windows.h>: _beginthreadex.
+#include <process.h>
 
 namespace platform {
 namespace {
@@ -29,6 +31,13 @@ constexpr LRESULT kActivated = 0x5645534B;
 UINT ActivationMessage() {
   static const UINT message = RegisterWindowMessageW(L"VeskInstanceActivation");
   return message;
+}
+
+// The listener's thread runs this, with its body handed over.
+unsigned __stdcall RunThread(void* body) {
+  const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(body));
+  (*run)();
+  return 0;
 }
 
 }  // namespace
@@ -71,39 +80,39 @@ struct InstanceLock::Impl {
   std::u16string name;
   KernelHandle mutex;
   std::shared_ptr<Listener> listener = std::make_shared<Listener>();
-  std::thread thread;
-  std::future<void> ended;
+  // The listener's thread, whose end its handle tells: also at the process's exit, where the C++
+  // library's notices at a thread's exit (std::promise's set_value_at_thread_exit) never come.
+  KernelHandle thread;
 };
 
 // Starts the listener and waits until its target exists, so that a later process that finds the
 // name taken also finds whom to ask.
 bool InstanceLock::Impl::Listen() {
-  std::promise<bool> ready;
-  std::future<bool> started = ready.get_future();
-  std::promise<void> finished;
-  ended = finished.get_future();
-  thread = std::thread(
-      [listener = listener, title = name](std::promise<bool> ready, std::promise<void> finished) {
-        finished.set_value_at_thread_exit();
-        const HWND window =
-            CreateMessageTarget([listener](HWND, UINT msg, WPARAM, LPARAM) { return listener->Answer(msg); }, title);
-        bool stopping;
-        {
-          std::lock_guard lock(listener->mutex);
-          listener->window = window;
-          stopping = listener->stopping;
-        }
-        ready.set_value(window != nullptr && !stopping);
-        if (!window) return;
-        MSG msg;
-        while (!stopping && platform::GetMessageW(&msg)) {
-          platform::DispatchMessageW(msg);
-          std::lock_guard lock(listener->mutex);
-          stopping = listener->stopping;
-        }
-        UnregisterWindow(window);
-      },
-      std::move(ready), std::move(finished));
+  const auto ready = std::make_shared<std::promise<bool>>();
+  std::future<bool> started = ready->get_future();
+  auto body = std::make_unique<std::function<void()>>([listener = listener, title = name, ready] {
+    const HWND window =
+        CreateMessageTarget([listener](HWND, UINT msg, WPARAM, LPARAM) { return listener->Answer(msg); }, title);
+    bool stopping;
+    {
+      std::lock_guard lock(listener->mutex);
+      listener->window = window;
+      stopping = listener->stopping;
+    }
+    ready->set_value(window != nullptr && !stopping);
+    if (!window) return;
+    MSG msg;
+    while (!stopping && platform::GetMessageW(&msg)) {
+      platform::DispatchMessageW(msg);
+      std::lock_guard lock(listener->mutex);
+      stopping = listener->stopping;
+    }
+    UnregisterWindow(window);
+  });
+  const uintptr_t handle = _beginthreadex(nullptr, 0, RunThread, body.get(), 0, nullptr);
+  if (handle == 0) return false;
+  body.release();  // the thread's now
+  thread.reset(reinterpret_cast<HANDLE>(handle));
   if (started.wait_for(kAnswerTimeout) == std::future_status::ready && started.get()) return true;
   Stop();
   return false;
@@ -121,14 +130,11 @@ void InstanceLock::Impl::Stop() {
 }
 
 InstanceLock::Impl::~Impl() {
-  if (!thread.joinable()) return;
+  if (!thread) return;
   Stop();
-  // A handler that never returns keeps its thread, not the end of the lock.
-  if (ended.wait_for(kAnswerTimeout) == std::future_status::ready) {
-    thread.join();
-  } else {
-    thread.detach();
-  }
+  // A handler that never returns keeps its thread, not the end of the lock: the thread then runs on
+  // with the listener it shares, and only the handle goes.
+  WaitForSingleObject(thread.get(), static_cast<DWORD>(kAnswerTimeout.count()));
 }
 
 InstanceLock::InstanceLock() : impl_(std::make_unique<Impl>()) {}

@@ -7,11 +7,12 @@
 
 #include "platform/portable/glow_mask.h"
 #include "platform/win32/uxtheme/glow_text_branches.h"
+#include "platform/window.h"
 
 // Last, so that their macros never meet the names of our headers.
 #include "platform/win32/gdi/gdi_objects.h"
-// The theme's and DWM's declarations need <windows.h>, which gdi_objects.h brings, first.
-#include <dwmapi.h>
+#include "platform/win32/kernel/run_time_call.h"
+// The theme's declarations need <windows.h>, which gdi_objects.h brings, first.
 #include <uxtheme.h>
 
 namespace platform {
@@ -87,11 +88,20 @@ std::vector<unsigned char> Coverage(::HDC native, std::u16string_view text, cons
   return coverage;
 }
 
+using DrawThemeTextExCall = HRESULT(WINAPI*)(HTHEME, ::HDC, int, int, LPCWSTR, int, DWORD, LPRECT, const DTTOPTS*);
+
+// uxtheme's DrawThemeTextEx, which Vista and later have; null on XP, whose theme engine draws no glow.
+DrawThemeTextExCall SystemDrawThemeTextEx() {
+  // uxtheme is loaded already: the program imports OpenThemeData from it.
+  static const DrawThemeTextExCall call = RunTimeCall<DrawThemeTextExCall>(L"uxtheme", "DrawThemeTextEx");
+  return call;
+}
+
 uint32_t Scale(uint32_t value, uint32_t coverage) { return (value * coverage + 127) / 255; }
 
 // The theme engine's glow with the theme data of "globals".
-int DrawWithTheme(HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color,
-                  int glowSize) {
+int DrawWithTheme(DrawThemeTextExCall drawThemeTextEx, HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect,
+                  UINT format, COLORREF color, int glowSize) {
   ::HDC native = hdc && rect ? NativeDC(hdc) : nullptr;
   if (!native) return 0;
   ::DTTOPTS options{};
@@ -104,7 +114,7 @@ int DrawWithTheme(HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect, U
   if (GetCurrentBitmap(hdc)) {
     ::RECT box = ToSystem(*rect);
     return SUCCEEDED(
-               ::DrawThemeTextEx(theme, native, kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options))
+               drawThemeTextEx(theme, native, kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options))
                ? height
                : 0;
   }
@@ -121,8 +131,7 @@ int DrawWithTheme(HTHEME theme, HDC hdc, std::u16string_view text, RECT* rect, U
   ::SelectObject(copy.dc(), ::GetCurrentObject(native, OBJ_FONT));
   ::RECT box = ToSystem(*rect);
   ::OffsetRect(&box, -area.left, -area.top);
-  if (FAILED(
-          ::DrawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options)) ||
+  if (FAILED(drawThemeTextEx(theme, copy.dc(), kGlowTextPart, 0, Chars(text), Length(text), format, &box, &options)) ||
       !::BitBlt(native, area.left, area.top, copy.width(), copy.height(), copy.dc(), 0, 0, SRCCOPY | CAPTUREBLT)) {
     return 0;
   }
@@ -168,25 +177,30 @@ int DrawOwnGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, 
           ((c + h) << 24) | ((Scale(red, c) + h) << 16) | ((Scale(green, c) + h) << 8) | (Scale(blue, c) + h);
     }
   }
+  const AlphaBlendCall alphaBlend = SystemAlphaBlend();
+  if (!alphaBlend) return 0;
   ::GdiFlush();
   const ::BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  if (!::GdiAlphaBlend(native, area.left, area.top, layer.width(), layer.height(), layer.dc(), 0, 0, layer.width(),
-                       layer.height(), blend)) {
+  if (!alphaBlend(native, area.left, area.top, layer.width(), layer.height(), layer.dc(), 0, 0, layer.width(),
+                  layer.height(), blend)) {
     return 0;
   }
   return height;
 }
 
 int DrawThemeGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
+  const DrawThemeTextExCall drawThemeTextEx = SystemDrawThemeTextEx();
+  if (!drawThemeTextEx) return 0;
   const ThemeData theme;
-  return theme.get() ? DrawWithTheme(theme.get(), hdc, text, rect, format, color, glowSize) : 0;
+  return theme.get() ? DrawWithTheme(drawThemeTextEx, theme.get(), hdc, text, rect, format, color, glowSize) : 0;
 }
 
 int DrawGlowText(HDC hdc, std::u16string_view text, RECT* rect, UINT format, COLORREF color, int glowSize) {
-  BOOL composed = FALSE;
-  if (SUCCEEDED(::DwmIsCompositionEnabled(&composed)) && composed) {
+  // Composition is Vista's and later, as is DrawThemeTextEx: XP takes the halo made here.
+  const DrawThemeTextExCall drawThemeTextEx = SystemDrawThemeTextEx();
+  if (drawThemeTextEx && IsCompositionEnabled()) {
     const ThemeData theme;
-    if (theme.get()) return DrawWithTheme(theme.get(), hdc, text, rect, format, color, glowSize);
+    if (theme.get()) return DrawWithTheme(drawThemeTextEx, theme.get(), hdc, text, rect, format, color, glowSize);
   }
   return DrawOwnGlowText(hdc, text, rect, format, color, glowSize);
 }

@@ -1,5 +1,6 @@
 // Runs the application object's start-up and loop. Prints "window created" when the main window
 // exists, then each change of the window, and closes the window when standard input ends.
+// Windows: runs on the private registry of the test that started it (tests/support/private_registry.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include "app/command_line.h"
 #include "app/update_app.h"
 #include "platform/program_arguments.h"
+#ifdef _WIN32
+#include "tests/support/private_registry.h"
+#endif
 
 namespace {
 
@@ -19,6 +23,9 @@ void Print(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  if (!testsupport::UseInheritedPrivateRegistry()) return 3;
+#endif
   CommandLine = platform::ProgramArguments(argc, argv);
   std::thread closer;
   CUpdateApp app([&closer](CHeadlessWindow& window) {
