@@ -30,7 +30,8 @@ TEST_F(ConsoleUpgrade, RunsAWholeUpgradeAndStartsTheInstallerSilently) {
                                 "page main_ver_result", "click main_result_update", "window hidden"}))
       << out;
   EXPECT_NE(out.find("value main_progress: 100\n"), std::string::npos) << out;
-  EXPECT_EQ(InstallerArguments(20000), "/silentprovesk") << "the installer did not run with its silent switch";
+  // One start, with the silent switch.
+  EXPECT_EQ(InstallerStarts(20000), std::vector<std::string>{"/silentprovesk"});
 }
 
 struct Refusal {
@@ -61,7 +62,7 @@ TEST_P(SignatureRefused, EndsOnTheFileErrorPageAndStartsNothing) {
   // The refused download is deleted, so that no later run takes it for a finished one, and it never ran.
   std::error_code error;
   EXPECT_FALSE(std::filesystem::exists(platform::ToFsPath(PackagePath()), error));
-  EXPECT_EQ(InstallerArguments(0), std::nullopt);
+  EXPECT_EQ(InstallerStarts(0), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "tests/flow/output_lines.h"
 #include "tests/flow/published_manifest.h"
 #include "tests/support/signing_catalogue.h"
 #include "tests/support/subprocess.h"
@@ -94,13 +95,16 @@ std::u16string ConsoleWorld::DownloadFolder() const {
 
 std::u16string ConsoleWorld::PackagePath() const { return Joined(DownloadFolder(), kPackageName); }
 
-std::optional<std::string> ConsoleWorld::InstallerArguments(int timeoutMs) const {
+std::vector<std::string> ConsoleWorld::InstallerStarts(int timeoutMs) const {
   const std::u16string record = Joined(DownloadFolder(), kInstallerRecord);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     std::error_code error;
-    if (fs::exists(platform::ToFsPath(record), error)) return wintest::ReadFile(record);
-    if (std::chrono::steady_clock::now() > until) return std::nullopt;
+    if (fs::exists(platform::ToFsPath(record), error)) {
+      std::vector<std::string> starts = flowtest::EndedLines(wintest::ReadFile(record));
+      if (!starts.empty()) return starts;
+    }
+    if (std::chrono::steady_clock::now() > until) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }

@@ -6,10 +6,10 @@
 // store trusts) to publish as the package.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tests/platform_win32/temp_folder.h"
 #include "tests/support/product_key_of_the_test.h"
@@ -30,8 +30,9 @@ class ConsoleWorld : public testing::Test {
 
   // Runs the copy of vesk-console.exe to its end: its exit code and standard output.
   std::pair<int, std::string> RunConsole();
-  // What the installer wrote when it ran, waiting up to timeoutMs for it; nullopt when it did not run.
-  std::optional<std::string> InstallerArguments(int timeoutMs) const;
+  // The arguments of each start of the installer, waiting up to timeoutMs for a first one; empty
+  // when it did not start.
+  std::vector<std::string> InstallerStarts(int timeoutMs) const;
 
   // Where the upgrade downloads, and the package there.
   std::u16string DownloadFolder() const;

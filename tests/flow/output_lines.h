@@ -21,4 +21,14 @@ inline std::vector<std::string> LinesStartingWith(const std::string& out, const 
   return lines;
 }
 
+// The lines of a record that a program appends to, each ended by "\n": a last line still being
+// written, without its end, is not one yet.
+inline std::vector<std::string> EndedLines(const std::string& record) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = record.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(record.substr(start, end - start));
+  }
+  return lines;
+}
+
 }  // namespace flowtest

@@ -2,21 +2,22 @@
 // starts through the shell only when it is the announced version, newer than the installed copy,
 // and signed by the maker under a root the user trusts; a download the signer check refuses is
 // deleted. The download is the program of this suite's signing catalogue (the installer fixture of
-// tests/console_win32, version 2.1.3.4), which records its arguments beside itself when it starts.
+// tests/console_win32, version 2.1.3.4), which appends its arguments to a record beside itself at each start.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/install/self_update.h"
 #include "app/manifest/update_entry.h"
 #include "app/mode_flags.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "tests/flow/output_lines.h"
 #include "tests/support/signing_catalogue.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,16 +59,17 @@ class SelfUpdateStepSignedForms : public testing::Test {
     upgrader.version = version;
     UpdateEntries.push_back(upgrader);
   }
-  // Runs the step and returns the arguments the started program recorded within waitMs; nullopt
-  // when nothing started.
-  std::optional<std::string> Step(int waitMs) {
+  // Runs the step and returns the arguments of each start the started program recorded, waiting
+  // up to waitMs for a first one; empty when nothing started.
+  std::vector<std::string> Step(int waitMs) {
     RunSelfUpdateStep(PathText(downloads_), PathText(upgrader_) + u"\\");
     const fs::path record = downloads_ / "installer-ran.txt";
-    for (int i = 0; i < waitMs / 10 && !fs::exists(record); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<std::string> starts;
+    for (int i = 0; i <= waitMs / 10 && starts.empty(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (fs::exists(record)) starts = flowtest::EndedLines(FileContents(record));
     }
-    if (!fs::exists(record)) return std::nullopt;
-    return FileContents(record);
+    return starts;
   }
 
   testsupport::TempDir root_;
@@ -77,7 +79,7 @@ class SelfUpdateStepSignedForms : public testing::Test {
 TEST_F(SelfUpdateStepSignedForms, StartsTheAnnouncedSignedNewerCopyWithTheSwitchesAndResetNew) {
   Download(testsupport::kProgramMakerSigned);
   Announce(kProgramVersion);
-  EXPECT_EQ(Step(30000), "-silent -x64 -resetnew");
+  EXPECT_EQ(Step(30000), std::vector<std::string>{"-silent -x64 -resetnew"});
 }
 
 TEST_F(SelfUpdateStepSignedForms, ADownloadTheSignerCheckRefusesIsDeletedAndNotStarted) {
@@ -87,7 +89,7 @@ TEST_F(SelfUpdateStepSignedForms, ADownloadTheSignerCheckRefusesIsDeletedAndNotS
     Download(file);
     UpdateEntries.clear();
     Announce(kProgramVersion);
-    EXPECT_EQ(Step(300), std::nullopt);
+    EXPECT_EQ(Step(300), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(Downloaded()));
   }
 }
@@ -95,23 +97,23 @@ TEST_F(SelfUpdateStepSignedForms, ADownloadTheSignerCheckRefusesIsDeletedAndNotS
 TEST_F(SelfUpdateStepSignedForms, ASignedDownloadOfAnotherVersionThanAnnouncedOrOfTheInstalledOneIsNotStarted) {
   Download(testsupport::kProgramMakerSigned);
   Announce(u"2.1.3.5");
-  EXPECT_EQ(Step(300), std::nullopt);
+  EXPECT_EQ(Step(300), std::vector<std::string>{});
   // The installed copy is the program itself, unsigned: the same version.
   fs::copy_file(testsupport::TrustedSigningCatalogue().Path(testsupport::kProgramUnsigned), upgrader_ / "upgrade.exe",
                 fs::copy_options::overwrite_existing);
   UpdateEntries.clear();
   Announce(kProgramVersion);
-  EXPECT_EQ(Step(300), std::nullopt);
+  EXPECT_EQ(Step(300), std::vector<std::string>{});
   // Both signed and kept: only the versions held it back.
   EXPECT_TRUE(fs::exists(Downloaded()));
 }
 
 TEST_F(SelfUpdateStepSignedForms, WithoutAnnouncementOrInstalledCopyNothingIsStarted) {
   Download(testsupport::kProgramMakerSigned);
-  EXPECT_EQ(Step(300), std::nullopt);
+  EXPECT_EQ(Step(300), std::vector<std::string>{});
   Announce(kProgramVersion);
   fs::remove(upgrader_ / "upgrade.exe");
-  EXPECT_EQ(Step(300), std::nullopt);
+  EXPECT_EQ(Step(300), std::vector<std::string>{});
 }
 
 }  // namespace

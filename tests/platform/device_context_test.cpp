@@ -715,6 +715,83 @@ TEST_F(DeviceContextText, TextKeepsToAClipOfSeveralParts) {
   DeleteObject(right);
 }
 
+// The lines of a text are one text cell apart, whatever separates them and however many there are:
+// a scrolling view sizes its range from that height.
+TEST_F(DeviceContextText, LinesOfATextAreOneCellApart) {
+  Surface s(10, 10);
+  SelectObject(s.dc(), font_);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
+  const struct {
+    const char16_t* separator;
+    int lines;
+  } cases[] = {{u"\r\n", 1}, {u"\r\n", 2}, {u"\r\n", 20}, {u"\n", 7}};
+  for (const auto& c : cases) {
+    std::u16string text = u"第1行";
+    for (int i = 2; i <= c.lines; ++i) text += c.separator + std::u16string(u"第行");
+    RECT r{0, 0, 300, 0};
+    EXPECT_EQ(DrawTextW(s.dc(), text, &r, kDtWordBreak | kDtCalcRect), c.lines * tm.tmHeight) << c.lines;
+    EXPECT_EQ(Height(r), c.lines * tm.tmHeight) << c.lines;
+  }
+}
+
+// A long text scrolled up inside a clipped view, as a scrolling container draws it: its rectangle
+// starts far above the surface (or the window origin moves it there), and the view shows exactly
+// the rows of the text that lie behind it, its last lines included; nothing lands outside the clip.
+TEST_F(DeviceContextText, TextScrolledFarUpShowsTheRowsBehindTheView) {
+  std::u16string text = u"第1行";
+  for (int i = 2; i <= 20; ++i) text += u"\r\n第" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"行";
+  constexpr int kWidth = 120;
+  constexpr int kView = 120;
+  constexpr UINT kFormat = kDtLeft | kDtTop | kDtWordBreak;
+  Surface whole(kWidth, 600);
+  SelectObject(whole.dc(), font_);
+  SetBkMode(whole.dc(), kTransparent);
+  SetTextColor(whole.dc(), Rgb(0x5e, 0x5e, 0x5e));
+  RECT full{10, 0, kWidth - 10, 600};
+  const int height = DrawTextW(whole.dc(), text, &full, kFormat);
+  ASSERT_GT(height, 2 * kView);
+  ASSERT_LT(height, 600 - kView);
+  const RECT ink = whole.InkBox(0);
+  ASSERT_GT(ink.bottom, height - 20) << "the last line is drawn";
+
+  // Scroll offsets: none, the last lines in view, the text just gone, far beyond any text.
+  const int offsets[] = {0, height - 40, height + 5, 1000000};
+  for (const int offset : offsets) {
+    for (const bool byOrigin : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << offset << (byOrigin ? " by the window origin" : ""));
+      Surface view(kWidth, kView);
+      SelectObject(view.dc(), font_);
+      SetBkMode(view.dc(), kTransparent);
+      SetTextColor(view.dc(), Rgb(0x5e, 0x5e, 0x5e));
+      // The view's clip leaves a band of 10 rows free above and below.
+      HRGN clip = CreateRectRgn(0, 10, kWidth, kView - 10);
+      SelectClipRgn(view.dc(), clip);
+      DeleteObject(clip);
+      RECT box = full;
+      if (byOrigin) {
+        SetWindowOrgEx(view.dc(), 0, offset, nullptr);
+      } else {
+        OffsetRect(&box, 0, -offset);
+      }
+      EXPECT_EQ(DrawTextW(view.dc(), text, &box, kFormat), height);
+      int shown = 0;
+      for (int y = 0; y < kView; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const bool inside = y >= 10 && y < kView - 10;
+          const int row = y + offset;
+          const uint32_t behind = inside && row < 600 ? whole.at(x, row) : 0u;
+          ASSERT_EQ(view.at(x, y), behind) << x << "," << y;
+          shown += behind != 0;
+        }
+      }
+      if (offset + 10 < height - 20) {
+        EXPECT_GT(shown, 100) << "the view shows text";
+      }
+    }
+  }
+}
+
 // Text is laid over the pixels with the glyphs' coverage, alpha included: on transparent pixels its
 // smoothed edges come out partly transparent (premultiplied), over opaque ones everything stays
 // opaque. The layered-window text path relies on both.

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -268,6 +269,32 @@ std::vector<uint32_t> HistoryRows(const e2e::Shot& shot) {
   return rows;
 }
 
+// The pixels of the history area's text column that are not its background.
+int TextPixels(const e2e::Shot& shot) {
+  int ink = 0;
+  for (int y = 204; y < 324; ++y) {
+    for (int x = 60; x < 486; ++x) ink += (shot.At(x, y) & 0xFFFFFF) != 0xF7F7F7;
+  }
+  return ink;
+}
+
+// The share of the history text column's pixels that differ from the reference's, whose rows are
+// moved by the best of a few pixels up or down: the wheel's notches may end a pixel apart from one
+// run to the next, and a drag keeps that pixel.
+double TextDifference(const e2e::Shot& shot, const e2e::Shot& reference) {
+  if (shot.width != reference.width || shot.height != reference.height) return 1;
+  constexpr int kShift = 3;
+  double best = 1;
+  for (int dy = -kShift; dy <= kShift; ++dy) {
+    int differ = 0, compared = 0;
+    for (int y = 204 + kShift; y < 324 - kShift; ++y) {
+      for (int x = 0; x < 486; ++x, ++compared) differ += shot.At(x, y) != reference.At(x, y + dy);
+    }
+    best = std::min(best, static_cast<double>(differ) / compared);
+  }
+  return best;
+}
+
 TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   std::string history = "第1行";
   for (int i = 2; i <= 20; ++i) history += "|第" + std::to_string(i) + "行";
@@ -300,13 +327,21 @@ TEST_F(WindowEndToEnd, ALongHistoryScrollsWithTheWheelAndTheThumb) {
   EXPECT_NE(HistoryRows(*wheeled), HistoryRows(*top)) << "the wheel did not move the text";
   EXPECT_GT(ThumbTop(*wheeled), thumbAtTop);
 
-  // The thumb dragged 60 pixels down takes the text most of the way to its end.
+  // The thumb dragged 50 pixels down takes the text most of the way to its end. The label is taller
+  // than its text (27 pixels for each line break, more than a line of font14 takes), so nearer the end
+  // the view shows only the label's empty rest on a build whose lines are shorter; here the last
+  // lines are in view on every build, and the page shows them as the build's reference does.
   const int grab = ThumbTop(*wheeled) + 15;
-  ASSERT_TRUE(e2e::Drag(*window, 492, grab, 492, grab + 60));
+  ASSERT_TRUE(e2e::Drag(*window, 492, grab, 492, grab + 50));
   const std::optional<e2e::Shot> dragged = settled("dragged");
   ASSERT_TRUE(dragged.has_value());
   EXPECT_NE(HistoryRows(*dragged), HistoryRows(*wheeled)) << "the drag did not move the text";
-  EXPECT_GE(ThumbTop(*dragged), ThumbTop(*wheeled) + 55);
+  EXPECT_GE(ThumbTop(*dragged), ThumbTop(*wheeled) + 45);
+  EXPECT_GT(TextPixels(*dragged), 200) << "the text area shows no text after the drag";
+  const fs::path reference = host_.references() / "history-dragged.png";
+  const std::optional<e2e::Shot> expected = e2e::Reference(shots_ / "dragged.png", reference);
+  ASSERT_TRUE(expected.has_value()) << reference;
+  EXPECT_LE(TextDifference(*dragged, *expected), kTolerance) << "see " << (shots_ / "dragged.png");
 
   ASSERT_TRUE(e2e::Click(*window, close.x, close.y));
   EXPECT_EQ(upgrader.Wait(30000), 0);

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/flow/output_lines.h"
 #include "tests/support/screen.h"
 #include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
@@ -25,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The record that the installer fixture writes beside itself when it runs.
+// The record beside the installer fixture, a line for each of its starts.
 constexpr char kInstallerRecord[] = "installer-ran.txt";
 // Far above what a warm prefix needs for one small program; a hung one fails the test.
 constexpr int kWineCommandMs = 60000;
@@ -129,7 +131,10 @@ std::vector<InstallerStart> UpgraderHost::StartedInstallers(int timeoutMs) const
     for (const fs::directory_entry& entry : fs::directory_iterator(DownloadFolder(home_), error)) {
       if (entry.path().extension() == ".exe") program = program.empty() ? entry.path() : fs::path("(several)");
     }
-    starts.push_back({program, testsupport::FileContents(record)});
+    // One line per start.
+    for (std::string& arguments : flowtest::EndedLines(testsupport::FileContents(record))) {
+      starts.push_back({program, std::move(arguments)});
+    }
   }
   return starts;
 }

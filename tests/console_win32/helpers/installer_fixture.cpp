@@ -1,15 +1,16 @@
-// The installer that a test's upgrade downloads and starts: it writes the arguments it was started
-// with, joined by spaces, as UTF-8 into "installer-ran.txt" beside itself. The text goes to another
-// name first and is then renamed, so that a reader finds all of it or nothing.
+// The installer that a test's upgrade downloads and starts: each start appends one line to
+// "installer-ran.txt" beside itself, the arguments it was started with joined by spaces, as UTF-8,
+// ended by "\n", so that a test tells one start from two. The line goes down in one append, so
+// that a reader finds whole lines and at most a part of the last; it counts only ended lines.
 #include <windows.h>
 
 #include <string>
 
 namespace {
 
-bool WriteWhole(const std::wstring& path, const std::string& text) {
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool Append(const std::wstring& path, const std::string& text) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const bool wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -36,7 +37,5 @@ int wmain(int argc, wchar_t** argv) {
   folder.erase(folder.find_last_of(L'\\') + 1);
   std::wstring arguments;
   for (int i = 1; i < argc; ++i) arguments += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
-  const std::wstring part = folder + L"installer-ran.part";
-  if (!WriteWhole(part, Utf8(arguments))) return 1;
-  return MoveFileExW(part.c_str(), (folder + L"installer-ran.txt").c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+  return Append(folder + L"installer-ran.txt", Utf8(arguments) + "\n") ? 0 : 1;
 }
