@@ -126,7 +126,7 @@ TEST_F(BufferedPaintTest, GdiDrawingOnTheBufferIsOpaque) {
   HDC buffer = nullptr;
   HPAINTBUFFER paint = BeginBufferedPaint(dc_, rect, kBppfErase, &buffer);
   ASSERT_NE(paint, nullptr);
-  HBRUSH brush = CreateSolidBrush(RGB(0x20, 0x40, 0xF0));
+  HBRUSH brush = CreateSolidBrush(Rgb(0x20, 0x40, 0xF0));
   ASSERT_NE(brush, nullptr);
   EXPECT_NE(FillRect(buffer, RECT{10, 10, 20, 30}, brush), 0);
   ASSERT_TRUE(EndBufferedPaint(paint, true));
