@@ -25,8 +25,7 @@ bool EndOwnPaintBuffer(OwnPaintBuffer* buffer, bool updateTarget) {
   if (updateTarget) {
     // The painting may have moved the buffer's origins: the copy reads the rectangle's pixels.
     ok = SetWindowOrgEx(buffer->dc, r.left, r.top, nullptr) && SetViewportOrgEx(buffer->dc, 0, 0, nullptr) &&
-         BitBlt(buffer->target, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer->dc, r.left, r.top,
-                kSrcCopy);
+         BitBlt(buffer->target, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer->dc, r.left, r.top, kSrcCopy);
   }
   // Deleting the DC lets the bitmap go from it first.
   DeleteDC(buffer->dc);
