@@ -2,6 +2,8 @@
 // the layered path for a transparent background, opacity and the window region.
 #include <gtest/gtest.h>
 
+#include "platform/device_context.h"
+#include "platform/dib_section.h"
 #include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
@@ -124,6 +126,45 @@ TEST(WindowPaint, RoundCornersShapeTheWindowUnlessItIsMaximised) {
   platform::ShowWindow(hwnd, platform::kSwMaximize);
   wintest::Pump();
   EXPECT_EQ(offscreen::PresentedPixel(hwnd, 0, 0), 0xFF00FF00u);
+}
+
+// Printing the client area into a DC larger than it, straight or (under glass or blur) through a
+// buffer: the tree lands at the DC's origin and nothing beyond the client area changes.
+TEST(WindowPaint, PrintClientPaintsTheTreeIntoTheGivenDC) {
+  enum class Look { kPlain, kAero, kBlur };
+  for (const Look look : {Look::kPlain, Look::kAero, Look::kBlur}) {
+    SCOPED_TRACE(static_cast<int>(look));
+    MarkupWindow window(kColours);
+    window.CreateHidden();
+    window.ShowAndPaint();
+    window.GetPaintManager().SetAero(look == Look::kAero);
+    window.GetPaintManager().SetBlur(look == Look::kBlur);
+    constexpr int kWidth = 220;
+    constexpr int kHeight = 120;
+    constexpr uint32_t kMarker = 0xFF0A0B0C;
+    void* bits = nullptr;
+    platform::HBITMAP bitmap = platform::CreateBitmap32(kWidth, kHeight, &bits);
+    ASSERT_NE(bitmap, nullptr);
+    platform::HDC dc = platform::CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    platform::HBITMAP old = platform::SelectObject(dc, bitmap);
+    ASSERT_NE(old, nullptr);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = kMarker;
+    platform::SendMessageW(window.GetHWND(), platform::kWmPrintClient, reinterpret_cast<platform::WPARAM>(dc),
+                           platform::kPrfClient);
+    platform::GdiFlush();
+    const auto at = [&](int x, int y) { return pixels[y * kWidth + x]; };
+    EXPECT_EQ(at(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(at(49, 99), 0xFFFF0000u);
+    EXPECT_EQ(at(50, 0), 0xFF00FF00u);
+    EXPECT_EQ(at(199, 99), 0xFF00FF00u);
+    EXPECT_EQ(at(200, 50), kMarker);
+    EXPECT_EQ(at(100, 100), kMarker);
+    platform::SelectObject(dc, old);
+    platform::DeleteDC(dc);
+    platform::DeleteObject(bitmap);
+  }
 }
 
 }  // namespace

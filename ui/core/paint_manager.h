@@ -242,6 +242,8 @@ class CUIPaintManager : public IUIRenderHost {
   void PaintTree(platform::HDC hdc, const platform::RECT& paint);
   void PaintLayered(bool full, platform::RECT paint);
   void PaintBuffered(platform::HDC target, bool full, const platform::RECT& paint);
+  // The older way: the kept back buffer, painted and copied to the target.
+  void PaintBackBuffer(platform::HDC target, bool full, const platform::RECT& paint);
   // The back buffer of the client size, made when missing; false when it cannot be made.
   bool EnsureBackBuffer();
   void ReleaseBackBuffer();

@@ -1,8 +1,10 @@
 // Lazy layout and painting of the window's tree: a layered window with per-pixel alpha for a
-// transparent background, a back buffer copied to the window otherwise.
+// transparent background, buffered painting otherwise, with a back buffer of our own kept for when
+// no buffer can be had.
 #include <algorithm>
 #include <vector>
 
+#include "platform/buffered_paint.h"
 #include "platform/device_context.h"
 #include "platform/window.h"
 #include "ui/core/control.h"
@@ -114,11 +116,25 @@ void CUIPaintManager::PresentLayered() {
                                 platform::kUlwAlpha);
 }
 
-// Like the theme library's buffered painting with erase: the paint rectangle starts cleared.
+// The client area in one buffer that starts erased; the target's clip keeps what is copied back to
+// the paint rectangle. Without a buffer the kept back buffer serves.
 void CUIPaintManager::PaintBuffered(platform::HDC target, bool full, const RECT& paint) {
+  RECT client;
+  platform::GetClientRect(window_, &client);
+  platform::HDC buffer = nullptr;
+  if (platform::HPAINTBUFFER painting = platform::BeginBufferedPaint(target, client, platform::kBppfErase, &buffer)) {
+    PaintTree(buffer, paint);
+    platform::EndBufferedPaint(painting, true);
+    return;
+  }
+  PaintBackBuffer(target, full, paint);
+}
+
+void CUIPaintManager::PaintBackBuffer(platform::HDC target, bool full, const RECT& paint) {
   if (full) ReleaseBackBuffer();
   if (!EnsureBackBuffer()) return;
   const int saved = platform::SaveDC(offscreenDC_);
+  // Erased as the buffered path's buffer is, so that no earlier frame shows through.
   platform::FillPixels(offscreenDC_, paint, 0);
   PaintTree(offscreenDC_, paint);
   platform::BitBlt(target, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top, offscreenDC_,
@@ -148,11 +164,20 @@ void CUIPaintManager::ReleaseBackBuffer() {
   offscreenBitmap_ = nullptr;
 }
 
-// Printing into a given DC: the tree paints straight into it.
+// Printing into a given DC: under glass or blur through a buffer, whose copy keeps the DC's
+// pixels whole; otherwise the tree paints straight into it.
 void CUIPaintManager::OnPrintClient(platform::HDC hdc) {
   if (root_ == nullptr || hdc == nullptr) return;
   RECT client;
   platform::GetClientRect(window_, &client);
+  if (aero_ || blur_) {
+    platform::HDC buffer = nullptr;
+    if (platform::HPAINTBUFFER painting = platform::BeginBufferedPaint(hdc, client, 0, &buffer)) {
+      PaintTree(buffer, client);
+      platform::EndBufferedPaint(painting, true);
+      return;
+    }
+  }
   const int saved = platform::SaveDC(hdc);
   PaintTree(hdc, client);
   platform::RestoreDC(hdc, saved);

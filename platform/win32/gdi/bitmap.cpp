@@ -7,14 +7,21 @@
 namespace platform {
 
 // A top-down 32-bit DIB section: GDI draws on its pixels in place, and they stay where the system
-// put them until the section is deleted.
+// put them until the section is deleted. A section lent by the system is left to it.
 struct Bitmap::Storage {
   ::HBITMAP dib = nullptr;
+  bool owned = true;
   ~Storage() {
-    if (dib) ::DeleteObject(dib);
+    if (dib && owned) ::DeleteObject(dib);
   }
-  // A member of Bitmap, so it may read the bitmap's storage.
+  // Members of Bitmap, so they may read the bitmap's storage and make bitmaps.
   static ::HBITMAP Of(const Bitmap& bitmap) { return bitmap.storage_->dib; }
+  static std::unique_ptr<Bitmap> Lent(::HBITMAP dib, uint32_t* bits, int width, int height) {
+    auto storage = std::make_unique<Storage>();
+    storage->dib = dib;
+    storage->owned = false;
+    return std::unique_ptr<Bitmap>(new Bitmap(width, height, bits, std::move(storage)));
+  }
 };
 
 std::unique_ptr<Bitmap> Bitmap::Create(int width, int height) {
@@ -34,6 +41,13 @@ Bitmap::Bitmap(int width, int height, uint32_t* pixels, std::unique_ptr<Storage>
 Bitmap::~Bitmap() = default;
 
 ::HBITMAP NativeBitmap(const Bitmap& b) { return Bitmap::Storage::Of(b); }
+
+std::unique_ptr<Bitmap> LentBitmap(::HBITMAP dib, uint32_t* bits, int width, int height) {
+  if (!dib || !bits || width <= 0 || height <= 0 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide) {
+    return nullptr;
+  }
+  return Bitmap::Storage::Lent(dib, bits, width, height);
+}
 
 ::HBITMAP CreateTopDownDib(int width, int height, void** bits) {
   ::BITMAPINFO info{};

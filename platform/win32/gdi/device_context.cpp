@@ -336,13 +336,19 @@ HDC CreateCompatibleDC(HDC reference) {
   return dc;
 }
 
-HDC WrapWindowDC(::HDC native, SIZE clientSize) {
+namespace {
+
+// Ours over a system DC that another owner keeps: its state is saved, to be given back on release,
+// and it starts with the objects a new DC of ours has.
+HDC WrapForeignDC(::HDC native, SIZE windowSize, HBITMAP bitmap) {
   if (!native) return nullptr;
   const int level = ::SaveDC(native);
   if (level == 0) return nullptr;
   auto* dc = new DeviceContext;
   dc->native = native;
-  dc->windowSize = clientSize;
+  dc->windowSize = windowSize;
+  dc->bitmap = bitmap;
+  if (bitmap) bitmap->setSelectedInto(dc);
   dc->baseLevel = level;
   dc->selection = DcSelection{nullptr, StockBrush(kWhiteBrush), StockPen(kBlackPen), level};
   ::SelectObject(native, ::GetStockObject(WHITE_BRUSH));
@@ -351,10 +357,20 @@ HDC WrapWindowDC(::HDC native, SIZE clientSize) {
   return dc;
 }
 
+}  // namespace
+
+HDC WrapWindowDC(::HDC native, SIZE clientSize) { return WrapForeignDC(native, clientSize, nullptr); }
+
+HDC WrapLentDC(::HDC native, HBITMAP bitmap) {
+  if (!bitmap || bitmap->selectedInto()) return nullptr;
+  return WrapForeignDC(native, SIZE{}, bitmap);
+}
+
 void ReleaseWindowDC(HDC hdc) {
   if (!hdc || hdc->ownsNative) return;
   // Our objects leave the system DC before the caller ends it.
   ::RestoreDC(hdc->native, hdc->baseLevel);
+  if (hdc->bitmap) hdc->bitmap->setSelectedInto(nullptr);
   delete hdc;
 }
 

@@ -65,6 +65,9 @@ struct DeviceContext {
 ::HDC NativeDC(HDC hdc);
 // The DIB section that owns the bitmap's pixels.
 ::HBITMAP NativeBitmap(const Bitmap& b);
+// A bitmap of ours over the pixels of a top-down 32-bit DIB section that another owner keeps (and
+// deletes): rows of width pixels from bits on. Null for no section, no pixels or a side out of range.
+std::unique_ptr<Bitmap> LentBitmap(::HBITMAP dib, uint32_t* bits, int width, int height);
 // A new top-down 32-bit DIB section of zeroed pixels, with *bits at its first; null (and *bits null)
 // when the system gives none.
 ::HBITMAP CreateTopDownDib(int width, int height, void** bits);
@@ -79,6 +82,10 @@ std::vector<RECT> NativeRegionRects(::HRGN region);
 // clientSize; drawing goes straight to the window. ReleaseWindowDC frees ours only: the caller then
 // ends the system DC (EndPaint / ReleaseDC).
 HDC WrapWindowDC(::HDC native, SIZE clientSize);
+// A DC of ours over a system memory DC that another owner keeps, with `bitmap` standing for the
+// DIB section selected into it (a LentBitmap of that section, kept by the caller until the DC is
+// released); drawing goes to the bitmap's pixels. Freed by ReleaseWindowDC likewise.
+HDC WrapLentDC(::HDC native, HBITMAP bitmap);
 void ReleaseWindowDC(HDC hdc);
 
 // The stock font a DC starts with: the icon-title font.
