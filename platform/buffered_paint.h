@@ -21,7 +21,8 @@ namespace platform {
 struct PaintBuffer;
 using HPAINTBUFFER = PaintBuffer*;
 
-// The buffer starts with every pixel 0 (transparent black); without it the pixels are undefined.
+// The buffer's pixels that the target's clip lets through start 0 (transparent black); without it,
+// and outside that clip, the pixels are undefined.
 inline constexpr uint32_t kBppfErase = 0x0001;
 
 // Begins a buffered paint of `rect` (logical coordinates of the target) and puts the buffer's DC in

@@ -9,10 +9,10 @@ struct PaintBuffer {
   OwnPaintBuffer own;
 };
 
-HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT& rect, uint32_t /*flags*/, HDC* buffer) {
+HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT& rect, uint32_t flags, HDC* buffer) {
   *buffer = nullptr;
   auto* paint = new PaintBuffer;
-  if (!BeginOwnPaintBuffer(target, rect, &paint->own)) {
+  if (!BeginOwnPaintBuffer(target, rect, flags, &paint->own)) {
     delete paint;
     return nullptr;
   }

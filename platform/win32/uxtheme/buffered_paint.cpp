@@ -119,7 +119,7 @@ HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT& rect, uint32_t flags, HD
   if (!target || IsRectEmpty(rect)) return nullptr;
   auto paint = std::make_unique<PaintBuffer>();
   if (!BeginSystemPaint(target, rect, flags, paint.get())) {
-    if (!BeginOwnPaintBuffer(target, rect, &paint->own)) return nullptr;
+    if (!BeginOwnPaintBuffer(target, rect, flags, &paint->own)) return nullptr;
     paint->dc = paint->own.dc;
   }
   *buffer = paint->dc;
