@@ -72,6 +72,25 @@ TEST_F(BufferedPaintTest, ErasedBufferReachesOnlyTheRectangleOnUpdate) {
   EXPECT_EQ(CountChangedOutside(rect), 0);
 }
 
+// A buffer that the thread had before, of the same size, starts erased again: nothing of an
+// earlier paint shows through, whether that one reached its target or not.
+TEST_F(BufferedPaintTest, ALaterPaintOfTheSameSizeStartsErasedAgain) {
+  const RECT rect{4, 4, 36, 28};
+  for (bool update : {true, false}) {
+    SCOPED_TRACE(update ? "after an update" : "after a paint left out");
+    HDC buffer = nullptr;
+    HPAINTBUFFER paint = BeginBufferedPaint(dc_, rect, kBppfErase, &buffer);
+    ASSERT_NE(paint, nullptr);
+    FillPixels(buffer, rect, kInk);
+    ASSERT_TRUE(EndBufferedPaint(paint, update));
+    paint = BeginBufferedPaint(dc_, rect, kBppfErase, &buffer);
+    ASSERT_NE(paint, nullptr);
+    ASSERT_TRUE(EndBufferedPaint(paint, true));
+    EXPECT_EQ(CountNot(rect, 0), 0);
+    EXPECT_EQ(CountChangedOutside(rect), 0);
+  }
+}
+
 TEST_F(BufferedPaintTest, NothingReachesTheTargetWithoutUpdate) {
   HDC buffer = nullptr;
   HPAINTBUFFER paint = BeginBufferedPaint(dc_, RECT{0, 0, kWidth, kHeight}, kBppfErase, &buffer);
