@@ -41,7 +41,18 @@ stop_prefixes() {
 }
 trap stop_prefixes EXIT
 windows_log=$root/build/win32-x86_64/windows-tests.log
-ctest --test-dir "$root/build/win32-x86_64" --output-on-failure --timeout 300 -j"$jobs" | tee "$windows_log"
+windows_junit=$root/build/win32-x86_64/windows-tests.xml
+status=0
+ctest --test-dir "$root/build/win32-x86_64" --output-on-failure --timeout 300 -j"$jobs" \
+  --output-junit "$windows_junit" | tee "$windows_log" || status=$?
+if [ "$status" -ne 0 ]; then
+  # A program that Wine ended before its main function printed a word is run once more; a test that
+  # ran and failed fails the stage at once.
+  if ! unstarted=$("$root/scripts/wine_unstarted.py" "$windows_junit") || [ -z "$unstarted" ]; then exit "$status"; fi
+  echo "-- Wine ended these programs before they started; they run once more:"
+  printf '   %s\n' "$unstarted"
+  ctest --test-dir "$root/build/win32-x86_64" --output-on-failure --timeout 300 --rerun-failed | tee -a "$windows_log"
+fi
 "$root/scripts/wine_prefix.sh" stop
 trap - EXIT
 # wine64 ends a program it cannot run with exit code 0 and no word, and a suite whose program lists
