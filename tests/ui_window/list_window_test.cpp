@@ -16,7 +16,6 @@ using namespace norui;
 using platform::MakePointLParam;
 using wintest::MarkupWindow;
 
-
 constexpr uint32_t kRowColour = 0xFFFFFFFF;
 constexpr uint32_t kHotColour = 0xFF00FF00;
 constexpr uint32_t kSelectedColour = 0xFF0000FF;
