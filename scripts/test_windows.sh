@@ -32,8 +32,8 @@ build "$root/build/win32-x86_64" all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolcha
   -DVESK_I686_BUILD="$root/build/win32-i686"
 "$root/scripts/wine_prefix.sh" make
 "$root/scripts/wine_prefix.sh" start
-# The end-to-end suite's desktop prefix is made and ended by its own ctest fixture; should ctest be
-# cut short, its X server goes here too.
+# The desktop prefix (of the end-to-end suite and the window read-back suites) is made and ended by
+# a ctest fixture; should ctest be cut short, its X server goes here too.
 desktop_prefix=$root/build/win32-x86_64/tests/window_e2e_win32/wine-desktop
 stop_prefixes() {
   "$root/scripts/wine_prefix.sh" stop
@@ -61,7 +61,7 @@ windows_suites=(platform_win32_tests drawing_win32_tests graphics_win32_tests si
   download_win32_tests install_win32_tests window_win32_tests console_win32_tests flow_win32_tests
   ui_app_win32_tests app_program_win32_tests install_program_win32_tests flow_program_win32_tests
   window_e2e_win32_tests xp_win32_tests ui_win32_tests render_win32_tests ui_controls_win32_tests
-  ui_window_win32_tests ui_animation_win32_tests gallery_win32_tests)
+  ui_window_win32_tests ui_animation_win32_tests ui_window_desktop_win32_tests gallery_win32_tests)
 # The import checks read the programs' files on the host.
 host_suites=(imports_win32_tests)
 # The fixtures beside the suites (the signing catalogue, made on Linux) are no test that ran here.

@@ -1,6 +1,5 @@
 // The animated button: the enter, leave and click strips started by the mouse and drawn over the
 // status image, a checked button that starts none, the main strip, and Clone.
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "ui/extended/ani_button.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_animation/ani_window.h"
 #include "ui/core/control.h"
@@ -46,7 +44,7 @@ class AniButtons : public ::testing::Test {
   void Leave() { Send(platform::kWmMouseMove, 150, 80); }
   uint32_t Shown() {
     wintest::Pump();
-    return platform::offscreen::PresentedPixel(hwnd_, 26, 26) & 0xFFFFFF;
+    return wintest::ShownPixel(hwnd_, 26, 26) & 0xFFFFFF;
   }
   bool Runs(int id) { return Button()->IsAnimationRunning(id); }
 

@@ -1,6 +1,5 @@
 // The animated label: frames of a strip grid drawn at their ticks, attribute order and autoplay,
 // pausing by hiding, strips that cannot give a frame, the end of a strip without loop, and Clone.
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "ui/extended/ani_label.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "tests/ui_animation/ani_window.h"
 #include "ui/core/control.h"
 
@@ -37,7 +35,7 @@ class AniLabels : public ::testing::Test {
   CUIAniLabel* Label() { return static_cast<CUIAniLabel*>(window_->GetPaintManager().FindControl(u"a")); }
   uint32_t Shown() {
     wintest::Pump();
-    return platform::offscreen::PresentedPixel(hwnd_, 26, 26) & 0xFFFFFF;
+    return wintest::ShownPixel(hwnd_, 26, 26) & 0xFFFFFF;
   }
 
   uitest::TempFolder folder_;

@@ -2,7 +2,6 @@
 // images from the status strip, the fade between the normal and hot look, keyboard activation.
 #include <gtest/gtest.h>
 
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/controls/button.h"
@@ -14,8 +13,6 @@ using namespace norui;
 using platform::MakePointLParam;
 using wintest::MarkupWindow;
 using Types = std::vector<std::u16string>;
-
-namespace offscreen = platform::offscreen;
 
 // The shipped button strip: normal, hot and pushed cells of 145 × 43.
 constexpr char16_t kStrip[] =
@@ -145,7 +142,7 @@ TEST_F(Buttons, TheStatusStripFeedsTheStateImagesAndADisabledButtonShowsTheNorma
   EXPECT_FALSE(b->GetNormalImage().empty());
   EXPECT_FALSE(b->GetPushedImage().empty());
   EXPECT_TRUE(b->GetFocusedImage().empty());  // -1: left as it was
-  const auto pixel = [&](int x, int y) { return offscreen::PresentedPixel(hwnd_, x, y); };
+  const auto pixel = [&](int x, int y) { return wintest::ShownPixel(hwnd_, x, y); };
   EXPECT_EQ(pixel(80, 30), pixel(270, 30));
   Send(platform::kWmMouseMove, 80, 30);
   wintest::Pump();
@@ -189,7 +186,7 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
   UIEvent tick;
   tick.kind = EventTimer;
   tick.wParam = kEffectTimerId;
-  const auto channel = [&](int x, int y) { return (offscreen::PresentedPixel(hwnd_, x, y) >> 8) & 0xFF; };
+  const auto channel = [&](int x, int y) { return (wintest::ShownPixel(hwnd_, x, y) >> 8) & 0xFF; };
   for (int i = 0; i < 8; ++i) b->Event(tick);
   wintest::Pump();
   // Half way the green channel lies between the two looks.
@@ -203,7 +200,7 @@ TEST_F(Buttons, TheFadeReachesTheHotLookAfterSixteenTicksAndFinishesAtTheNextPai
   wintest::Pump();
   EXPECT_EQ(window_->Count(u"effectfinish"), 1);
   EXPECT_FALSE(b->GetEffect(nullptr));
-  EXPECT_EQ(offscreen::PresentedPixel(hwnd_, 80, 30), offscreen::PresentedPixel(hwnd_, 270, 75));
+  EXPECT_EQ(wintest::ShownPixel(hwnd_, 80, 30), wintest::ShownPixel(hwnd_, 270, 75));
 }
 
 TEST_F(Buttons, TheFadeRunsOnTheTimerThread) {

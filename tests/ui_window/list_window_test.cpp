@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "platform/linux/window_system/headless/offscreen.h"
 #include "platform/message_queue.h"
 #include "tests/ui_window/window_harness.h"
 #include "ui/extended/list.h"
@@ -16,8 +15,6 @@ namespace {
 using namespace norui;
 using platform::MakePointLParam;
 using wintest::MarkupWindow;
-
-namespace offscreen = platform::offscreen;
 
 constexpr uint32_t kRowColour = 0xFFFFFFFF;
 constexpr uint32_t kHotColour = 0xFF00FF00;
@@ -52,7 +49,7 @@ class ListWindow : public ::testing::Test {
   }
   uint32_t Pixel(int x, int y) {
     wintest::Pump();
-    return offscreen::PresentedPixel(hwnd_, x, y);
+    return wintest::ShownPixel(hwnd_, x, y);
   }
   int Count(std::u16string_view type, CUIControl* sender) const {
     int n = 0;

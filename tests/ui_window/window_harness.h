@@ -1,6 +1,7 @@
 #pragma once
 // What the window tests share: the application object, a window built from markup text (on the
 // offscreen backend on Linux), a message pump and a listener that records notifications.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ void Pump();
 bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 20000);
 
 platform::POINT ScreenPoint(platform::HWND hwnd, int x, int y);
+// What the window shows at a client point, as 0xAARRGGBB: the frame the offscreen backend last
+// presented on Linux, the window's screen on Windows (opaque there).
+uint32_t ShownPixel(platform::HWND hwnd, int x, int y);
 platform::LRESULT HitTest(platform::HWND hwnd, int x, int y);
 // Rectangles print as l,t,r,b in failure messages.
 using testsupport::Text;
