@@ -53,6 +53,24 @@ FigureBounds PathBounds(const GraphicsPen& pen, const GraphicsPath& path) {
   return box;
 }
 
+std::optional<ImagePart> PlaceImagePart(const Bitmap& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                                        int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+  if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return std::nullopt;
+  ImagePart p;
+  p.left = std::max<int64_t>(srcX, 0);
+  p.top = std::max<int64_t>(srcY, 0);
+  p.right = std::min<int64_t>(int64_t{srcX} + srcWidth, image.width());
+  p.bottom = std::min<int64_t>(int64_t{srcY} + srcHeight, image.height());
+  if (p.left >= p.right || p.top >= p.bottom) return std::nullopt;
+  p.scaleX = static_cast<double>(width) / srcWidth;
+  p.scaleY = static_cast<double>(height) / srcHeight;
+  p.dest.left = x + (p.left - srcX) * p.scaleX;
+  p.dest.top = y + (p.top - srcY) * p.scaleY;
+  p.dest.right = p.dest.left + (p.right - p.left) * p.scaleX;
+  p.dest.bottom = p.dest.top + (p.bottom - p.top) * p.scaleY;
+  return p;
+}
+
 bool Meets(const FigureBounds& box, double left, double top, double right, double bottom) {
   return box.left < right && box.right > left && box.top < bottom && box.bottom > top;
 }

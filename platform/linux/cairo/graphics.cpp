@@ -116,19 +116,14 @@ bool Stroke(HDC hdc, const GraphicsPen& pen, const FigureBounds& bounds, const B
 
 bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX,
                int32_t srcY, int32_t srcWidth, int32_t srcHeight, const ImageAttributes& attributes) {
-  if (!hdc || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
-  // The part inside the image, and the destination edges moved in proportion.
-  const int64_t left = std::max<int64_t>(srcX, 0);
-  const int64_t top = std::max<int64_t>(srcY, 0);
-  const int64_t right = std::min<int64_t>(int64_t{srcX} + srcWidth, image.width());
-  const int64_t bottom = std::min<int64_t>(int64_t{srcY} + srcHeight, image.height());
-  if (left >= right || top >= bottom) return false;
-  const double scaleX = static_cast<double>(width) / srcWidth;
-  const double scaleY = static_cast<double>(height) / srcHeight;
-  const double destLeft = x + (left - srcX) * scaleX;
-  const double destTop = y + (top - srcY) * scaleY;
-  const double destWidth = (right - left) * scaleX;
-  const double destHeight = (bottom - top) * scaleY;
+  if (!hdc) return false;
+  const std::optional<ImagePart> placed = PlaceImagePart(image, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
+  if (!placed) return false;
+  const auto [left, top, right, bottom, scaleX, scaleY, dest] = *placed;
+  const double destLeft = dest.left;
+  const double destTop = dest.top;
+  const double destWidth = dest.right - dest.left;
+  const double destHeight = dest.bottom - dest.top;
   // Only what lands on the surface is handed to Cairo (see LogicalSurfaceBounds).
   const RECT surface = LogicalSurfaceBounds(hdc);
   const double clipLeft = std::max<double>(destLeft, surface.left);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "platform/portable/figure_bounds.h"
 #include "platform/win32/gdiplus/gdiplus_canvas.h"
 
 namespace platform {
@@ -87,15 +88,10 @@ void AddFlatArc(Gdiplus::GraphicsPath& path, const GraphicsPath::Part& p, const 
 
 bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX,
                int32_t srcY, int32_t srcWidth, int32_t srcHeight, const ImageAttributes& attributes) {
-  if (!hdc || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
-  // The part inside the image, and the destination edges moved in proportion.
-  const int64_t left = std::max<int64_t>(srcX, 0);
-  const int64_t top = std::max<int64_t>(srcY, 0);
-  const int64_t right = std::min<int64_t>(int64_t{srcX} + srcWidth, image.width());
-  const int64_t bottom = std::min<int64_t>(int64_t{srcY} + srcHeight, image.height());
-  if (left >= right || top >= bottom) return false;
-  const double scaleX = static_cast<double>(width) / srcWidth;
-  const double scaleY = static_cast<double>(height) / srcHeight;
+  if (!hdc) return false;
+  const std::optional<ImagePart> placed = PlaceImagePart(image, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
+  if (!placed) return false;
+  const auto& [left, top, right, bottom, scaleX, scaleY, dest] = *placed;
 
   GdiplusUse use;
   if (!use) return false;
@@ -105,9 +101,9 @@ bool DrawImage(HDC hdc, const Bitmap& image, int32_t x, int32_t y, int32_t width
   const RECT& visible = canvas.visible();
   const CanvasOffset& o = canvas.offset();
   const std::optional<Span> across =
-      Fit(o.x + x + (left - srcX) * scaleX, (right - left) * scaleX, right - left, visible.left, visible.right);
+      Fit(o.x + dest.left, dest.right - dest.left, right - left, visible.left, visible.right);
   const std::optional<Span> down =
-      Fit(o.y + y + (top - srcY) * scaleY, (bottom - top) * scaleY, bottom - top, visible.top, visible.bottom);
+      Fit(o.y + dest.top, dest.bottom - dest.top, bottom - top, visible.top, visible.bottom);
   if (!across || !down) return true;
 
   // The part alone, over the image's own pixels: the filter mirrors its edges (the wrap mode) and
